@@ -1,0 +1,42 @@
+// Base of a plug-in's editor as the VST 2.4 dispatcher sees it: the editor
+// opcodes of AudioEffect's dispatcher land on these operations.
+#pragma once
+
+#include "vst/AEffect.h"
+
+namespace vst {
+
+class AudioEffect;
+
+class AEffEditor {
+public:
+    explicit AEffEditor(AudioEffect* effect = nullptr) : effect(effect) {}
+    virtual ~AEffEditor() = default;
+
+    AEffEditor(const AEffEditor&) = delete;
+    AEffEditor& operator=(const AEffEditor&) = delete;
+
+    // effEditGetRect: *rect points to the editor's size; false when there is none.
+    virtual bool getRect(ERect** rect) { *rect = nullptr; return false; }
+    // effEditOpen: ptr is the host's parent window (an X11 Window id on Linux).
+    virtual bool open(void* ptr) { systemWindow = ptr; return false; }
+    // effEditClose.
+    virtual void close() { systemWindow = nullptr; }
+    virtual bool isOpen() { return systemWindow != nullptr; }
+    // effEditIdle: called on the host's user-interface thread, 30 to 60 times a second.
+    virtual void idle() {}
+    // effEditKeyDown / effEditKeyUp: true when the key was used.
+    virtual bool onKeyDown(VstKeyCode& keyCode) { return false; }
+    virtual bool onKeyUp(VstKeyCode& keyCode) { return false; }
+    virtual bool onWheel(float distance) { return false; }
+    // effSetEditKnobMode.
+    virtual bool setKnobMode(int32 mode) { return false; }
+
+    AudioEffect* getEffect() { return effect; }
+
+protected:
+    AudioEffect* effect = nullptr;
+    void* systemWindow = nullptr;
+};
+
+} // namespace vst
