@@ -1,0 +1,18 @@
+// The shared object (or executable) this code is linked into.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Base address of the module holding this code, as dladdr reports it; the
+// key under which the module's resources are found. Never null.
+void* moduleHandle();
+
+// File name of that module ("" when the loader does not know it).
+std::string modulePath();
+
+// Folder of modulePath(), without the trailing '/' ("" when unknown).
+std::string moduleDirectory();
+
+} // namespace platform

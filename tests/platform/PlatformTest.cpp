@@ -1,0 +1,99 @@
+#include "platform/MessageBox.h"
+#include "platform/Module.h"
+#include "platform/Resources.h"
+#include "platform/SystemColors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string text(const platform::ResourceData& r)
+{
+    return std::string(reinterpret_cast<const char*>(r.data), r.size);
+}
+
+TEST(Resources, FoundByTypeAndId)
+{
+    const auto ui = platform::loadResource("BINARY", 2001);
+    ASSERT_TRUE(ui) << ui.error;
+    EXPECT_EQ(text(ui), "hello resource\n");
+    // Text resources can be read as C strings: a zero follows the bytes.
+    EXPECT_EQ(ui.data[ui.size], 0);
+
+    const auto built = platform::loadResource("PNG", 1001);
+    ASSERT_TRUE(built) << built.error;
+    EXPECT_EQ(text(built), "0123456789");
+
+    // Same file under another id is a separate entry with the same bytes.
+    const auto again = platform::loadResource("PNG", 1002);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(text(again), text(ui));
+}
+
+TEST(Resources, MissingOnesAreReportedNotFound)
+{
+    struct Case {
+        const char* type;
+        int id;
+    };
+    for (const Case& c : {Case{"PNG", 2001}, Case{"BINARY", 1001}, Case{"png", 1001},
+                          Case{"", 1001}, Case{"PNG", -1}, Case{nullptr, 2001}}) {
+        const auto r = platform::loadResource(c.type, c.id);
+        EXPECT_FALSE(r) << (c.type ? c.type : "(null)") << " " << c.id;
+        EXPECT_EQ(r.data, nullptr);
+        EXPECT_EQ(r.error.rfind(platform::kResourceNotFound, 0), 0u)
+            << "expected an error starting with \"Resource Not Found\", got \"" << r.error << "\"";
+        EXPECT_EQ(platform::findResource(c.type, c.id), nullptr);
+    }
+}
+
+TEST(Module, HandleAndPathNameThisExecutable)
+{
+    EXPECT_NE(platform::moduleHandle(), nullptr);
+    const std::string path = platform::modulePath();
+    EXPECT_NE(path.find("platform_tests"), std::string::npos) << path;
+    EXPECT_EQ(path.rfind(platform::moduleDirectory() + "/", 0), 0u) << path;
+}
+
+struct Captured {
+    std::vector<std::string> lines;
+};
+
+void capture(const char* caption, const char* text, void* user)
+{
+    static_cast<Captured*>(user)->lines.push_back(std::string(caption) + ": " + text);
+}
+
+TEST(MessageBox, HookReceivesCaptionAndText)
+{
+    Captured got;
+    const auto previous = platform::setMessageBoxHook(capture, &got);
+    platform::messageBox("PluginLib", "Please use version: 2003. 4. 30. 0");
+    platform::messageBox(nullptr, nullptr);
+    EXPECT_EQ(platform::setMessageBoxHook(previous), &capture);
+    ASSERT_EQ(got.lines.size(), 2u);
+    EXPECT_EQ(got.lines[0], "PluginLib: Please use version: 2003. 4. 30. 0");
+    EXPECT_EQ(got.lines[1], ": ");
+}
+
+TEST(MessageBox, WithoutHookPrintsOneLineToStandardError)
+{
+    testing::internal::CaptureStderr();
+    platform::messageBox("Trisect", "Error 21");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trisect: Error 21\n");
+}
+
+TEST(SystemColors, ButtonFaceIsOpaqueLightGrey)
+{
+    const auto c = platform::systemColor(platform::SystemColor::ButtonFace);
+    EXPECT_EQ(c.alpha, 255);
+    EXPECT_EQ(c.red, c.green);
+    EXPECT_EQ(c.green, c.blue);
+    EXPECT_GT(c.red, 200);
+}
+
+} // namespace
