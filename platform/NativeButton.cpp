@@ -1,0 +1,128 @@
+#include "platform/NativeButton.h"
+
+namespace platform {
+
+NativeButton::NativeButton(NativeButtonHost* host, Kind kind, const char* text,
+                           const NativeRect& rect, int id, bool visible)
+    : host_(host), kind_(kind), id_(id), text_(text ? text : ""), rect_(rect), visible_(visible)
+{
+    if (host_)
+        host_->buttonCreated(*this);
+}
+
+NativeButton::~NativeButton()
+{
+    if (host_)
+        host_->buttonDestroyed(*this);
+}
+
+void NativeButton::changed()
+{
+    if (host_)
+        host_->buttonChanged(*this);
+}
+
+void NativeButton::setText(const char* text)
+{
+    std::string t = text ? text : "";
+    if (t == text_)
+        return;
+    text_ = std::move(t);
+    changed();
+}
+
+void NativeButton::setRect(const NativeRect& rect)
+{
+    if (rect == rect_)
+        return;
+    changed();                          // old place
+    rect_ = rect;
+    changed();
+}
+
+void NativeButton::setFont(const char* face, int height, int width)
+{
+    fontFace_ = face ? face : "";
+    fontHeight_ = height > 0 ? height : 0;
+    fontWidth_ = width > 0 ? width : 0;
+    changed();
+}
+
+void NativeButton::setFont(const wchar_t* face, int height, int width)
+{
+    setFont(wideToUtf8(face).c_str(), height, width);
+}
+
+void NativeButton::setPressed(bool on)
+{
+    if (on == pressed_)
+        return;
+    pressed_ = on;
+    changed();
+}
+
+void NativeButton::setChecked(int state)
+{
+    state = state != 0 ? 1 : 0;
+    if (state == checked_)
+        return;
+    checked_ = state;
+    changed();
+}
+
+void NativeButton::setEnabled(bool on)
+{
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    changed();
+}
+
+void NativeButton::setVisible(bool on)
+{
+    if (on == visible_)
+        return;
+    visible_ = on;
+    changed();
+}
+
+void NativeButton::setTooltip(const char* text)
+{
+    tooltip_ = text ? text : "";
+}
+
+void NativeButton::click()
+{
+    if (host_ && enabled_ && visible_)
+        host_->buttonCommand(id_, kClicked);
+}
+
+std::string wideToUtf8(const wchar_t* text)
+{
+    std::string out;
+    if (!text)
+        return out;
+    for (; *text; ++text) {
+        auto c = static_cast<unsigned long>(*text);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;                 // not a character: the replacement mark
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace platform
