@@ -1,0 +1,331 @@
+#include "plugin/COpcodesBasis.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Views of a record's shared fields: both threads touch them.
+std::atomic_ref<float> valueOf(ParameterRecord& r) { return std::atomic_ref<float>(r.value); }
+std::atomic_ref<std::int32_t> markOf(ParameterRecord& r)
+{
+    return std::atomic_ref<std::int32_t>(r.changed);
+}
+
+float loadValue(const ParameterRecord& r)
+{
+    return std::atomic_ref<float>(const_cast<float&>(r.value)).load(std::memory_order_relaxed);
+}
+
+std::int32_t loadMark(const ParameterRecord& r)
+{
+    return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(r.changed))
+        .load(std::memory_order_acquire);
+}
+
+void copyBounded(char* dst, const char* src, std::size_t maxChars)
+{
+    std::size_t n = 0;
+    if (src)
+        while (n < maxChars && src[n] != 0)
+            ++n;
+    std::memcpy(dst, src ? src : "", n);
+    dst[n] = 0;
+}
+
+} // namespace
+
+COpcodesBasis::COpcodesBasis(int count_) : count(count_ > 0 ? count_ : 0)
+{
+    blocks = new unsigned char*[count]();
+    records = new ParameterRecord[count]();
+}
+
+COpcodesBasis::~COpcodesBasis()
+{
+    for (int i = 0; i < count; ++i)
+        delete[] blocks[i];
+    delete[] blocks;
+    delete[] records;
+}
+
+void COpcodesBasis::setPhysical(int i, float v)
+{
+    if (!valid(i))
+        return;
+    valueOf(records[i]).store(v, std::memory_order_relaxed);
+    if (records[i].notify)
+        markChanged(i);
+}
+
+float COpcodesBasis::takePhysical(int i)
+{
+    if (!valid(i))
+        return 0.0f;
+    if (records[i].notify)
+        clearChanged(i);
+    return valueOf(records[i]).load(std::memory_order_relaxed);
+}
+
+float COpcodesBasis::getPhysical(int i)
+{
+    return valid(i) ? loadValue(records[i]) : 0.0f;
+}
+
+void COpcodesBasis::setNormalized(int i, float x)
+{
+    if (valid(i))
+        setPhysical(i, denormalize(i, x));
+}
+
+float COpcodesBasis::takeNormalized(int i)
+{
+    return valid(i) ? normalize(i, takePhysical(i)) : 0.0f;
+}
+
+float COpcodesBasis::getNormalized(int i)
+{
+    return valid(i) ? normalize(i, getPhysical(i)) : 0.0f;
+}
+
+void COpcodesBasis::setData(int i, const void* src, int bytes, int offset)
+{
+    if (!valid(i) || !src || !blocks[i])
+        return;
+    const int size = getSize(i);
+    if (bytes == 0)
+        bytes = size;
+    if (bytes < 0 || offset < 0 || offset > size || bytes > size - offset)
+        return;
+    std::memcpy(blocks[i] + offset, src, static_cast<std::size_t>(bytes));
+    if (records[i].notify)
+        markChanged(i);
+}
+
+void COpcodesBasis::takeData(int i, void* dst, int bytes, int offset)
+{
+    if (!valid(i))
+        return;
+    copyData(i, dst, bytes, offset);
+    if (records[i].notify)
+        clearChanged(i);
+}
+
+void COpcodesBasis::copyData(int i, void* dst, int bytes, int offset)
+{
+    if (!valid(i) || !dst || !blocks[i])
+        return;
+    const int size = getSize(i);
+    if (bytes == 0)
+        bytes = size;
+    if (bytes < 0 || offset < 0 || offset > size || bytes > size - offset)
+        return;
+    std::memcpy(dst, blocks[i] + offset, static_cast<std::size_t>(bytes));
+}
+
+void COpcodesBasis::markChanged(int i)
+{
+    if (valid(i) && markOf(records[i]).exchange(1, std::memory_order_acq_rel) == 0)
+        changedCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void COpcodesBasis::clearChanged(int i)
+{
+    if (!valid(i) || markOf(records[i]).exchange(0, std::memory_order_acq_rel) == 0)
+        return;
+    int n = changedCount.load(std::memory_order_acquire);
+    while (n > 0 && !changedCount.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel))
+        ;
+}
+
+void COpcodesBasis::defineParameter(int i, float defaultValue, float min, float max, float step,
+                                    const char* label, const char* name,
+                                    const char* friendlyName, int style, int notify, int size)
+{
+    ParameterRecord r;
+    r.index = i;
+    r.value = defaultValue;
+    r.defaultValue = defaultValue;
+    r.min = min;
+    r.max = max;
+    r.step = step;
+    r.changed = 1;
+    copyBounded(r.label, label, 62);
+    copyBounded(r.name, name, 62);
+    copyBounded(r.friendlyName, friendlyName && *friendlyName ? friendlyName : name, 62);
+    r.style = style;
+    r.notify = notify;
+    r.size = size;
+    define(r);
+}
+
+void COpcodesBasis::define(const ParameterRecord& record)
+{
+    const int i = record.index;
+    if (!valid(i))
+        return;
+    ParameterRecord& r = records[i];
+    // Field by field: value and mark are shared with the other thread.
+    r.index = record.index;
+    r.min = record.min;
+    r.max = record.max;
+    r.step = record.step;
+    std::memcpy(r.name, record.name, sizeof r.name);
+    std::memcpy(r.friendlyName, record.friendlyName, sizeof r.friendlyName);
+    std::memcpy(r.label, record.label, sizeof r.label);
+    r.style = record.style;
+    r.notify = record.notify;
+    r.size = record.size;
+    r.nTracks = record.nTracks;
+    r.defaultValue = record.defaultValue;
+    r.controlIndex = record.controlIndex;
+    std::memcpy(r.locale, record.locale, sizeof r.locale);
+    r.utf8 = record.utf8;
+    std::memcpy(r.reserved, record.reserved, sizeof r.reserved);
+    valueOf(r).store(record.value, std::memory_order_relaxed);
+    markOf(r).store(record.changed ? 1 : 0, std::memory_order_release);
+
+    // A block entry gets a fresh zero-filled block; an earlier one is freed.
+    delete[] blocks[i];
+    blocks[i] = nullptr;
+    if (r.size > 4)
+        blocks[i] = new unsigned char[static_cast<std::size_t>(r.size)]();
+
+    r.invRange = 1.0f / (r.max - r.min);
+    r.steps = r.step > 0.0f ? (r.max - r.min) / r.step : 0.0f;
+    if (r.notify)
+        changedCount.fetch_add(1, std::memory_order_acq_rel);
+    r.name[sizeof r.name - 1] = 0;
+    r.friendlyName[sizeof r.friendlyName - 1] = 0;
+    r.label[sizeof r.label - 1] = 0;
+}
+
+float COpcodesBasis::normalize(int i, float v) const
+{
+    if (!valid(i))
+        return 0.0f;
+    const ParameterRecord& r = records[i];
+    return (v - r.min) * r.invRange;
+}
+
+float COpcodesBasis::denormalize(int i, float x) const
+{
+    if (!valid(i))
+        return 0.0f;
+    const ParameterRecord& r = records[i];
+    if (r.steps > 0.0f) {
+        const double k = std::floor(static_cast<double>(r.steps) * x + 0.5);
+        float v = static_cast<float>(k * r.step + r.min);
+        if (r.min == 0.0f && std::fabs(v) - r.step < -1e-6f)
+            v = 0.0f;
+        return v;
+    }
+    return (r.max - r.min) * x + r.min;
+}
+
+bool COpcodesBasis::isChanged(int i) const
+{
+    return valid(i) && loadMark(records[i]) != 0;
+}
+
+bool COpcodesBasis::isBlock(int i) const
+{
+    return valid(i) && records[i].size != 4;
+}
+
+int COpcodesBasis::getSize(int i) const
+{
+    return valid(i) && records[i].size > 0 ? records[i].size : 0;
+}
+
+void COpcodesBasis::setControlIndex(int i, int control)
+{
+    if (valid(i))
+        records[i].controlIndex = control;
+}
+
+int COpcodesBasis::getControlIndex(int i) const
+{
+    return valid(i) ? records[i].controlIndex : -1;
+}
+
+int COpcodesBasis::getTracks(int i) const
+{
+    return valid(i) ? records[i].nTracks : -1;
+}
+
+int COpcodesBasis::getStyle(int i) const
+{
+    return valid(i) ? records[i].style : -1;
+}
+
+float COpcodesBasis::getSteps(int i) const
+{
+    return valid(i) ? records[i].steps : 0.0f;
+}
+
+float COpcodesBasis::getNormalizedDefault(int i) const
+{
+    return valid(i) ? normalize(i, records[i].defaultValue) : 0.0f;
+}
+
+void COpcodesBasis::markAllChanged()
+{
+    for (int i = 0; i < count; ++i)
+        clearChanged(i);
+    changedCount.store(0, std::memory_order_release);
+    for (int i = 0; i < count; ++i)
+        if (records[i].notify)
+            markChanged(i);
+}
+
+void COpcodesBasis::defineAll(const ParameterRecord* records_, int n, bool keepValues)
+{
+    if (!records_)
+        return;
+    const int last = n < count ? n : count;
+    for (int k = 0; k < last; ++k) {
+        const ParameterRecord& given = records_[k];
+        if (!keepValues) {
+            define(given);
+            continue;
+        }
+        const int i = given.index;
+        if (!valid(i))
+            continue;
+        ParameterRecord r = given;
+        r.value = takePhysical(i);
+        if (!isBlock(i))
+            continue;
+        const int size = getSize(i);
+        unsigned char* saved = size > 0 && blocks[i] ? new unsigned char[size] : nullptr;
+        if (saved)
+            takeData(i, saved, size, 0);
+        define(r);
+        if (saved) {
+            const int keep = size < getSize(i) ? size : getSize(i);
+            if (keep > 0)
+                setData(i, saved, keep, 0);
+            delete[] saved;
+        }
+    }
+}
+
+const ParameterRecord* COpcodesBasis::getRecord(int i) const
+{
+    return valid(i) ? &records[i] : nullptr;
+}
+
+void COpcodesBasis::endEditorRead()
+{
+    std::int16_t n = editorReadDepth.load(std::memory_order_acquire);
+    while (n > 0 && !editorReadDepth.compare_exchange_weak(n, static_cast<std::int16_t>(n - 1)))
+        ;
+}
+
+void COpcodesBasis::endLoad()
+{
+    std::int16_t n = loadDepth.load(std::memory_order_acquire);
+    while (n > 0 && !loadDepth.compare_exchange_weak(n, static_cast<std::int16_t>(n - 1)))
+        ;
+}
