@@ -1,0 +1,68 @@
+// Shared pieces of the command-line host: errors, option parsing, the
+// default module and the parameter/program options every command accepts.
+#pragma once
+
+#include "host/Plugin.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A failure reported as one line "trisect: <message>" and a non-zero exit.
+class CliError : public std::runtime_error {
+public:
+    explicit CliError(const std::string& message, int exitCode = 1)
+        : std::runtime_error(message), exitCode_(exitCode) {}
+    int exitCode() const { return exitCode_; }
+
+private:
+    int exitCode_;
+};
+
+// A bad command line: exit code 2.
+inline CliError usageError(const std::string& message) { return CliError(message + " (see trisect --help)", 2); }
+
+// Parsed command line of one command: positional words and options.
+// Options take "--name VALUE" or "--name=VALUE"; --set may repeat.
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    std::vector<std::string> sets;    // NAME=VALUE, in order
+
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+    std::string get(const std::string& name, const std::string& fallback = {}) const;
+};
+
+// Parses argv[first..] allowing only the options named in `valued` (take a
+// value) and `flags` (take none). Throws usageError for anything else.
+Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>& valued,
+               const std::vector<std::string>& flags = {});
+
+// Whole numbers and decimals, with a clear error naming the option.
+int parseInt(const std::string& option, const std::string& text, int min, int max);
+double parseDouble(const std::string& option, const std::string& text, double min, double max);
+
+// The module this build produced (or the one beside the executable).
+std::string defaultModule();
+
+// Loads a module; HostError becomes a CliError with the host's message.
+std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::HostConfig& config = {});
+
+// --program N|NAME: a program index or a (case-insensitive) program name.
+void selectProgram(host::Plugin& plugin, const std::string& spec);
+
+// --set NAME=VALUE: NAME is a parameter name (case-insensitive); VALUE goes
+// to the plug-in's string2parameter first and, when it does not accept the
+// text, is read as a normalized value 0..1. Unknown names and unusable
+// values throw CliError. With `ignoreUnknown`, a name the plug-in lacks is
+// skipped and false returned.
+bool applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown = false);
+
+// "-12.3" for a level in dBFS, "-inf" for silence.
+std::string formatDb(double linear);
+
+} // namespace cli

@@ -1,0 +1,295 @@
+// trisect editor: the plug-in's editor in a top-level X11 window of its own,
+// driven as a DAW drives it (get-rect, open with the window, idle at about
+// 30 Hz, close when the window is closed), with the demo signal playing
+// through the plug-in on a second thread so that meters move.
+#include "tools/trisect/Cli.h"
+#include "tools/trisect/Commands.h"
+#include "tools/trisect/DemoSignal.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr int kIdleHz = 30;
+// Idle rounds before a screenshot, and the most to wait for the editor's window.
+constexpr int kScreenshotMinRounds = 10;
+constexpr int kScreenshotMaxRounds = 90;
+
+int gXErrors = 0;
+extern "C" int onXError(Display* display, XErrorEvent* e)
+{
+    char text[128] = {};
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    if (gXErrors++ < 5)
+        std::fprintf(stderr, "trisect: X error: %s (request %d)\n", text, e->request_code);
+    return 0;
+}
+
+int maskShift(unsigned long mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+int maskBits(unsigned long mask)
+{
+    mask >>= maskShift(mask);
+    int b = 0;
+    while (mask & 1) {
+        mask >>= 1;
+        ++b;
+    }
+    return b;
+}
+
+unsigned char channel(unsigned long pixel, unsigned long mask)
+{
+    const int bits = maskBits(mask);
+    if (bits == 0)
+        return 0;
+    const unsigned long v = (pixel & mask) >> maskShift(mask);
+    return static_cast<unsigned char>(v * 255 / ((1ul << bits) - 1));
+}
+
+void writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw CliError("cannot write '" + path + "'");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::remove(path.c_str());
+        throw CliError("cannot write '" + path + "': PNG encoding failed");
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0)
+        throw CliError("cannot write '" + path + "'");
+}
+
+void screenshot(Display* d, Window win, const std::string& path)
+{
+    XWindowAttributes attr{};
+    if (!XGetWindowAttributes(d, win, &attr))
+        throw CliError("cannot read the editor window");
+    XImage* image = XGetImage(d, win, 0, 0, static_cast<unsigned>(attr.width), static_cast<unsigned>(attr.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        throw CliError("cannot read the editor window's content");
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(attr.width) * static_cast<std::size_t>(attr.height) * 3);
+    std::size_t k = 0;
+    for (int y = 0; y < attr.height; ++y)
+        for (int x = 0; x < attr.width; ++x) {
+            const unsigned long px = XGetPixel(image, x, y);
+            rgb[k++] = channel(px, image->red_mask);
+            rgb[k++] = channel(px, image->green_mask);
+            rgb[k++] = channel(px, image->blue_mask);
+        }
+    XDestroyImage(image);
+    // Through a temporary name, so a failed write leaves no partial PNG under FILE.
+    const std::string temp = path + ".part";
+    writePng(temp, attr.width, attr.height, rgb);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        throw CliError("cannot write '" + path + "'");
+    }
+}
+
+bool hasMappedChild(Display* d, Window win)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    bool mapped = false;
+    if (XQueryTree(d, win, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !mapped; ++i) {
+            XWindowAttributes a{};
+            mapped = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable;
+        }
+        if (children)
+            XFree(children);
+    }
+    return mapped;
+}
+
+// Plays the demo signal through the plug-in at about real-time pace.
+class AudioFeed {
+public:
+    explicit AudioFeed(host::Plugin& p) : plugin_(p), signal_(makeDemoSignal())
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~AudioFeed()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void run()
+    {
+        const int block = plugin_.blockSize();
+        const auto nOut = static_cast<std::size_t>(std::max(0, plugin_.numOutputs()));
+        std::vector<std::vector<float>> out(nOut, std::vector<float>(static_cast<std::size_t>(block)));
+        std::vector<float*> outPtr;
+        for (auto& o : out)
+            outPtr.push_back(o.data());
+        std::vector<const float*> in(static_cast<std::size_t>(std::max(0, plugin_.numInputs())));
+        const std::size_t frames = signal_.frames() - signal_.frames() % static_cast<std::size_t>(block);
+        const auto period = std::chrono::duration<double>(static_cast<double>(block) / signal_.sampleRate);
+        auto next = std::chrono::steady_clock::now();
+        for (std::size_t pos = 0; !stop_; pos = (pos + static_cast<std::size_t>(block)) % frames) {
+            for (std::size_t c = 0; c < in.size(); ++c)
+                in[c] = (c % 2 ? signal_.right.data() : signal_.left.data()) + pos;
+            plugin_.processBlocks(in.data(), outPtr.data(), static_cast<std::size_t>(block), block);
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    host::Plugin& plugin_;
+    StereoSignal signal_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+int runEditor(int argc, char** argv, int first)
+{
+    Args args = parseArgs(argc, argv, first, {"module", "screenshot"});
+    if (args.positional.size() > 1)
+        throw usageError("editor takes one MODULE");
+    const std::string path = !args.positional.empty() ? args.positional[0]
+                             : args.has("module")     ? args.get("module")
+                                                      : defaultModule();
+    const std::string shot = args.get("screenshot");
+    if (args.has("screenshot") && shot.empty())
+        throw usageError("--screenshot needs a file name");
+
+    XInitThreads();
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        const char* name = std::getenv("DISPLAY");
+        throw CliError(name && *name ? std::string("cannot open the X display '") + name + "'"
+                                     : std::string("cannot open an X display (DISPLAY is not set)"));
+    }
+    struct DisplayCloser {
+        Display* d;
+        ~DisplayCloser() { XCloseDisplay(d); }
+    } closer{d};
+    XSetErrorHandler(onXError);
+
+    host::HostConfig config;
+    config.sampleRate = 44100.0f;
+    config.blockSize = 512;
+    auto plugin = loadPlugin(path, config);
+    host::Plugin& p = *plugin;
+    if (!p.hasEditor())
+        throw CliError("'" + p.effectName() + "' (" + path + ") has no editor");
+
+    int w = 0, h = 0;
+    if (!p.editGetRect(w, h)) {
+        w = 400;   // asked again after the open; some plug-ins know their size only then
+        h = 300;
+    }
+    const int screen = DefaultScreen(d);
+    Window win = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
+                                     static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
+    const std::string title = p.effectName().empty() ? std::string("trisect editor") : p.effectName();
+    XStoreName(d, win, title.c_str());
+    XClassHint cls{const_cast<char*>("trisect"), const_cast<char*>("trisect")};
+    XSetClassHint(d, win, &cls);
+    Atom wmDelete = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, win, &wmDelete, 1);
+    auto fixSize = [&](int width, int height) {
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+        XSetWMNormalHints(d, win, hints);
+        XFree(hints);
+    };
+    fixSize(w, h);
+    XSelectInput(d, win, StructureNotifyMask | ExposureMask);
+    XMapWindow(d, win);
+    XSync(d, False);
+
+    p.resume();
+    p.editOpen(win);
+    XSync(d, False);
+    int w2 = 0, h2 = 0;
+    if (p.editGetRect(w2, h2) && (w2 != w || h2 != h)) {
+        w = w2;
+        h = h2;
+        fixSize(w, h);
+        XResizeWindow(d, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    }
+
+    {
+        AudioFeed feed(p);
+        const auto period = std::chrono::milliseconds(1000 / kIdleHz);
+        auto next = std::chrono::steady_clock::now();
+        bool quit = false;
+        for (int round = 0; !quit; ++round) {
+            while (XPending(d)) {
+                XEvent ev;
+                XNextEvent(d, &ev);
+                if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete)
+                    quit = true;
+                if (ev.type == DestroyNotify && ev.xdestroywindow.window == win)
+                    quit = true;
+            }
+            if (quit)
+                break;
+            p.editIdle();
+            for (const auto& e : p.events())
+                if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0) {
+                    fixSize(e.index, e.height);
+                    XResizeWindow(d, win, static_cast<unsigned>(e.index), static_cast<unsigned>(e.height));
+                }
+            p.clearEvents();
+            XFlush(d);
+            if (!shot.empty() && round >= kScreenshotMinRounds &&
+                (hasMappedChild(d, win) || round >= kScreenshotMaxRounds)) {
+                XSync(d, False);
+                screenshot(d, win, shot);
+                std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h, shot.c_str());
+                quit = true;
+            }
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    p.editClose();
+    p.suspend();
+    XDestroyWindow(d, win);
+    XSync(d, False);
+    return 0;
+}
+
+} // namespace cli

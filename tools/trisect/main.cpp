@@ -1,0 +1,84 @@
+// trisect: a command-line VST 2.4 host for Trisect and any other Linux
+// VST 2.4 module.
+#include "tools/trisect/Cli.h"
+#include "tools/trisect/Commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace {
+
+const char* const kHelp =
+    "usage: trisect COMMAND [ARGS]\n"
+    "\n"
+    "A VST 2.4 host for the command line. MODULE defaults to the Trisect2.so\n"
+    "this build produced.\n"
+    "\n"
+    "  trisect info [MODULE]\n"
+    "      What a host sees: identity, channels, latency, flags, programs and\n"
+    "      parameters with their labels and display texts.\n"
+    "\n"
+    "  trisect render [IN.wav] OUT.wav [--program N|NAME] [--set NAME=VALUE ...]\n"
+    "                 [--block N] [--module PATH] [--format FORMAT]\n"
+    "      Processes IN (mono or stereo, any sample rate, 16/24/32-bit PCM or\n"
+    "      float) into OUT, aligned with IN (latency compensated) and of the same\n"
+    "      length, and prints a summary. Without IN, renders a built-in demo\n"
+    "      signal (drums, bass and pads, 44.1 kHz stereo).\n"
+    "      --program   program index or name (see trisect info)\n"
+    "      --set       NAME is a parameter name (case-insensitive); VALUE is read\n"
+    "                  by the plug-in in its own units (e.g. --set Ratio=4) when\n"
+    "                  it accepts text, else it is a normalized value 0..1.\n"
+    "                  Applied after --program; may repeat.\n"
+    "      --block     frames per processing call (default 512)\n"
+    "      --format    pcm16, pcm24, pcm32 or float (default: the input's format;\n"
+    "                  pcm24 for the demo)\n"
+    "\n"
+    "  trisect bench [MODULE ...] [--sr HZ] [--block N] [--seconds S]\n"
+    "                [--rounds N] [--set NAME=VALUE ...]\n"
+    "      Times the modules on the same stereo noise, in alternation, and prints\n"
+    "      each one's median CPU seconds per audio second (thread CPU time), its\n"
+    "      real-time factor and its cost relative to the first module. --set goes\n"
+    "      to every module that has a parameter of that name.\n"
+    "      Defaults: 48000 Hz, block 512, 10 s of audio, 7 rounds.\n"
+    "\n"
+    "  trisect editor [MODULE] [--screenshot FILE.png]\n"
+    "      Opens the plug-in's editor in a window of its own, as a DAW would,\n"
+    "      while the demo signal plays through the plug-in (not to a sound card).\n"
+    "      --screenshot saves the window once the editor has drawn, and exits.\n"
+    "\n"
+    "  trisect --help | trisect COMMAND --help\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    const std::string command = argv[1];
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    try {
+        if (command == "info")
+            return cli::runInfo(argc, argv, 2);
+        if (command == "render")
+            return cli::runRender(argc, argv, 2);
+        if (command == "bench")
+            return cli::runBench(argc, argv, 2);
+        if (command == "editor")
+            return cli::runEditor(argc, argv, 2);
+        throw cli::usageError("unknown command '" + command + "'");
+    } catch (const cli::CliError& e) {
+        std::fprintf(stderr, "trisect: %s\n", e.what());
+        return e.exitCode();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trisect: %s\n", e.what());
+        return 1;
+    }
+}
