@@ -1,0 +1,148 @@
+// The editor's surface: the top container, tied to a window.
+//
+// With a host window (an X11 Window id passed as void*, as effEditOpen gives
+// it) the frame opens a child window in it and draws there; with null it is an
+// offscreen frame: everything works the same (views, mouse and key routing,
+// idle redraw) and the result is read with getImage() or renderImage().
+//
+// idle() does all the work on the caller's thread: it takes the window's
+// pending events (never waiting), routes them to the views, gives idle to the
+// views that want it and to the tooltips, and redraws what is dirty into a
+// back buffer that is then copied to the window (no flicker).
+//
+// Mouse routing: a press goes to the topmost mouse-enabled view under the
+// pointer whose hitTest agrees (the modal view alone while there is one);
+// when it answers kMouseEventHandled it gets every move and the release until
+// all buttons are up (capture), wherever the pointer goes. A view that wants
+// focus takes the keyboard focus when pressed; a press elsewhere takes it away.
+// Keys go to the modal view, else the focus view.
+//
+// Destroying the frame (delete or the last forget) releases every view in it,
+// the tooltips and the window.
+#pragma once
+
+#include "gui/CViewContainer.h"
+#include "gui/IMouseObserver.h"
+#include "gui/PixelImage.h"
+#include "gui/VSTGUIEditorInterface.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace VSTGUI {
+
+class FrameWindow;
+
+class CFrame : public CViewContainer {
+public:
+    // size: (0, 0, width, height). pSystemWindow: the host's window or null.
+    CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
+    ~CFrame() override;
+
+    // Events, idle of views and tooltips, redraw of dirty views.
+    virtual void idle();
+    // Redraws what is dirty now (part of idle()).
+    void updateNow();
+    // Calls the editor's doIdleStuff (for long gestures).
+    virtual void doIdleStuff();
+
+    // A window was asked for and is open.
+    bool isOpen() const;
+    bool getOpenFlag() const { return isOpen(); }
+    // The host's window passed at construction; the frame's own child window.
+    void* getParentSystemWindow() const { return parentSystemWindow; }
+    void* getSystemWindow() const;
+
+    bool setSize(CCoord width, CCoord height);
+    bool getSize(CRect* pRect) const;
+    bool getSize(CRect& rect) const { return getSize(&rect); }
+    CCoord getWidth() const { return size.width(); }
+    CCoord getHeight() const { return size.height(); }
+
+    VSTGUIEditorInterface* getEditor() const { return pEditor; }
+    long getKnobMode() const;
+    // Reach the editor's beginEdit/endEdit (and through it the host).
+    void beginEdit(long index);
+    void endEdit(long index);
+
+    // A modal view is added on top and alone gets mouse and keys; null ends it.
+    // false when another modal view is already set.
+    bool setModalView(CView* pView);
+    CView* getModalView() const { return pModalView; }
+
+    void setFocusView(CView* pView);
+    CView* getFocusView() const { return pFocusView; }
+    // Moves the focus to the next (or previous) view that wants it.
+    bool advanceNextFocusView(CView* oldFocus, bool reverse = false);
+
+    // Pointer position in frame coordinates and the buttons held, as last seen.
+    bool getCurrentMouseLocation(CPoint& where) const;
+    long getCurrentMouseButtons() const { return currentButtons; }
+    void setCursor(CCursorType type);
+
+    // The observer is remembered by the frame and forgotten with it.
+    void setMouseObserver(IMouseObserver* observer);
+    IMouseObserver* getMouseObserver() const { return mouseObserver; }
+
+    // A view drawn over everything and never hit by the mouse (the tooltip
+    // box); the frame remembers it. Its size is in frame coordinates.
+    void setOverlayView(CView* view);
+    CView* getOverlayView() const { return overlayView; }
+
+    // Part to redraw at the next idle (frame coordinates).
+    void invalidRect(const CRect& rect) override;
+    void invalidate(const CRect& rect) { invalidRect(rect); }
+    void invalid() override { invalidRect(size); }
+
+    // Entries of the window backend (and of tests): frame coordinates.
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
+    bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                 const long& buttons) override;
+    using CViewContainer::onWheel;
+    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyUp(VstKeyCode& keyCode) override;
+
+    // Draws the whole frame now into the back buffer and answers it (shared).
+    PixelImage renderImage();
+    // The back buffer as last drawn (shared).
+    PixelImage getImage() const { return backBuffer; }
+
+    // Milliseconds of a steady clock (tooltip delays, double clicks).
+    static long getTicks();
+
+    bool isTypeOf(const char* s) const override;
+
+    // Frame and backend internals.
+    void setWindowFocus(bool state) { windowHasFocus = state; }
+    bool hasWindowFocus() const { return windowHasFocus; }
+
+private:
+    void redrawRects(const std::vector<CRect>& rects);
+    void updateMouseView(const CPoint& where, const long& buttons);
+    void forgetView(CView* view);
+    void collectFocusable(CViewContainer* container, std::vector<CView*>& out);
+
+    void* parentSystemWindow = nullptr;
+    VSTGUIEditorInterface* pEditor = nullptr;
+    std::unique_ptr<FrameWindow> window;
+    PixelImage backBuffer;
+    std::vector<CRect> invalidRects;
+    CView* pModalView = nullptr;
+    CView* pFocusView = nullptr;
+    CView* mouseView = nullptr;         // deepest view under the pointer (not remembered)
+    IMouseObserver* mouseObserver = nullptr;
+    CView* overlayView = nullptr;
+    CPoint mouseLocation{-1, -1};
+    long currentButtons = 0;
+    bool windowHasFocus = false;
+    bool inIdle = false;
+
+    friend class CViewContainer;
+    friend class CView;
+};
+
+} // namespace VSTGUI

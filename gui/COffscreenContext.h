@@ -1,0 +1,41 @@
+// A drawing context on an image of its own, copied onto another context when
+// done. Views build one per draw (or keep one) to compose without flicker.
+#pragma once
+
+#include "gui/CDrawContext.h"
+#include "gui/PixelImage.h"
+
+namespace VSTGUI {
+
+class CBitmap;
+
+class COffscreenContext : public CDrawContext {
+public:
+    // An image of width x height filled with backgroundColor. pFrame may be null.
+    COffscreenContext(CFrame* pFrame, long width, long height,
+                      const CColor backgroundColor = kBlackCColor);
+    // Draws on a copy of the bitmap's pixels, or on the bitmap itself when
+    // drawInBitmap is true. pContext only gives the frame and may be null.
+    COffscreenContext(CDrawContext* pContext, CBitmap* pBitmap, bool drawInBitmap = false);
+    ~COffscreenContext() override;
+
+    // Copies this image onto pContext: its pixels from srcOffset onward fill
+    // destRect (in pContext's coordinates), blended over what is there.
+    void copyFrom(CDrawContext* pContext, CRect destRect, CPoint srcOffset = CPoint(0, 0));
+    // Copies the part srcRect of this image onto pContext with its top-left
+    // corner at destOffset.
+    void copyTo(CDrawContext* pContext, CRect& srcRect, CPoint destOffset = CPoint(0, 0));
+
+    CCoord getWidth() const { return width; }
+    CCoord getHeight() const { return height; }
+    // The pixels drawn so far (shared, not copied).
+    PixelImage getImage();
+
+private:
+    CCoord width;
+    CCoord height;
+    CBitmap* bitmap = nullptr;  // remembered when drawing in a bitmap
+    PixelImage image;
+};
+
+} // namespace VSTGUI

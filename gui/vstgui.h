@@ -1,0 +1,20 @@
+// The whole kit in one include.
+#pragma once
+
+#include "gui/AEffGUIEditor.h"
+#include "gui/CBitmap.h"
+#include "gui/CColor.h"
+#include "gui/CControl.h"
+#include "gui/CControlListener.h"
+#include "gui/CDrawContext.h"
+#include "gui/CFont.h"
+#include "gui/CFrame.h"
+#include "gui/COffscreenContext.h"
+#include "gui/CPoint.h"
+#include "gui/CRect.h"
+#include "gui/CReferenceCounter.h"
+#include "gui/CTooltipSupport.h"
+#include "gui/CView.h"
+#include "gui/CViewContainer.h"
+#include "gui/PixelImage.h"
+#include "gui/VSTGUIEditorInterface.h"
