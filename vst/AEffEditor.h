@@ -29,6 +29,12 @@ public:
     virtual bool onKeyDown(VstKeyCode& keyCode) { return false; }
     virtual bool onKeyUp(VstKeyCode& keyCode) { return false; }
     virtual bool onWheel(float distance) { return false; }
+    // The plug-in tells its editor of a parameter change (normalized for host
+    // parameters, physical for internal entries); any thread that sets parameters.
+    virtual void setParameter(int32 index, float value) {}
+    // The plug-in's sample rate changed, in Hz (control thread, or the audio
+    // thread when a processing call rebuilds).
+    virtual void sampleRateChanged(float rate) {}
     // effSetEditKnobMode.
     virtual bool setKnobMode(int32 mode) { return false; }
 

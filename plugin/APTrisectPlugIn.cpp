@@ -1,0 +1,182 @@
+#include "plugin/APTrisectPlugIn.h"
+
+#include "dsp/APTrisectAlgo.h"
+#include "platform/MessageBox.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <thread>
+
+APTrisectPlugIn::APTrisectPlugIn(vst::audioMasterCallback audioMaster)
+    : CPluginBasis(audioMaster, kNumInputs, kNumOutputs, kUniqueID, kNumParams, kNumParams,
+                   kNumPrograms)
+{
+    checkVersionEqual(kPluginLibBuiltWith, kPluginLibVersion, "PluginLib");
+}
+
+APTrisectPlugIn::~APTrisectPlugIn()
+{
+    // The editor holds pointers to the table: it goes first.
+    setEditor(nullptr);
+    delete opcodes;
+    opcodes = nullptr;
+    ready.store(false);
+    delete algo;
+    algo = nullptr;
+}
+
+bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version,
+                                        const LibraryVersion& required, const char* library)
+{
+    if (compareVersions(version, required) == 0)
+        return true;
+    char number[64];
+    formatVersion(number, sizeof number, version);
+    char text[96];
+    std::snprintf(text, sizeof text, "Please use version: %s", number);
+    platform::messageBox(library, text);
+    return false;
+}
+
+void APTrisectPlugIn::createComponents()
+{
+    if (!opcodes)
+        opcodes = new APTrisectOpcodes();
+    initPrograms();
+}
+
+bool APTrisectPlugIn::getEffectName(char* name)
+{
+    vst::copyText(name, kEffectName, vst::kTextBufferBytes);
+    return true;
+}
+
+bool APTrisectPlugIn::getVendorString(char* text)
+{
+    vst::copyText(text, kVendorString, vst::kTextBufferBytes);
+    return true;
+}
+
+void APTrisectPlugIn::suspend()
+{
+    if (algo)
+        algo->suspend();
+    if (editor && editor->isOpen() && opcodes)
+        for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
+            opcodes->setPhysical(i, 0.0f);
+}
+
+void APTrisectPlugIn::resume()
+{
+    if (configurationChanged())
+        rebuildAlgorithm();
+    if (algo)
+        algo->resume();
+}
+
+void APTrisectPlugIn::rebuildAlgorithm()
+{
+    while (rebuilding.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+
+    if (ready.load(std::memory_order_seq_cst)) {
+        ready.store(false, std::memory_order_seq_cst);
+        while (inProcess.load(std::memory_order_seq_cst))
+            std::this_thread::yield();
+    }
+    delete algo;
+    algo = nullptr;
+
+    // Rates outside the int range (or NaN) cannot be truncated: no object.
+    const bool rateUsable = sampleRate >= 1.0f && sampleRate <= 1.0e7f;
+    createAlgorithm(numIn, rateUsable ? static_cast<int>(sampleRate) : 0, numOut);
+    if (algo) {
+        setInitialDelay(algo->getLatency());
+        applyParameters();
+        ready.store(true, std::memory_order_seq_cst);
+    }
+    if (editor)
+        editor->sampleRateChanged(sampleRate);
+    if (opcodes)
+        opcodes->markAllChanged();
+
+    rebuilding.clear(std::memory_order_release);
+}
+
+void APTrisectPlugIn::createAlgorithm(int numInputs, int rate, int numOutputs)
+{
+    algo = nullptr;
+    if (numInputs < 1 || numOutputs < 1 || !APTrisectAlgo::canBuild(rate, blockSize))
+        return;
+    try {
+        algo = new APTrisectAlgo(numInputs, rate, numOutputs, blockSize);
+    } catch (const std::bad_alloc&) {
+        algo = nullptr;
+    }
+}
+
+void APTrisectPlugIn::processAudio(float** inputs, float** outputs, vst::int32 frames,
+                                   bool accumulate)
+{
+    applyParameters();
+    algo->process(inputs, outputs, frames, accumulate);
+    readMeters();
+}
+
+void APTrisectPlugIn::applyParameters()
+{
+    if (!opcodes || !algo || opcodes->getLoadDepth() > 0 || opcodes->getChangedCount() == 0)
+        return;
+    COpcodesBasis& t = *opcodes;
+    for (int band = 0; band < 3; ++band)
+        if (t.isChanged(kLowThreshold + 5 * band))
+            algo->setBandThreshold(t.takePhysical(kLowThreshold + 5 * band), band);
+    for (int band = 0; band < 3; ++band)
+        if (t.isChanged(kLowRatio + 5 * band))
+            algo->setBandRatio(t.takePhysical(kLowRatio + 5 * band), band);
+    for (int band = 0; band < 3; ++band)
+        if (t.isChanged(kLowAttack + 5 * band))
+            algo->setBandAttack(t.takePhysical(kLowAttack + 5 * band), band);
+    for (int band = 0; band < 3; ++band)
+        if (t.isChanged(kLowRelease + 5 * band))
+            algo->setBandRelease(t.takePhysical(kLowRelease + 5 * band), band);
+    for (int band = 0; band < 3; ++band)
+        if (t.isChanged(kLowMakeUp + 5 * band))
+            algo->setBandMakeUp(t.takePhysical(kLowMakeUp + 5 * band), band);
+    if (t.isChanged(kCrossoverFreq1))
+        algo->setCrossoverLog2(t.takePhysical(kCrossoverFreq1), 1);
+    if (t.isChanged(kCrossoverFreq2))
+        algo->setCrossoverLog2(t.takePhysical(kCrossoverFreq2), 2);
+    if (t.isChanged(kSolo))
+        algo->setSolo(t.takePhysical(kSolo));
+    if (t.isChanged(kBandSelect)) {
+        // Truncation of a float outside the int range is undefined: clamp first.
+        const float band = t.takePhysical(kBandSelect);
+        algo->setSelectedBand(band >= -1.0f && band <= 3.0f ? static_cast<int>(band) : -1);
+    }
+    if (t.isChanged(kMakeUp))
+        algo->setMakeUpDb(t.takePhysical(kMakeUp));
+}
+
+void APTrisectPlugIn::readMeters()
+{
+    if (!opcodes || !algo || opcodes->getEditorReadDepth() > 0 || !opcodes->getMeterRequest())
+        return;
+    for (int band = 0; band < 3; ++band)
+        opcodes->setPhysical(kGainReductionLow + band, algo->getGainReductionDb(band));
+    opcodes->setMeterRequest(false);
+}
+
+vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster)
+{
+    APTrisectPlugIn* effect = nullptr;
+    try {
+        effect = new APTrisectPlugIn(audioMaster);
+        effect->initialize();
+    } catch (const std::bad_alloc&) {
+        delete effect;
+        return nullptr;
+    }
+    return effect;
+}

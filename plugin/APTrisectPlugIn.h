@@ -1,0 +1,70 @@
+// Trisect's plug-in instance: identity, creation of table, editor and
+// processing object, the host parameters' texts and interlocks, and the
+// audio path.
+#pragma once
+
+#include "plugin/APTrisectOpcodes.h"
+#include "plugin/CPluginBasis.h"
+
+class APTrisectAlgo;
+
+class APTrisectPlugIn : public CPluginBasis {
+public:
+    static constexpr vst::int32 kUniqueID = vst::fourCC('T', 'S', 'C', '2');
+    static constexpr int kNumInputs = 2;
+    static constexpr int kNumOutputs = 2;
+    static constexpr int kNumPrograms = 10;
+    static constexpr int kNumParams = kNumControlsVST;
+    static constexpr const char* kEffectName = "TrisectCompressor";
+    static constexpr const char* kVendorString = "Velmora International";
+
+    // Version of the plug-in library this plug-in is built with, and the
+    // library's own ("PluginLib"); they must be equal.
+    static constexpr LibraryVersion kPluginLibBuiltWith{2003, 4, 30, 0};
+    static constexpr LibraryVersion kPluginLibVersion{2003, 4, 30, 0};
+
+    explicit APTrisectPlugIn(vst::audioMasterCallback audioMaster);
+    ~APTrisectPlugIn() override;
+
+    // Control thread.
+    void suspend() override;
+    void resume() override;
+
+    // Any thread; normalized below kNumControlsVST, physical above.
+    void setParameter(vst::int32 index, float value) override;
+    void getParameterDisplay(vst::int32 index, char* text) override;
+    void getParameterName(vst::int32 index, char* text) override;
+    bool string2parameter(vst::int32 index, char* text) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+
+    // Control thread, or the audio thread when a block is longer than the
+    // block size. Allocates.
+    void rebuildAlgorithm() override;
+    void createComponents() override;
+    // Audio thread, while ready.
+    void processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate) override;
+
+    // Leaves algo null when nothing can be built for these values.
+    virtual void createAlgorithm(int numInputs, int sampleRate, int numOutputs);
+    // Audio thread (or a rebuild while nothing processes): changed entries to the algorithm.
+    virtual void applyParameters();
+    // Audio thread: the bands' gain reduction into the meter entries when asked.
+    virtual void readMeters();
+
+    // True when the library versions agree; otherwise a message box
+    // "Please use version: ..." captioned "PluginLib".
+    static bool checkVersionEqual(const LibraryVersion& version, const LibraryVersion& required,
+                                  const char* library);
+
+    APTrisectAlgo* getAlgorithm() { return algo; }
+
+private:
+    APTrisectAlgo* algo = nullptr;
+    // Rebuilds may come from the control thread and, for an oversized block,
+    // from the audio thread; they take turns.
+    std::atomic_flag rebuilding = ATOMIC_FLAG_INIT;
+};
+
+// Allocates and initialises an instance; null when that fails.
+vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster);

@@ -1,0 +1,134 @@
+// Framework base of a plug-in instance: parameter table plumbing, program
+// storage and chunks, speaker arrangements, the configuration check that
+// decides when the processing object is rebuilt, and the library version check.
+//
+// Threads: the dispatcher calls come from the host's control/user-interface
+// thread; processReplacing and process from its audio thread; setParameter
+// and getParameter from either. ready and inProcess keep a rebuild and a
+// processing call apart.
+#pragma once
+
+#include "plugin/COpcodesBasis.h"
+#include "vst/AudioEffectX.h"
+
+#include <atomic>
+
+// Version record of a library: compared field by field in this order.
+struct LibraryVersion {
+    int year;
+    int month;
+    int day;
+    int build;
+};
+
+class CPluginBasis : public vst::AudioEffectX {
+public:
+    CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, int numOutputs,
+                 vst::int32 uniqueID, int numParams, int valuesPerProgram, int numPrograms);
+    ~CPluginBasis() override;
+
+    // Control thread. A changed rate rebuilds at once.
+    void setSampleRate(float rate) override;
+    // Control thread. Remembered only; the next resume rebuilds.
+    void setBlockSize(vst::int32 size) override;
+    // Audio thread. A block longer than the block size rebuilds first.
+    void processReplacing(float** inputs, float** outputs, vst::int32 frames) override;
+    // Audio thread: the host's accumulating call.
+    void process(float** inputs, float** outputs, vst::int32 frames) override;
+
+    // Parameters: normalized below numMappedParams, physical above. Any thread.
+    void setParameter(vst::int32 index, float value) override;
+    float getParameter(vst::int32 index) override;
+    void setParameterAutomated(vst::int32 index, float value) override;
+
+    // Programs and texts (control thread).
+    void setProgram(vst::int32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(vst::int32 index, char* label) override;
+    void getParameterDisplay(vst::int32 index, char* text) override;
+    void getParameterName(vst::int32 index, char* text) override;
+    vst::int32 getChunk(void** data, bool isPreset = false) override;
+    vst::int32 setChunk(void* data, vst::int32 byteSize, bool isPreset = false) override;
+    bool string2parameter(vst::int32 index, char* text) override;
+
+    bool setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput,
+                               vst::VstSpeakerArrangement* pluginOutput) override;
+    bool getVendorString(char* text) override;
+    // The host's mouse-wheel message ('stCA', 'Whee', distance in opt) goes to
+    // the editor's onWheel.
+    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr,
+                                  float opt) override;
+    vst::VstPlugCategory getPlugCategory() override;
+
+    // Added operations, in this order.
+    virtual void processAccumulating(float** inputs, float** outputs, vst::int32 frames);
+    // Audio thread, only while ready.
+    virtual void processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate) {}
+    virtual void getProgramNameOf(char* text, int program);
+    // Key-down events the editor forwards; 0: not handled.
+    virtual vst::int32 keyDown(vst::VstKeyCode& keyCode) { return 0; }
+    // Right after construction: createComponents(); true.
+    virtual bool initialize();
+    virtual void initPrograms();
+    // Control thread, or audio thread for an oversized block.
+    virtual void rebuildAlgorithm() = 0;
+    virtual void createComponents() = 0;
+    virtual void storeProgram(int program);
+    virtual void loadProgram(int program);
+    virtual void loadFactoryBank();
+    virtual int getInputChannels();
+    virtual int getOutputChannels();
+    // True (and the new configuration remembered) when the processing object
+    // must be rebuilt.
+    virtual bool configurationChanged();
+    // Reverses the four bytes at p.
+    virtual void swapValue(void* p);
+    // Reverses each 4-byte word of size bytes at p.
+    virtual void swapWords(void* p, int size);
+
+    COpcodesBasis* getOpcodes() { return opcodes; }
+    bool isReady() const { return ready.load(std::memory_order_acquire); }
+
+    static constexpr vst::int32 kWheelIndex = vst::fourCC('s', 't', 'C', 'A');
+    static constexpr vst::int32 kWheelValue = vst::fourCC('W', 'h', 'e', 'e');
+
+    // Built-with and accepted versions of the DSP library ("StandardLib").
+    static constexpr LibraryVersion kStandardLibBuiltWith{2007, 10, 15, 0};
+    static constexpr LibraryVersion kStandardLibOldest{2007, 10, 15, 0};
+    static constexpr LibraryVersion kStandardLibNewest{2007, 10, 15, 0};
+
+    // Field-by-field comparison: negative, 0 or positive.
+    static int compareVersions(const LibraryVersion& a, const LibraryVersion& b);
+    // "%d. %d. %d. %d"
+    static void formatVersion(char* text, int bytes, const LibraryVersion& v);
+    // True when version lies within [oldest, newest]; otherwise a message box
+    // "Please check version: ..." captioned library.
+    static bool checkVersionRange(const LibraryVersion& version, const LibraryVersion& oldest,
+                                  const LibraryVersion& newest, const char* library);
+
+protected:
+    // Runs processAudio unless a rebuild holds the processing object.
+    void runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
+    void freePrograms();
+
+    int numMappedParams;
+    int valuesPerProgram;
+    int programCount;
+    int nameSlot;
+    int nameLength = 64;
+    int programBytes = 0;
+    unsigned char* programStorage = nullptr;
+    unsigned char*** programRows = nullptr;  // per program, a pointer to each value slot and the name
+    COpcodesBasis* opcodes = nullptr;
+    int prevBlockSize;
+    int numIn;
+    int numOut;
+    float prevSampleRate;
+    bool arrangementSet = false;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> inProcess{false};
+    bool wheelEnabled = true;
+    vst::VstSpeakerArrangement* inputArrangement = nullptr;
+    vst::VstSpeakerArrangement* outputArrangement = nullptr;
+};
