@@ -1,0 +1,389 @@
+// The trisect executable, run as a user runs it, on WAV files made here.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sndfile.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Audio {
+    int sampleRate = 44100;
+    int channels = 2;
+    int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::vector<float> samples;   // interleaved
+    std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+};
+
+// A test signal with a distinct value at every frame (so that any shift of
+// the output shows), clicks every 1000 frames, and different channels.
+Audio makeSignal(int sampleRate, int channels, int format, std::size_t frames)
+{
+    Audio a;
+    a.sampleRate = sampleRate;
+    a.channels = channels;
+    a.format = format;
+    a.samples.resize(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const double t = static_cast<double>(i) / sampleRate;
+            double v = 0.4 * std::sin(2 * M_PI * (220.0 + 110.0 * c) * t) + 0.2 * std::sin(2 * M_PI * 3170.0 * t);
+            if (i % 1000 == 0)
+                v += 0.3;
+            a.samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = static_cast<float>(v);
+        }
+    return a;
+}
+
+void writeAudio(const fs::path& path, const Audio& a)
+{
+    SF_INFO info{};
+    info.samplerate = a.sampleRate;
+    info.channels = a.channels;
+    info.format = a.format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_float(f, a.samples.data(), static_cast<sf_count_t>(a.frames())), static_cast<sf_count_t>(a.frames()));
+    sf_close(f);
+}
+
+Audio readAudio(const fs::path& path)
+{
+    Audio a;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) {
+        ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        return a;
+    }
+    a.sampleRate = info.samplerate;
+    a.channels = info.channels;
+    a.format = info.format;
+    a.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(f, a.samples.data(), info.frames);
+    sf_close(f);
+    return a;
+}
+
+class TrisectCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string templ = (fs::temp_directory_path() / "trisect-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    // Runs trisect with these arguments; `env` is put before the command.
+    RunResult run(const std::vector<std::string>& args, const std::string& env = "") const
+    {
+        std::string cmd = env + " " + quote(TRISECT_EXE);
+        for (const auto& a : args)
+            cmd += " " + quote(a);
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        cmd += " >" + quote(out) + " 2>" + quote(err) + " </dev/null";
+        RunResult r;
+        const int status = std::system(cmd.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+
+    // Files in the test directory other than the given ones.
+    std::vector<std::string> strayFiles(const std::set<std::string>& expected) const
+    {
+        std::vector<std::string> stray;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (!expected.count(e.path().filename().string()))
+                stray.push_back(e.path().filename().string());
+        return stray;
+    }
+
+    fs::path dir_;
+};
+
+std::string describe(const RunResult& r)
+{
+    return "exit " + std::to_string(r.exitCode) + ", stderr: " + r.err + ", stdout: " + r.out;
+}
+
+// Largest difference, in the output's own quantization steps.
+void expectSameAudio(const Audio& want, const Audio& got, double gain, double tolerance, const std::string& what)
+{
+    ASSERT_EQ(got.channels, want.channels) << what;
+    ASSERT_EQ(got.sampleRate, want.sampleRate) << what;
+    ASSERT_EQ(got.frames(), want.frames()) << what << ": length must be kept";
+    double worst = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < want.samples.size(); ++i) {
+        const double d = std::fabs(gain * want.samples[i] - got.samples[i]);
+        if (d > worst) {
+            worst = d;
+            at = i;
+        }
+    }
+    EXPECT_LE(worst, tolerance) << what << ": largest difference at frame " << at / static_cast<std::size_t>(want.channels)
+                                << " (expected " << gain * want.samples[at] << ", got " << got.samples[at] << ")";
+}
+
+TEST_F(TrisectCli, RenderKeepsFormatLengthAndAlignment)
+{
+    struct Case {
+        int sampleRate;
+        int channels;
+        int subtype;
+        int block;
+        double tolerance;   // one step of the format
+    };
+    const Case cases[] = {
+        {44100, 1, SF_FORMAT_PCM_16, 512, 1.0 / 32767},
+        {48000, 2, SF_FORMAT_PCM_16, 100, 1.0 / 32767},
+        {96000, 2, SF_FORMAT_PCM_24, 4096, 1.0 / 8388607},
+        {22050, 1, SF_FORMAT_FLOAT, 1, 0.0},
+        {44100, 2, SF_FORMAT_FLOAT, 37, 0.0},
+        {44100, 2, SF_FORMAT_PCM_32, 512, 1e-7},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.sampleRate) + " Hz, " + std::to_string(c.channels) + " ch, subtype " +
+                                 std::to_string(c.subtype) + ", block " + std::to_string(c.block);
+        const Audio in = makeSignal(c.sampleRate, c.channels, SF_FORMAT_WAV | c.subtype, 5000);
+        writeAudio(file("in.wav"), in);
+        const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE, "--block",
+                           std::to_string(c.block)});
+        ASSERT_EQ(r.exitCode, 0) << what << ": " << describe(r);
+        const Audio out = readAudio(file("out.wav"));
+        EXPECT_EQ(out.format, in.format) << what << ": output in the input's format";
+        // The input file is quantized already; the delay only moves it.
+        expectSameAudio(readAudio(file("in.wav")), out, 1.0, c.tolerance, what);
+        EXPECT_NE(r.out.find("latency 37 samples"), std::string::npos) << r.out;
+        EXPECT_TRUE(strayFiles({"in.wav", "out.wav"}).empty()) << what;
+    }
+}
+
+TEST_F(TrisectCli, ProgramsSetsAndFormatOption)
+{
+    const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3000);
+    writeAudio(file("in.wav"), in);
+    struct Case {
+        std::vector<std::string> options;
+        double gain;
+    };
+    const Case cases[] = {
+        {{"--program", "Half"}, 0.5},
+        {{"--program", "1"}, 0.5},
+        {{"--program", "half", "--set", "gain=0.75"}, 1.5},     // normalized: the plug-in refuses "0.75"
+        {{"--set", "GAIN=0.25x"}, 0.25},                      // read by the plug-in
+        {{"--set=Gain=1"}, 2.0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << c.options[0] << ": " << describe(r);
+        expectSameAudio(in, readAudio(file("out.wav")), c.gain, 1e-6, c.options.back());
+    }
+
+    const RunResult r = run({"render", file("in.wav"), file("out16.wav"), "--module", DELAY_MODULE, "--format", "pcm16",
+                       "--program", "Half"});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    const Audio out = readAudio(file("out16.wav"));
+    EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+    expectSameAudio(in, out, 0.5, 1.0 / 32767, "--format pcm16");
+    EXPECT_NE(r.out.find("Gain Reduction -6.0 dB"), std::string::npos) << "summary should show the gain reduction: " << r.out;
+}
+
+TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2000));
+    std::ofstream(file("notes.wav")) << "not audio\n";
+    std::ofstream(file("text.so")) << "not a module\n";
+    writeAudio(file("quad.wav"), makeSignal(44100, 4, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;   // part of the one-line error
+    };
+    const std::string in = file("in.wav"), out = file("out.wav");
+    const Case cases[] = {
+        {{"render", file("missing.wav"), out, "--module", DELAY_MODULE}, "no such file"},
+        {{"render", file("notes.wav"), out, "--module", DELAY_MODULE}, "cannot read"},
+        {{"render", file("quad.wav"), out, "--module", DELAY_MODULE}, "mono or stereo"},
+        {{"render", in, out, "--module", file("text.so")}, "not a loadable module"},
+        {{"render", in, out, "--module", file("nothing.so")}, "no such file"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--program", "Loud"}, "unknown program 'Loud'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--program", "2"}, "unknown program 2"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Drive=0.5"}, "unknown parameter 'Drive'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=loud"}, "bad value 'loud'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=1.5"}, "bad value '1.5'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain"}, "NAME=VALUE"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--block", "0"}, "--block"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--format", "mp3"}, "--format"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--loud"}, "unknown option '--loud'"},
+        {{"render", in, out, file("extra.wav"), "--module", DELAY_MODULE}, "render needs"},
+        {{"render", in, file("no-dir") / "out.wav", "--module", DELAY_MODULE}, "cannot write"},
+        {{"info", file("text.so")}, "not a loadable module"},
+        {{"info", ZAM_MODULE "-missing"}, "no such file"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"bench", DELAY_MODULE, "--set", "Drive=1", "--seconds", "0.1"}, "unknown parameter"},
+        {{"editor", DELAY_MODULE}, "has no editor"},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const auto& a : c.args)
+            what += a + " ";
+        // The editor case needs a display to get as far as the plug-in.
+        const bool editor = c.args[0] == "editor";
+        if (editor && !std::getenv("DISPLAY"))
+            continue;
+        const RunResult r = run(c.args);
+        EXPECT_NE(r.exitCode, 0) << what;
+        EXPECT_EQ(r.err.rfind("trisect: ", 0), 0u) << what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": one line expected, got: " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": expected '" << c.message << "' in: " << r.err;
+        EXPECT_FALSE(fs::exists(out)) << what << ": no output after a failure";
+        const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav"});
+        EXPECT_TRUE(stray.empty()) << what << ": left behind " << (stray.empty() ? "" : stray[0]);
+    }
+}
+
+TEST_F(TrisectCli, DemoSignalWithoutInput)
+{
+    const RunResult r = run({"render", file("demo.wav"), "--module", DELAY_MODULE});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    const Audio a = readAudio(file("demo.wav"));
+    EXPECT_EQ(a.sampleRate, 44100);
+    EXPECT_EQ(a.channels, 2);
+    EXPECT_GE(a.frames(), static_cast<std::size_t>(3 * 44100)) << "a few seconds";
+    double peak = 0;
+    for (float v : a.samples)
+        peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    EXPECT_GT(peak, 0.3);
+    EXPECT_LT(peak, 1.0) << "the demo must not clip";
+    EXPECT_NE(r.out.find("peak dBFS"), std::string::npos) << r.out;
+
+    // Deterministic: a second render gives the same samples.
+    ASSERT_EQ(run({"render", file("demo2.wav"), "--module", DELAY_MODULE}).exitCode, 0);
+    EXPECT_EQ(readAudio(file("demo2.wav")).samples, a.samples);
+}
+
+TEST_F(TrisectCli, InfoAndBenchOnTheProbe)
+{
+    const RunResult info = run({"info", DELAY_MODULE});
+    ASSERT_EQ(info.exitCode, 0) << describe(info);
+    for (const char* expected : {"DelayProbe", "Dly1", "2 in, 2 out", "Half", "Gain Reduction", "latency     37 samples"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << "expected '" << expected << "' in:\n" << info.out;
+
+    const RunResult bench = run({"bench", DELAY_MODULE, DELAY_MODULE, "--seconds", "0.2", "--rounds", "3", "--set", "Gain=0.25x"});
+    ASSERT_EQ(bench.exitCode, 0) << describe(bench);
+    EXPECT_EQ(std::count(bench.out.begin(), bench.out.end(), '\n'), 3) << "a header and one line per module:\n" << bench.out;
+    EXPECT_NE(bench.out.find("1.000"), std::string::npos) << "the first module's ratio to itself:\n" << bench.out;
+}
+
+TEST_F(TrisectCli, EditorNeedsADisplay)
+{
+    const RunResult r = run({"editor", ZAM_MODULE}, "env -u DISPLAY");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("trisect: cannot open an X display"), std::string::npos) << r.err;
+}
+
+// Distinct colours in an RGB PNG (0 when it cannot be read).
+std::size_t distinctColours(const fs::path& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return 0;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr))
+        return 0;
+    std::set<unsigned> colours;
+    for (std::size_t i = 0; i + 2 < px.size(); i += 3)
+        colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+    return colours.size();
+}
+
+TEST_F(TrisectCli, EditorScreenshotOfAThirdPartyEditor)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    if (!fs::exists(ZAM_MODULE))
+        GTEST_SKIP() << ZAM_MODULE << " is not installed";
+    const RunResult r = run({"editor", ZAM_MODULE, "--screenshot", file("zam.png")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_GT(distinctColours(file("zam.png")), 16u) << "the screenshot should show the drawn editor";
+}
+
+#ifdef TRISECT_MODULE
+// The module this build produces, through the command-line host.
+TEST_F(TrisectCli, TrisectModuleRendersAlignedAndKeepsLength)
+{
+    ASSERT_TRUE(fs::exists(TRISECT_MODULE)) << "the build defines the Trisect module but " << TRISECT_MODULE
+                                            << " does not exist";
+    // Tones and clicks: the output's best match with the input must be at lag 0.
+    Audio in = makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 20000);
+    writeAudio(file("in.wav"), in);
+    const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", TRISECT_MODULE});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    const Audio out = readAudio(file("out.wav"));
+    ASSERT_EQ(out.frames(), in.frames()) << "length must be kept";
+    for (float v : out.samples)
+        ASSERT_TRUE(std::isfinite(v));
+    int bestLag = 0;
+    double best = -1;
+    for (int lag = -3000; lag <= 3000; ++lag) {
+        double sum = 0;
+        for (std::size_t i = 5000; i + 5000 < in.frames() && i < 15000; ++i)
+            sum += in.samples[2 * i] * out.samples[2 * static_cast<std::size_t>(static_cast<long>(i) + lag)];
+        if (sum > best) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    EXPECT_EQ(bestLag, 0) << "output should be aligned with the input (latency compensated)";
+}
+#endif
+
+} // namespace
