@@ -1,0 +1,14 @@
+// APTrisectEditor: construction (no window needed).
+#include "editor/APTrisectEditor.h"
+
+APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
+    : CEditorBasis(effect, opcodes, info)
+{
+    setKnobMode(kLinearKnobMode);
+    m_bKeepLoaded = false;
+    m_nVstParameters = kNumControlsVST;
+    sampleRate = 44100.0f;
+    // Native buttons and tooltips need no set-up on X11.
+}
+
+APTrisectEditor::~APTrisectEditor() = default;

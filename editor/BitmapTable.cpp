@@ -1,0 +1,57 @@
+#include "editor/BitmapTable.h"
+
+#include "gui/CBitmap.h"
+
+#include <algorithm>
+#include <vector>
+
+void BitmapTable::build(const std::int32_t* list, int n, int background, bool alpha)
+{
+    release();
+    defaultId = background;
+    if (list == nullptr || n <= 0)
+        return;
+
+    std::vector<std::int32_t> sorted(list, list + n);
+    std::sort(sorted.begin(), sorted.end());
+    // Negative ids name no resource; they cannot be looked up.
+    sorted.erase(sorted.begin(), std::lower_bound(sorted.begin(), sorted.end(), 0));
+    if (sorted.empty())
+        return;
+
+    firstId = sorted.front();
+    count = sorted.back() - sorted.front() + 1;
+    ids = new std::int32_t[count];
+    bitmaps = new VSTGUI::CBitmap*[count];
+    std::fill(ids, ids + count, -1);
+    std::fill(bitmaps, bitmaps + count, nullptr);
+    for (std::int32_t id : sorted) {
+        const int slot = id - firstId;
+        if (bitmaps[slot] != nullptr)
+            continue; // listed twice
+        ids[slot] = id;
+        bitmaps[slot] = new VSTGUI::CBitmap(VSTGUI::CResourceDescription(id));
+        bitmaps[slot]->setNoAlpha(!alpha);
+    }
+}
+
+void BitmapTable::release()
+{
+    for (int i = 0; i < count; ++i)
+        if (bitmaps[i])
+            bitmaps[i]->forget();
+    delete[] bitmaps;
+    delete[] ids;
+    bitmaps = nullptr;
+    ids = nullptr;
+    count = 0;
+    firstId = 0;
+}
+
+VSTGUI::CBitmap* BitmapTable::get(int id) const
+{
+    const long slot = static_cast<long>(id) - firstId;
+    if (id < 0 || slot < 0 || slot >= count)
+        return nullptr;
+    return bitmaps[slot];
+}
