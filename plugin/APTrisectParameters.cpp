@@ -1,22 +1,178 @@
-// Texts and value handling of Trisect's host parameters.
+// Texts and value handling of Trisect's host parameters: the band selector
+// follows the band being edited, the crossovers keep half an octave apart and
+// below a third of the sample rate, and loading a program moves no interlock.
 #include "plugin/APTrisectPlugIn.h"
+
+#include "plugin/TypedNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kHostTextBytes = 24;
+
+// Half an octave in normalized crossover units: 0.5 / (log2 16000 - log2 35).
+constexpr float kHalfOctave = 0.05658348f;
+// Below this normalized distance a value counts as unchanged.
+constexpr float kSameValue = 1e-5f;
+// Lowest upper crossover, Hz.
+constexpr float kLowestUpperCrossover = 50.0f;
+// Highest crossover typed in Hz.
+constexpr float kHighestTypedCrossover = 16000.0f;
+
+const char* const kHostNames[kNumControlsVST] = {
+    nullptr, "MakeUp", "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
+    "LowThreshold", "LowRatio", "LowAttack", "LowRelease", "LowMakeUp",
+    "MidThreshold", "MidRatio", "MidAttack", "MidRelease", "MidMakeUp",
+    "HighThreshold", "HighRatio", "HighAttack", "HighRelease", "HighMakeUp",
+};
+
+void copyBounded(char* dst, const char* src)
+{
+    vst::copyText(dst, src, kHostTextBytes);
+}
+
+bool textIs(const char* text, const char* a, const char* b, const char* c = nullptr)
+{
+    return std::strcmp(text, a) == 0 || std::strcmp(text, b) == 0 || (c && std::strcmp(text, c) == 0);
+}
+
+} // namespace
+
+float APTrisectPlugIn::highestCrossoverLog2() const
+{
+    return std::log2(sampleRate * 0.333333f);
+}
 
 void APTrisectPlugIn::setParameter(vst::int32 index, float value)
 {
-    CPluginBasis::setParameter(index, value);
-}
+    if (!opcodes || index < 0 || index >= opcodes->getCount() || !std::isfinite(value))
+        return;
 
-void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
-{
-    CPluginBasis::getParameterDisplay(index, text);
+    if (index >= kNumControlsVST) {
+        opcodes->setPhysical(index, value);
+    } else {
+        const float q = opcodes->normalize(index, opcodes->denormalize(index, value));
+        if (index == kBandSelect && std::fabs(q - opcodes->getNormalized(kBandSelect)) < kSameValue)
+            return;
+
+        const bool loading = opcodes->getPhysical(kProgramLoading) != 0.0f;
+        if (!loading && std::fabs(q - opcodes->getNormalized(index)) > kSameValue) {
+            if (index >= kLowThreshold && index <= kHighMakeUp) {
+                const int band = (index - kLowThreshold) / 5;
+                const float selected = 0.5f * static_cast<float>(band);
+                opcodes->setPhysical(kBandSelect, static_cast<float>(band));
+                callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);
+                if (editor)
+                    editor->setParameter(kBandSelect, selected);
+            } else if (index == kCrossoverFreq1) {
+                value = std::min(value, opcodes->getNormalized(kCrossoverFreq2) - kHalfOctave);
+                value = std::min(value, opcodes->normalize(kCrossoverFreq1, highestCrossoverLog2()));
+            } else if (index == kCrossoverFreq2) {
+                value = std::max(value, opcodes->getNormalized(kCrossoverFreq1) + kHalfOctave);
+                value = std::min(value, opcodes->normalize(kCrossoverFreq2, highestCrossoverLog2()));
+                value = std::max(value, opcodes->normalize(kCrossoverFreq2, std::log2(kLowestUpperCrossover)));
+            }
+        }
+        opcodes->setNormalized(index, value);
+        value = opcodes->normalize(index, opcodes->denormalize(index, value));
+    }
+    if (editor)
+        editor->setParameter(index, value);
 }
 
 void APTrisectPlugIn::getParameterName(vst::int32 index, char* text)
 {
-    CPluginBasis::getParameterName(index, text);
+    if (index >= 1 && index < kNumControlsVST) {
+        copyBounded(text, kHostNames[index]);
+        return;
+    }
+    const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
+    copyBounded(text, r ? r->friendlyName : "");
+}
+
+void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
+{
+    *text = '\0';
+    if (!opcodes || !opcodes->getRecord(index))
+        return;
+    const float v = opcodes->getPhysical(index);
+    switch (index) {
+    case kSolo:
+        copyBounded(text, v < 0.5f ? "Off" : "On");
+        break;
+    case kBandSelect:
+        copyBounded(text, v < 1.0f ? "Low" : v < 2.0f ? "Mid" : v < 3.0f ? "High" : "");
+        break;
+    case kCrossoverFreq1:
+    case kCrossoverFreq2: {
+        // Hz, rounded; an unclamped host value may lie far outside int.
+        const double hz = std::exp2(static_cast<double>(v)) + 0.5;
+        const int shown = hz < 2147483647.0 ? static_cast<int>(hz > 0.0 ? hz : 0.0) : 2147483647;
+        std::snprintf(text, kHostTextBytes, "%d", shown);
+        break;
+    }
+    default:
+        std::snprintf(text, kHostTextBytes, "%.2f", v);
+        break;
+    }
 }
 
 bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
 {
-    return CPluginBasis::string2parameter(index, text);
+    if (!text)
+        return true;
+    for (char* c = text; *c; ++c)
+        if (*c == ',')
+            *c = '.';
+    const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
+    if (!r)
+        return true;
+
+    float v = 0.0f;
+    if (index == kSolo) {
+        if (textIs(text, "Off", "off", "0"))
+            v = 0.0f;
+        else if (textIs(text, "On", "on", "1"))
+            v = 1.0f;
+        else
+            return true;
+    } else if (index == kBandSelect) {
+        if (textIs(text, "Low", "low"))
+            v = 0.0f;
+        else if (textIs(text, "Mid", "mid"))
+            v = 1.0f;
+        else if (textIs(text, "High", "high"))
+            v = 2.0f;
+        else
+            return true;
+    } else {
+        if (!readTypedNumber(text, v) || std::isnan(v))
+            return true; // not a number: the value stays
+        if (index == kCrossoverFreq1) {
+            v = std::log2(std::min(v, sampleRate * 0.333333f));
+            v = std::min(v, opcodes->getPhysical(kCrossoverFreq2) - 0.5f);
+        } else if (index == kCrossoverFreq2) {
+            v = std::log2(std::min({v, sampleRate * 0.333333f, kHighestTypedCrossover}));
+            v = std::max(v, opcodes->getPhysical(kCrossoverFreq1) + 0.5f);
+        }
+        if (std::isnan(v)) // log2 of a negative frequency
+            return true;
+    }
+    opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
+    return true;
+}
+
+void APTrisectPlugIn::loadProgram(int program)
+{
+    if (!opcodes)
+        return;
+    opcodes->beginLoad();
+    setParameter(kProgramLoading, 1.0f);
+    CPluginBasis::loadProgram(program);
+    setParameter(kProgramLoading, 0.0f);
+    opcodes->endLoad();
 }

@@ -35,6 +35,9 @@ public:
     void getParameterDisplay(vst::int32 index, char* text) override;
     void getParameterName(vst::int32 index, char* text) override;
     bool string2parameter(vst::int32 index, char* text) override;
+    // Applies a stored program with the interlocks off (kProgramLoading 1) and
+    // nothing handed to the algorithm meanwhile. Control thread.
+    void loadProgram(int program) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
 
@@ -60,6 +63,9 @@ public:
     APTrisectAlgo* getAlgorithm() { return algo; }
 
 private:
+    // log2 of a third of the sample rate: the highest crossover, octaves.
+    float highestCrossoverLog2() const;
+
     APTrisectAlgo* algo = nullptr;
     // Rebuilds may come from the control thread and, for an oversized block,
     // from the audio thread; they take turns.

@@ -1,13 +1,70 @@
 // Parameter access, texts, stored programs and chunks of CPluginBasis.
 #include "plugin/CPluginBasis.h"
 
+#include "plugin/TypedNumber.h"
+#include "resources/FactoryBank.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// Bound of every parameter text and program name written for the host,
+// terminator included; the dispatcher cuts further to each opcode's size.
+constexpr std::size_t kHostTextBytes = 24;
+
+// Copies text cut to bytes - 1 bytes, never inside a UTF-8 sequence.
+void copyBounded(char* dst, const char* src, std::size_t bytes)
+{
+    std::size_t n = src ? std::strlen(src) : 0;
+    if (n > bytes - 1) {
+        n = bytes - 1;
+        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    if (n > 0)
+        std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+void writeBig(unsigned char* p, float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    p[0] = static_cast<unsigned char>(bits >> 24);
+    p[1] = static_cast<unsigned char>(bits >> 16);
+    p[2] = static_cast<unsigned char>(bits >> 8);
+    p[3] = static_cast<unsigned char>(bits);
+}
+
+float readBig(const unsigned char* p)
+{
+    const std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16)
+                               | (std::uint32_t(p[2]) << 8) | p[3];
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
 
 void CPluginBasis::setParameter(vst::int32 index, float value)
 {
-    if (!opcodes || index < 0 || index >= opcodes->getCount())
+    if (!opcodes || index < 0 || index >= opcodes->getCount() || !std::isfinite(value))
         return;
     if (index >= numMappedParams) {
         opcodes->setPhysical(index, value);
@@ -28,61 +85,78 @@ float CPluginBasis::getParameter(vst::int32 index)
 
 void CPluginBasis::setParameterAutomated(vst::int32 index, float value)
 {
+    // Switches and selectors: the host first learns the value they leave.
+    if (opcodes && index >= 0 && index < opcodes->getCount() && opcodes->getSteps(index) < 5.0f)
+        callHost(vst::audioMasterAutomate, index, 0, nullptr, opcodes->takeNormalized(index));
     AudioEffectX::setParameterAutomated(index, value);
 }
 
 void CPluginBasis::getParameterLabel(vst::int32 index, char* label)
 {
+    // Labels are UTF-8, which is also the host's text on this platform.
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    vst::copyText(label, r ? r->label : "", vst::kTextBufferBytes);
+    copyBounded(label, r ? r->label : "", kHostTextBytes);
 }
 
 void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
 {
-    const float v = opcodes ? opcodes->getPhysical(index) : 0.0f;
-    std::snprintf(text, vst::kTextBufferBytes, "%.2f", v);
+    if (!opcodes || !opcodes->getRecord(index)) {
+        *text = '\0';
+        return;
+    }
+    std::snprintf(text, kHostTextBytes, "%.2f", opcodes->getPhysical(index));
 }
 
 void CPluginBasis::getParameterName(vst::int32 index, char* text)
 {
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    if (r && r->friendlyName[0])
-        vst::copyText(text, r->friendlyName, vst::kTextBufferBytes);
-    else
-        std::snprintf(text, vst::kTextBufferBytes, "Param %d", static_cast<int>(index));
+    copyBounded(text, r ? r->friendlyName : "", kHostTextBytes);
 }
 
 bool CPluginBasis::string2parameter(vst::int32 index, char* text)
 {
-    if (!text || !opcodes)
+    if (!text)
         return true;
     for (char* c = text; *c; ++c)
         if (*c == ',')
             *c = '.';
+    const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
     float v = 0.0f;
-    if (std::sscanf(text, "%f", &v) == 1)
-        opcodes->setPhysical(index, v);
+    if (!r || !readTypedNumber(text, v))
+        return true; // not a number: the value stays
+    opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
     return true;
 }
 
 void CPluginBasis::initPrograms()
 {
     freePrograms();
-    programBytes = valuesPerProgram * 4 + nameLength;
-    programStorage = new unsigned char[static_cast<std::size_t>(programCount * programBytes)]();
+    const int values = valuesPerProgram;
+    programBytes = nameLength;
+    for (int i = 0; i < values; ++i)
+        programBytes += opcodes ? opcodes->getSize(i) : 4;
+
+    programStorage = new unsigned char[static_cast<std::size_t>(programCount) * programBytes]();
     programRows = new unsigned char**[programCount];
     for (int p = 0; p < programCount; ++p) {
-        programRows[p] = new unsigned char*[valuesPerProgram + 1];
-        for (int i = 0; i < valuesPerProgram; ++i)
-            programRows[p][i] = programStorage + p * programBytes + i * 4;
-        programRows[p][nameSlot] = programStorage + p * programBytes + valuesPerProgram * 4;
+        programRows[p] = new unsigned char*[values + 1];
+        unsigned char* slot = programStorage + static_cast<std::size_t>(p) * programBytes;
+        for (int i = 0; i < values; ++i) {
+            programRows[p][i] = slot;
+            slot += opcodes ? opcodes->getSize(i) : 4;
+        }
+        programRows[p][nameSlot] = slot;
+    }
+
+    for (int p = 0; p < programCount; ++p) {
         storeProgram(p);
-        vst::copyText(reinterpret_cast<char*>(programRows[p][nameSlot]), "Default",
-                      static_cast<std::size_t>(nameLength));
+        char name[32];
+        std::snprintf(name, sizeof name, "Init %d", p + 1);
+        vst::copyText(reinterpret_cast<char*>(programRows[p][nameSlot]), name, static_cast<std::size_t>(nameLength));
     }
     loadFactoryBank();
-    curProgram = 0;
-    loadProgram(0);
+    if (editor)
+        setProgram(0);
 }
 
 void CPluginBasis::freePrograms()
@@ -98,12 +172,17 @@ void CPluginBasis::freePrograms()
 
 void CPluginBasis::storeProgram(int program)
 {
-    if (!programRows || program < 0 || program >= programCount)
+    if (!programRows || !opcodes || program < 0 || program >= programCount)
         return;
     for (int i = 0; i < valuesPerProgram; ++i) {
-        const float v = getParameter(i);
-        std::memcpy(programRows[program][i], &v, 4);
-        swapValue(programRows[program][i]);
+        unsigned char* slot = programRows[program][i];
+        if (!opcodes->isBlock(i)) {
+            writeBig(slot, getParameter(i));
+        } else {
+            const int size = opcodes->getSize(i);
+            opcodes->copyData(i, slot, size, 0);
+            swapWords(slot, size);
+        }
     }
 }
 
@@ -113,25 +192,45 @@ void CPluginBasis::loadProgram(int program)
         return;
     opcodes->beginLoad();
     for (int i = 0; i < valuesPerProgram; ++i) {
-        unsigned char b[4];
-        std::memcpy(b, programRows[program][i], 4);
-        swapValue(b);
-        float v;
-        std::memcpy(&v, b, 4);
-        setParameter(i, v);
+        const unsigned char* slot = programRows[program][i];
+        if (!opcodes->isBlock(i)) {
+            const float v = readBig(slot);
+            if (std::isfinite(v)) // a damaged chunk leaves that entry as it was
+                setParameter(i, v);
+        } else {
+            const int size = opcodes->getSize(i);
+            std::vector<unsigned char> data(slot, slot + size);
+            swapWords(data.data(), size);
+            opcodes->setData(i, data.data(), size, 0);
+        }
     }
     opcodes->endLoad();
 }
 
-void CPluginBasis::loadFactoryBank() {}
+void CPluginBasis::loadFactoryBank()
+{
+    const std::size_t bankBytes = static_cast<std::size_t>(programCount) * programBytes;
+    const std::size_t length = std::strlen(kFactoryBankText);
+    if (bankBytes == 0 || length != 2 * bankBytes)
+        return;
+    std::vector<unsigned char> bank(bankBytes);
+    for (std::size_t b = 0; b < bankBytes; ++b) {
+        const int hi = hexValue(kFactoryBankText[2 * b]);
+        const int lo = hexValue(kFactoryBankText[2 * b + 1]);
+        if (hi < 0 || lo < 0)
+            return;
+        bank[b] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    setChunk(bank.data(), static_cast<vst::int32>(bankBytes), false);
+}
 
 void CPluginBasis::setProgram(vst::int32 program)
 {
     if (program < 0 || program >= programCount)
         return;
     storeProgram(curProgram);
-    curProgram = program;
     loadProgram(program);
+    curProgram = program;
 }
 
 void CPluginBasis::setProgramName(char* name)
@@ -149,11 +248,10 @@ void CPluginBasis::getProgramName(char* name)
 void CPluginBasis::getProgramNameOf(char* text, int program)
 {
     if (!programRows || program < 0 || program >= programCount) {
-        *text = 0;
+        *text = '\0';
         return;
     }
-    vst::copyText(text, reinterpret_cast<const char*>(programRows[program][nameSlot]),
-                  static_cast<std::size_t>(nameLength));
+    copyBounded(text, reinterpret_cast<const char*>(programRows[program][nameSlot]), vst::kVstMaxProgNameLen);
 }
 
 vst::int32 CPluginBasis::getChunk(void** data, bool isPreset)
@@ -161,7 +259,7 @@ vst::int32 CPluginBasis::getChunk(void** data, bool isPreset)
     if (!programStorage || !data)
         return 0;
     storeProgram(curProgram);
-    *data = isPreset ? programStorage + curProgram * programBytes : programStorage;
+    *data = isPreset ? programStorage + static_cast<std::size_t>(curProgram) * programBytes : programStorage;
     return isPreset ? programBytes : programBytes * programCount;
 }
 
@@ -170,14 +268,15 @@ vst::int32 CPluginBasis::setChunk(void* data, vst::int32 byteSize, bool isPreset
     if (!programStorage || !data)
         return 0;
     if (isPreset && byteSize == programBytes)
-        std::memcpy(programStorage + curProgram * programBytes, data,
+        std::memcpy(programStorage + static_cast<std::size_t>(curProgram) * programBytes, data,
                     static_cast<std::size_t>(programBytes));
     else if (!isPreset && byteSize == programBytes * programCount)
         std::memcpy(programStorage, data, static_cast<std::size_t>(byteSize));
     else
         return 0;
+    // A stored name is always terminated within its 64 bytes.
     for (int p = 0; p < programCount; ++p)
-        reinterpret_cast<char*>(programRows[p][nameSlot])[nameLength - 1] = 0;
+        programRows[p][nameSlot][nameLength - 1] = 0;
     loadProgram(curProgram);
     return 0;
 }
