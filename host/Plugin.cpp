@@ -440,6 +440,14 @@ void Plugin::clearEvents()
     events_.clear();
 }
 
+std::vector<HostEvent> Plugin::takeEvents()
+{
+    std::lock_guard<std::mutex> lock(eventsMutex_);
+    std::vector<HostEvent> taken;
+    taken.swap(events_);
+    return taken;
+}
+
 void Plugin::record(const HostEvent& event)
 {
     std::lock_guard<std::mutex> lock(eventsMutex_);

@@ -181,6 +181,8 @@ public:
     // Idle, UpdateDisplay, IOChanged, SizeWindow). Any thread.
     std::vector<HostEvent> events() const;
     void clearEvents();
+    // The recorded events, cleared in the same step (none lost in between).
+    std::vector<HostEvent> takeEvents();
 
     // The callback this host gives plug-ins (public for the loader).
     static vst::VstIntPtr callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index,

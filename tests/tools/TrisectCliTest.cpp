@@ -351,7 +351,10 @@ TEST_F(TrisectCli, EditorScreenshotOfAThirdPartyEditor)
         GTEST_SKIP() << "no X display";
     if (!fs::exists(ZAM_MODULE))
         GTEST_SKIP() << ZAM_MODULE << " is not installed";
-    const RunResult r = run({"editor", ZAM_MODULE, "--screenshot", file("zam.png")});
+    // The third-party editor's OpenGL stack leaks at exit; leak checking stays
+    // on for everything else (address and undefined-behaviour checks stay on here).
+    const RunResult r =
+        run({"editor", ZAM_MODULE, "--screenshot", file("zam.png")}, "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_GT(distinctColours(file("zam.png")), 16u) << "the screenshot should show the drawn editor";
 }

@@ -267,12 +267,11 @@ int runEditor(int argc, char** argv, int first)
             if (quit)
                 break;
             p.editIdle();
-            for (const auto& e : p.events())
+            for (const auto& e : p.takeEvents())
                 if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0) {
                     fixSize(e.index, e.height);
                     XResizeWindow(d, win, static_cast<unsigned>(e.index), static_cast<unsigned>(e.height));
                 }
-            p.clearEvents();
             XFlush(d);
             if (!shot.empty() && round >= kScreenshotMinRounds &&
                 (hasMappedChild(d, win) || round >= kScreenshotMaxRounds)) {
