@@ -15,6 +15,8 @@
 #include "editor/ControlRecord.h"
 #include "gui/AEffGUIEditor.h"
 #include "gui/CColor.h"
+#include "gui/CControlListener.h"
+#include "gui/CRect.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -23,6 +25,8 @@ class COpcodesBasis;
 class XmlParser;
 
 namespace VSTGUI {
+class CBitmap;
+class CControl;
 class CView;
 class CViewContainer;
 }
@@ -36,7 +40,7 @@ struct UIDescriptionInfo {
     char name[64] = {};                 // stored only
 };
 
-class CEditorBasis : public VSTGUI::AEffGUIEditor {
+class CEditorBasis : public VSTGUI::AEffGUIEditor, public VSTGUI::CControlListener {
 public:
     // Flag bits of loadDescription.
     enum LoadFlags : int {
@@ -73,6 +77,76 @@ public:
     // blocks in code book mode.
     virtual void decipherDescription(std::istream& input, std::ostream& output);
 
+    // Window half (CEditorBasis.cpp). open: reads the description again
+    // (bitmaps and control records), makes the frame on the host's window
+    // (null: an offscreen frame) and builds the controls. close: destroys the
+    // frame with every view in it.
+    bool open(void* ptr) override;
+    void close() override;
+    // Reload request, idle refresh of output parameters, meter request, redraw.
+    void idle() override;
+    // The plug-in's key hook (CPluginBasis::keyDown); true when it took the key.
+    bool onKeyDown(vst::VstKeyCode& keyCode) override;
+    // A parameter changed (normalized): every control bound to it follows.
+    void setParameter(vst::int32 index, float value) override;
+    // A control's user change goes to the plug-in: host parameters (below
+    // m_nVstParameters) automated, the others set plainly.
+    void valueChanged(VSTGUI::CControl* pControl) override;
+
+    // Takes view i out of its container without releasing it / puts it back.
+    virtual void hideControl(int index);
+    virtual void showControl(int index);
+    // Value-to-text of the displays ("%.1f") and the filter of text edits (a
+    // copy); text and output hold kTextBytes bytes.
+    static constexpr int kTextBytes = 256;
+    virtual void getDisplayText(float value, char* text, long tag);
+    virtual void convertEditText(const char* input, char* output, long tag);
+    // Host edit gestures for the parameter of the control with that tag.
+    virtual void beginEditControl(long tag);
+    virtual void endEditControl(long tag);
+
+    // Programmatic controls: the editor listens to each; add puts it into the
+    // frame (which then owns it). Bitmaps by pointer or by table id; null
+    // when there is no frame to add to or no bitmap where one is needed.
+    VSTGUI::CControl* createOnOffButton(const VSTGUI::CPoint& where, long tag, VSTGUI::CBitmap* bitmap, bool add = true);
+    VSTGUI::CControl* createOnOffButton(const VSTGUI::CPoint& where, long tag, int bitmapId, bool add = true);
+    VSTGUI::CControl* createKickButton(const VSTGUI::CPoint& where, long tag, VSTGUI::CBitmap* bitmap, bool add = true);
+    VSTGUI::CControl* createKickButton(const VSTGUI::CPoint& where, long tag, int bitmapId, bool add = true);
+    VSTGUI::CControl* createKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background, VSTGUI::CBitmap* handle, bool add = true);
+    // Over the window's background.
+    VSTGUI::CControl* createKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, bool add = true);
+    VSTGUI::CControl* createAnimKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* strip, bool add = true);
+    VSTGUI::CControl* createVerticalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, VSTGUI::CBitmap* background, bool add = true);
+    VSTGUI::CControl* createVerticalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, bool add = true);
+    VSTGUI::CControl* createHorizontalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, VSTGUI::CBitmap* background, bool add = true);
+    VSTGUI::CControl* createHorizontalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, bool add = true);
+    VSTGUI::CControl* createParamDisplay(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background = nullptr, bool add = true);
+    VSTGUI::CControl* createTextEdit(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background = nullptr, bool add = true);
+    VSTGUI::CControl* createAboutBox(const VSTGUI::CRect& size, VSTGUI::CBitmap* picture, bool add = true);
+
+    // Makes one view per control record and binds it; true when built.
+    virtual bool buildControls();
+    // The control factory: one control for the record at tag, stored at
+    // m_ppControls[tag] (not added to the frame); false when it made nothing
+    // ("User" records and unknown types).
+    virtual bool createControl(int x, int y, int width, int height, int tag, int parameter,
+                               VSTGUI::CBitmap* background, VSTGUI::CBitmap* handle);
+    // Controls bound to multi-track parameters show parameter + offset.
+    virtual void setTrackOffset(int offset);
+
+    VSTGUI::CView* getControl(int index) const
+    {
+        return index >= 0 && index < m_nRecords && m_ppControls ? m_ppControls[index] : nullptr;
+    }
+    VSTGUI::CViewContainer* getContainer(int number) const
+    {
+        return number >= 0 && number < kMaxContainers ? m_ppContainers[number] : nullptr;
+    }
+    VSTGUI::CView* getAboutBox() const { return m_pAboutBox; }
+    int getControlCount() const { return m_nControls; }
+    int getTrackOffset() const { return m_nTrackOffset; }
+    bool isBuilt() const { return m_bBuilt; }
+
     COpcodesBasis* getOpcodes() const { return m_pOpcodes; }
     int getRecordCount() const { return m_nRecords; }
     const ControlRecord* getRecords() const { return m_pRecords; }
@@ -84,7 +158,16 @@ public:
 protected:
     // Called at the end of a load while the window is open (the window half
     // removes all views and builds the controls again).
-    virtual void rebuildOpenWindow() {}
+    virtual void rebuildOpenWindow();
+    // Parameter shown by record i's control: its parameter, plus the track
+    // offset for a multi-track one; -1 none.
+    int boundParameter(int recordIndex) const;
+    // Container that holds record i's view: its container, else the frame.
+    VSTGUI::CViewContainer* homeOf(int recordIndex) const;
+    // The description declared its texts UTF-8.
+    bool descriptionIsUtf8() const;
+    // Makes the editor the control's listener and, with add, puts it into the frame.
+    VSTGUI::CControl* adopt(VSTGUI::CControl* control, bool add);
     void setRectFromBackground();
 
     XmlParser* m_pParser = nullptr;

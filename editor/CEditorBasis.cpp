@@ -1,0 +1,323 @@
+// CEditorBasis: the window half. Opening, building the controls from the
+// control records, both directions of the parameter binding, idle refresh and
+// closing. The control factory and the programmatic creation operations are
+// in ControlFactory.cpp.
+//
+// Walks over the controls cover every record and skip records without a view;
+// control operations go only to views that are controls (a derived editor may
+// put plain views at its records' positions).
+#include "editor/CEditorBasis.h"
+
+#include "editor/EditorText.h"
+#include "editor/XmlParser.h"
+#include "gui/CControl.h"
+#include "gui/CFrame.h"
+#include "gui/CTooltipSupport.h"
+#include "gui/CViewContainer.h"
+#include "platform/MessageBox.h"
+#include "plugin/COpcodesBasis.h"
+#include "plugin/CPluginBasis.h"
+#include "vst/AudioEffect.h"
+
+#include <cstdio>
+#include <cstring>
+
+using VSTGUI::CControl;
+using VSTGUI::CView;
+using VSTGUI::CViewContainer;
+
+namespace {
+
+constexpr long kTooltipDelayMs = 500;
+
+constexpr const char* kMissingParameterCount =
+    "m_nVstParameters not set. \n Please set m_nVstParameters = kNumControlsVST in Editor\n or call 20 ;)";
+
+CControl* asControl(CView* view)
+{
+    return dynamic_cast<CControl*>(view);
+}
+
+} // namespace
+
+bool CEditorBasis::open(void* ptr)
+{
+    if (frame)
+        close();
+    m_pParentWindow = ptr;
+    if (m_bHasDescription) {
+        if (m_bKeepLoaded) {
+            loadDescription(m_description.currentId, m_bLoadedOnce ? kLoadControls : kLoadBitmaps | kLoadControls);
+            m_bLoadedOnce = true;
+        } else {
+            loadDescription(m_description.currentId, kLoadBitmaps | kLoadControls);
+        }
+    }
+    setRectFromBackground();
+    AEffGUIEditor::open(ptr);
+
+    const VSTGUI::CCoord width = rect.right - rect.left;
+    const VSTGUI::CCoord height = rect.bottom - rect.top;
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), ptr, this);
+    if (!frame)
+        return false;
+    frame->setTransparency(m_bTransparent);
+    buildControls();
+    return true;
+}
+
+void CEditorBasis::close()
+{
+    for (int i = 0; i < m_nRecords; ++i)
+        showControl(i);
+    m_bBuilt = false;
+    if (!m_bKeepLoaded)
+        m_bitmaps.release();
+    AEffGUIEditor::close();
+    frame = nullptr;
+    // The views went with the frame.
+    for (int i = 0; i < m_nRecords; ++i)
+        m_ppControls[i] = nullptr;
+    for (auto& container : m_ppContainers)
+        container = nullptr;
+    m_pAboutBox = nullptr;
+}
+
+void CEditorBasis::rebuildOpenWindow()
+{
+    if (!frame)
+        return;
+    // A load while open replaced the records and their (empty) control array;
+    // every view of the old build is a child of the frame or a container.
+    m_bBuilt = false;
+    frame->removeAll(true);
+    for (auto& container : m_ppContainers)
+        container = nullptr;
+    buildControls();
+    frame->setDirty(true);
+    frame->invalid();
+}
+
+bool CEditorBasis::buildControls()
+{
+    if (!frame)
+        return false;
+    VSTGUI::CBitmap* backgroundBitmap = m_bitmaps.get(m_nBackgroundId);
+    frame->setBackground(backgroundBitmap);
+    if (backgroundBitmap)
+        frame->setSize(backgroundBitmap->getWidth(), backgroundBitmap->getHeight());
+    m_pAboutBox = nullptr;
+    for (auto& container : m_ppContainers)
+        container = nullptr;
+
+    int failures = 0;
+    for (int i = 0; i < m_nRecords; ++i) {
+        ControlRecord& record = m_pRecords[i];
+        if (record.tag != i)
+            platform::messageBox(record.name, "iControlTag!=i");
+        VSTGUI::CBitmap* background = m_bitmaps.get(record.backgroundId);
+        VSTGUI::CBitmap* handle = m_bitmaps.get(record.handleId);
+        if (m_pOpcodes)
+            m_pOpcodes->setControlIndex(record.parameter, i);
+
+        const bool made = createControl(record.x, record.y, record.width, record.height, i, record.parameter,
+                                        background, handle);
+        CViewContainer* container = record.container >= 0 && record.container < kMaxContainers
+                                        ? m_ppContainers[record.container]
+                                        : nullptr;
+        // A container reaches the window through the frame.
+        if (container && !container->isAttached())
+            frame->addView(container);
+        if (made && m_ppControls[i]) {
+            if (container && container != m_ppControls[i])
+                container->addView(m_ppControls[i]);
+            else
+                frame->addView(m_ppControls[i]);
+        } else {
+            ++failures;
+        }
+
+        if (m_ppControls[i] && record.bHasToolTip && record.toolTip[0] != '\0') {
+            char text[editortext::kTooltipBytes];
+            const int length = editortext::tooltipToUtf8(record.toolTip, descriptionIsUtf8(), text, sizeof text);
+            m_ppControls[i]->setAttribute(VSTGUI::kCViewTooltipAttribute, length + 1, text);
+        }
+    }
+    m_nControls = m_nRecords - failures;
+    m_bBuilt = true;
+
+    // The frame owns its tooltip support; one per frame.
+    if (frame->getMouseObserver() == nullptr)
+        new VSTGUI::CTooltipSupport(frame, kTooltipDelayMs);
+
+    if (m_pOpcodes)
+        for (int j = 0; j < m_pOpcodes->getCount(); ++j)
+            setParameter(j, m_pOpcodes->getNormalized(j));
+    return true;
+}
+
+int CEditorBasis::boundParameter(int recordIndex) const
+{
+    int p = m_pRecords[recordIndex].parameter;
+    if (p >= 0 && m_pOpcodes && m_pOpcodes->getTracks(p) > 0)
+        p += m_nTrackOffset;
+    return p;
+}
+
+void CEditorBasis::setParameter(vst::int32 index, float value)
+{
+    if (!m_bBuilt || !m_pOpcodes)
+        return;
+    for (int i = 0; i < m_nRecords; ++i) {
+        CControl* control = asControl(m_ppControls[i]);
+        if (!control || m_pRecords[i].parameter < 0 || boundParameter(i) != index)
+            continue;
+        const ControlRecord& record = m_pRecords[i];
+        if (record.groupValue >= 0)
+            control->setValue(m_pOpcodes->getPhysical(index) == static_cast<float>(record.groupValue) ? 1.0f : 0.0f);
+        else if (record.bNormalized)
+            control->setValue(value);
+        else
+            control->setValue(m_pOpcodes->denormalize(index, value));
+        control->setDirty(true);
+    }
+}
+
+void CEditorBasis::valueChanged(CControl* pControl)
+{
+    if (!pControl || !effect)
+        return;
+    const long tag = pControl->getTag();
+    float v = pControl->getValue();
+    if (tag < 0 || tag >= m_nRecords)
+        return;
+    const ControlRecord& record = m_pRecords[tag];
+    if (record.parameter < 0)
+        return;
+    const int p = boundParameter(static_cast<int>(tag));
+    if (m_pOpcodes) {
+        if (record.groupValue >= 0)
+            v = m_pOpcodes->normalize(p, static_cast<float>(record.groupValue));
+        else if (!record.bNormalized)
+            v = m_pOpcodes->normalize(p, v);
+    }
+    if (p < m_nVstParameters)
+        effect->setParameterAutomated(p, v);
+    else
+        effect->setParameter(p, v);
+    if (m_nVstParameters == 0)
+        platform::messageBox("Warning!", kMissingParameterCount);
+}
+
+void CEditorBasis::setTrackOffset(int offset)
+{
+    m_nTrackOffset = offset;
+    if (!m_pOpcodes)
+        return;
+    for (int i = 0; i < m_nRecords; ++i) {
+        const int p = m_pRecords[i].parameter;
+        if (p < 0 || m_pOpcodes->getTracks(p) <= 0 || !asControl(m_ppControls[i]))
+            continue;
+        setParameter(p + offset, m_pOpcodes->getNormalized(p + offset));
+    }
+}
+
+void CEditorBasis::idle()
+{
+    if (m_bReloadRequest) {
+        // Hidden views go back to their containers so the rebuild releases them.
+        for (int i = 0; i < m_nRecords; ++i)
+            showControl(i);
+        m_bBuilt = false;
+        m_bitmaps.release();
+        loadDescription(m_description.currentId, 0xF7);
+        m_bReloadRequest = false;
+    }
+    if (m_bBuilt && m_pOpcodes) {
+        m_pOpcodes->beginEditorRead();
+        for (int i = 0; i < m_nRecords; ++i) {
+            const ControlRecord& record = m_pRecords[i];
+            const int p = record.parameter;
+            CControl* control = asControl(m_ppControls[i]);
+            if (!record.bIdleRefresh || p < 0 || !control || !m_pOpcodes->isChanged(p))
+                continue;
+            if (record.bNormalized)
+                control->setValue(m_pOpcodes->takeNormalized(p));
+            else if (m_pOpcodes->getStyle(p) != 0)
+                control->setValue(m_pOpcodes->takePhysical(p));
+        }
+        AEffGUIEditor::idle();
+        if (m_pOpcodes->getEditorReadDepth() > 0)
+            m_pOpcodes->endEditorRead();
+        m_pOpcodes->setMeterRequest(true);
+    } else {
+        AEffGUIEditor::idle();
+    }
+}
+
+bool CEditorBasis::onKeyDown(vst::VstKeyCode& keyCode)
+{
+    auto* plugin = dynamic_cast<CPluginBasis*>(effect);
+    return plugin && plugin->keyDown(keyCode) != 0;
+}
+
+CViewContainer* CEditorBasis::homeOf(int index) const
+{
+    const int number = m_pRecords[index].container;
+    if (number >= 0 && number < kMaxContainers && m_ppContainers[number] &&
+        m_ppContainers[number] != m_ppControls[index])
+        return m_ppContainers[number];
+    return frame;
+}
+
+void CEditorBasis::hideControl(int index)
+{
+    if (index < 0 || index >= m_nRecords || !m_ppControls[index])
+        return;
+    CViewContainer* home = homeOf(index);
+    if (home && home->isChild(m_ppControls[index]))
+        home->removeView(m_ppControls[index], false);
+}
+
+void CEditorBasis::showControl(int index)
+{
+    if (index < 0 || index >= m_nRecords || !m_ppControls[index])
+        return;
+    CViewContainer* home = homeOf(index);
+    if (home && !home->isChild(m_ppControls[index])) {
+        home->addView(m_ppControls[index]);
+        m_ppControls[index]->setDirty(true);
+    }
+}
+
+void CEditorBasis::getDisplayText(float value, char* text, long)
+{
+    if (text)
+        std::snprintf(text, kTextBytes, "%.1f", value);
+}
+
+void CEditorBasis::convertEditText(const char* input, char* output, long)
+{
+    if (!output)
+        return;
+    std::snprintf(output, kTextBytes, "%s", input ? input : "");
+}
+
+void CEditorBasis::beginEditControl(long tag)
+{
+    const int p = getParameterOfControl(static_cast<int>(tag));
+    if (p >= 0)
+        AEffGUIEditor::beginEdit(p);
+}
+
+void CEditorBasis::endEditControl(long tag)
+{
+    const int p = getParameterOfControl(static_cast<int>(tag));
+    if (p >= 0)
+        AEffGUIEditor::endEdit(p);
+}
+
+bool CEditorBasis::descriptionIsUtf8() const
+{
+    return m_pParser && m_pParser->getParameters().size() > 0 && m_pParser->getParameters().back().utf8 != 0;
+}
