@@ -91,8 +91,9 @@ void APTrisectPlugIn::rebuildAlgorithm()
     // Rates outside the int range (or NaN) cannot be truncated: no object.
     const bool rateUsable = sampleRate >= 1.0f && sampleRate <= 1.0e7f;
     createAlgorithm(numIn, rateUsable ? static_cast<int>(sampleRate) : 0, numOut);
+    // Without an object nothing is processed, so nothing is delayed either.
+    setInitialDelay(algo ? algo->getLatency() : 0);
     if (algo) {
-        setInitialDelay(algo->getLatency());
         applyParameters();
         ready.store(true, std::memory_order_seq_cst);
     }

@@ -1,0 +1,236 @@
+// Trisect's interlocks seen from inside the instance: what setParameter tells
+// the host and the editor, and what a program load leaves alone.
+#include "plugin/APTrisectOpcodes.h"
+#include "plugin/APTrisectPlugIn.h"
+#include "vst/AEffEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Call = std::pair<int, float>; // index, value
+
+std::vector<Call>* automations = nullptr;
+
+vst::VstIntPtr recordingHost(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr, void*, float opt)
+{
+    if (opcode == vst::audioMasterVersion)
+        return vst::kVstVersion;
+    if (opcode == vst::audioMasterAutomate && automations)
+        automations->push_back({index, opt});
+    return 0;
+}
+
+class RecordingEditor : public vst::AEffEditor {
+public:
+    void setParameter(vst::int32 index, float value) override
+    {
+        calls.push_back({index, value});
+        if (onParameter)
+            onParameter(index, value);
+    }
+    std::vector<Call> calls;
+    std::function<void(int, float)> onParameter;
+};
+
+class Instance : public APTrisectPlugIn {
+public:
+    Instance() : APTrisectPlugIn(recordingHost) { initialize(); }
+    COpcodesBasis& table() { return *opcodes; }
+};
+
+class Interlock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        automations = &hostCalls;
+        plugIn = std::make_unique<Instance>();
+        // The table is defined by now; a recording editor replaces the real one.
+        editor = new RecordingEditor;
+        plugIn->setEditor(editor);
+    }
+    void TearDown() override
+    {
+        plugIn.reset();
+        automations = nullptr;
+    }
+    void clear()
+    {
+        hostCalls.clear();
+        editor->calls.clear();
+    }
+    static bool contains(const std::vector<Call>& calls, Call c)
+    {
+        for (const Call& x : calls)
+            if (x.first == c.first && std::fabs(x.second - c.second) < 1e-6f)
+                return true;
+        return false;
+    }
+
+    std::vector<Call> hostCalls;
+    std::unique_ptr<Instance> plugIn;
+    RecordingEditor* editor = nullptr;
+};
+
+TEST_F(Interlock, BandSelectFollowsTheEditedBand)
+{
+    struct Case {
+        int index;
+        float selected;
+    };
+    // Start from another band each time so that the follow is visible.
+    for (Case c : {Case{kLowThreshold, 0.0f}, Case{kLowMakeUp, 0.0f}, Case{kMidRatio, 0.5f},
+                   Case{kMidRelease, 0.5f}, Case{kHighAttack, 1.0f}, Case{kHighMakeUp, 1.0f}}) {
+        plugIn->setParameter(kBandSelect, c.selected == 0.5f ? 0.0f : 0.5f);
+        clear();
+        const float value = plugIn->getParameter(c.index) < 0.5f ? 0.8f : 0.2f;
+        plugIn->setParameter(c.index, value);
+        EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), c.selected) << "parameter " << c.index;
+        ASSERT_EQ(hostCalls.size(), 1u) << "parameter " << c.index;
+        EXPECT_EQ(hostCalls[0], Call(kBandSelect, c.selected));
+        ASSERT_EQ(editor->calls.size(), 2u) << "parameter " << c.index;
+        EXPECT_EQ(editor->calls[0], Call(kBandSelect, c.selected));
+        EXPECT_EQ(editor->calls[1].first, c.index);
+    }
+}
+
+TEST_F(Interlock, NoFollowWithoutARealChangeOrWhileLoading)
+{
+    plugIn->setParameter(kBandSelect, 1.0f);
+    const float attack = plugIn->getParameter(kLowAttack);
+    clear();
+    plugIn->setParameter(kLowAttack, attack); // same value
+    EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 1.0f);
+    EXPECT_TRUE(hostCalls.empty());
+
+    plugIn->setParameter(kProgramLoading, 1.0f);
+    plugIn->setParameter(kLowAttack, attack + 0.3f);
+    EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 1.0f);
+    EXPECT_TRUE(hostCalls.empty());
+    plugIn->setParameter(kProgramLoading, 0.0f);
+}
+
+TEST_F(Interlock, UnchangedBandSelectTellsNobody)
+{
+    plugIn->setParameter(kBandSelect, 0.5f);
+    clear();
+    plugIn->setParameter(kBandSelect, 0.5f);
+    plugIn->setParameter(kBandSelect, 0.6f); // quantizes to mid as well
+    EXPECT_TRUE(editor->calls.empty());
+    EXPECT_TRUE(hostCalls.empty());
+    plugIn->setParameter(kBandSelect, 1.0f);
+    ASSERT_EQ(editor->calls.size(), 1u);
+    EXPECT_EQ(editor->calls[0], Call(kBandSelect, 1.0f));
+}
+
+TEST_F(Interlock, CrossoversKeepHalfAnOctaveApart)
+{
+    constexpr float kHalfOctave = 0.05658348f;
+    const float step = 0.0001f / (13.965784f - 5.129283f); // one step, normalized
+    const float low = plugIn->getParameter(kCrossoverFreq1);
+    const float high = plugIn->getParameter(kCrossoverFreq2);
+    ASSERT_NEAR(low, 0.333333f, step);
+    ASSERT_NEAR(high, 0.583333f, step);
+
+    plugIn->setParameter(kCrossoverFreq1, 0.6f);
+    EXPECT_NEAR(plugIn->getParameter(kCrossoverFreq1), high - kHalfOctave, step);
+    plugIn->setParameter(kCrossoverFreq1, low);
+    plugIn->setParameter(kCrossoverFreq2, 0.3f);
+    EXPECT_NEAR(plugIn->getParameter(kCrossoverFreq2), low + kHalfOctave, step);
+    // The editor hears the value that was stored.
+    EXPECT_EQ(editor->calls.back(), Call(kCrossoverFreq2, plugIn->getParameter(kCrossoverFreq2)));
+}
+
+TEST_F(Interlock, SwitchesTellTheHostTheirOldValueFirst)
+{
+    plugIn->setParameter(kSolo, 0.0f);
+    plugIn->setParameter(kBandSelect, 0.5f);
+    clear();
+    plugIn->setParameterAutomated(kSolo, 1.0f);
+    ASSERT_EQ(hostCalls.size(), 2u);
+    EXPECT_EQ(hostCalls[0], Call(kSolo, 0.0f));
+    EXPECT_EQ(hostCalls[1], Call(kSolo, 1.0f));
+
+    // Continuous entries send one automation only.
+    clear();
+    plugIn->setParameterAutomated(kLowThreshold, 0.4f);
+    EXPECT_FALSE(contains(hostCalls, Call(kLowThreshold, plugIn->getParameter(kLowThreshold) + 1.0f)));
+    int count = 0;
+    for (const Call& c : hostCalls)
+        count += c.first == kLowThreshold;
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(Interlock, ValuesThatAreNoNumbersAreIgnored)
+{
+    const float before = plugIn->getParameter(kMidRatio);
+    plugIn->setParameter(kMidRatio, std::nanf(""));
+    plugIn->setParameter(kMidRatio, INFINITY);
+    plugIn->setParameter(kGainReductionLow, std::nanf(""));
+    EXPECT_EQ(plugIn->getParameter(kMidRatio), before);
+    EXPECT_FALSE(std::isnan(plugIn->getParameter(kGainReductionLow)));
+}
+
+TEST_F(Interlock, LoadingAProgramMovesNoInterlockAndAppliesNothingMeanwhile)
+{
+    plugIn->setSampleRate(44100);
+    plugIn->setBlockSize(64);
+    plugIn->resume();
+    std::vector<float> left(64, 0.1f), right(64, 0.1f), outL(64), outR(64);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    plugIn->processReplacing(in, out, 64); // everything applied
+    ASSERT_FALSE(plugIn->table().isChanged(kLowThreshold));
+
+    // A program chunk with another LowThreshold, BandSelect high, and
+    // crossovers closer than half an octave.
+    void* data = nullptr;
+    ASSERT_EQ(plugIn->getChunk(&data, true), 144);
+    std::vector<unsigned char> chunk(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + 144);
+    auto put = [&](int index, float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int b = 0; b < 4; ++b)
+            chunk[4 * index + b] = static_cast<unsigned char>(bits >> (24 - 8 * b));
+    };
+    put(kLowThreshold, 0.25f);
+    put(kBandSelect, 1.0f);
+    put(kCrossoverFreq1, 0.5f);
+    put(kCrossoverFreq2, 0.52f);
+    plugIn->setParameter(kBandSelect, 0.5f);
+
+    bool checked = false;
+    editor->onParameter = [&](int index, float) {
+        if (index != kLowThreshold)
+            return;
+        EXPECT_FLOAT_EQ(plugIn->getParameter(kProgramLoading), 1.0f);
+        EXPECT_GT(plugIn->table().getLoadDepth(), 0);
+        plugIn->processReplacing(in, out, 64);
+        EXPECT_TRUE(plugIn->table().isChanged(kLowThreshold)) << "applied while the program was loading";
+        checked = true;
+    };
+    clear();
+    plugIn->setChunk(chunk.data(), 144, true);
+    editor->onParameter = nullptr;
+    ASSERT_TRUE(checked);
+
+    EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 1.0f);
+    EXPECT_NEAR(plugIn->getParameter(kCrossoverFreq1), 0.5f, 2e-5);
+    EXPECT_NEAR(plugIn->getParameter(kCrossoverFreq2), 0.52f, 2e-5);
+    EXPECT_FLOAT_EQ(plugIn->getParameter(kProgramLoading), 0.0f);
+    EXPECT_EQ(plugIn->table().getLoadDepth(), 0);
+    for (const Call& c : hostCalls)
+        EXPECT_NE(c.first, kBandSelect) << "band select automated during a load";
+
+    // The next processing call applies the whole program.
+    plugIn->processReplacing(in, out, 64);
+    EXPECT_FALSE(plugIn->table().isChanged(kLowThreshold));
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// Trisect's parameter set, programs and chunks as a host sees them, through
+// our host library: names, labels, display texts, typed values, the factory
+// bank and the chunk rules.
+#include "host/Plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kProgramBytes = 144;
+constexpr int kBankBytes = 1440;
+
+// Ranges of the 20 host parameters in the UI description: min, max, step.
+struct Range {
+    float min, max, step;
+};
+const Range kRanges[20] = {
+    {0, 1, 1}, {-12, 24, 0.001f}, {0, 2, 1}, {5.129283f, 13.965784f, 0.0001f}, {5.129283f, 13.965784f, 0.0001f},
+    {-60, 0, 0.001f}, {1, 8, 0.001f}, {1, 100, 0.01f}, {10, 500, 0.01f}, {-12, 24, 0.001f},
+    {-60, 0, 0.001f}, {1, 8, 0.001f}, {1, 100, 0.01f}, {10, 500, 0.01f}, {-12, 24, 0.001f},
+    {-60, 0, 0.001f}, {1, 8, 0.001f}, {1, 100, 0.01f}, {10, 500, 0.01f}, {-12, 24, 0.001f},
+};
+
+float normalized(int index, float physical)
+{
+    return (physical - kRanges[index].min) / (kRanges[index].max - kRanges[index].min);
+}
+
+float readBig(const std::uint8_t* p)
+{
+    const std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+void writeBig(std::uint8_t* p, float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(bits >> (24 - 8 * i));
+}
+
+// The committed factory bank text, decoded.
+std::vector<std::uint8_t> factoryBank()
+{
+    std::ifstream in(TRISECT_FACTORY_BANK_PATH);
+    std::string text;
+    in >> text;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+host::HostConfig atRate(float rate)
+{
+    host::HostConfig config;
+    config.sampleRate = rate;
+    return config;
+}
+
+TEST(ParameterSet, NamesAndLabels)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    ASSERT_EQ(p.numParams(), 20);
+    const char* names[20] = {"Solo", "MakeUp", "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
+                             "LowThreshold", "LowRatio", "LowAttack", "LowRelease", "LowMakeUp",
+                             "MidThreshold", "MidRatio", "MidAttack", "MidRelease", "MidMakeUp",
+                             "HighThreshold", "HighRatio", "HighAttack", "HighRelease", "HighMakeUp"};
+    const char* labels[20] = {"", "dB", "", "Hz", "Hz", "dB", ":1", "ms", "ms", "dB",
+                              "dB", ":1", "ms", "ms", "dB", "dB", ":1", "ms", "ms", "dB"};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(p.parameterName(i), names[i]) << "parameter " << i;
+        EXPECT_EQ(p.parameterLabel(i), labels[i]) << "parameter " << i;
+        EXPECT_TRUE(p.canBeAutomated(i)) << "parameter " << i;
+    }
+}
+
+TEST(ParameterSet, DisplayTexts)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    struct Case {
+        int index;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "On", "On"}, {0, "off", "Off"}, {0, "1", "On"},
+        {2, "Low", "Low"}, {2, "mid", "Mid"}, {2, "High", "High"},
+        {4, "4000", "4000"},
+        {3, "1024", "1024"},             // physical 10 octaves
+        {1, "-3.456", "-3.46"}, {6, "2.5", "2.50"}, {8, "250", "250.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(p.string2parameter(c.index, c.typed));
+        EXPECT_EQ(p.parameterDisplay(c.index), c.shown) << "parameter " << c.index << " typed " << c.typed;
+    }
+}
+
+TEST(ParameterSet, TypedValues)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    // The decimal comma is read as a point.
+    ASSERT_TRUE(p.string2parameter(1, "1,5"));
+    EXPECT_EQ(p.parameterDisplay(1), "1.50");
+    EXPECT_NEAR(p.getParameter(1), normalized(1, 1.5f), 1e-6);
+
+    // Out of range: clamped.
+    p.string2parameter(5, "12");
+    EXPECT_EQ(p.parameterDisplay(5), "0.00");
+    p.string2parameter(6, "0.2");
+    EXPECT_EQ(p.parameterDisplay(6), "1.00");
+
+    // Not a number: every entry keeps its value.
+    p.string2parameter(0, "On");
+    p.string2parameter(2, "Mid");
+    p.string2parameter(7, "25");
+    const struct {
+        int index;
+        const char* text;
+        const char* shown;
+    } keep[] = {{0, "maybe", "On"}, {2, "Middle", "Mid"}, {7, "fast", "25.00"}, {1, "", "1.50"}, {7, "nan", "25.00"}};
+    for (const auto& k : keep) {
+        p.string2parameter(k.index, k.text);
+        EXPECT_EQ(p.parameterDisplay(k.index), k.shown) << "parameter " << k.index << " typed '" << k.text << "'";
+    }
+}
+
+TEST(ParameterSet, TypedCrossoversRespectRateAndSpacing)
+{
+    {
+        host::Plugin p(TRISECT_MODULE_PATH, atRate(44100));
+        p.string2parameter(3, "100");
+        p.string2parameter(4, "20000"); // a third of 44.1 kHz at most
+        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(44100 * 0.333333f)), 1e-6);
+        EXPECT_EQ(p.parameterDisplay(4), "14700");
+        // The lower one stays half an octave below the upper one.
+        p.string2parameter(3, "14000");
+        EXPECT_NEAR(p.getParameter(3), normalized(3, std::log2(44100 * 0.333333f) - 0.5f), 1e-6);
+        EXPECT_EQ(p.parameterDisplay(3), "10394");
+        // And the upper one half an octave above the lower one.
+        p.string2parameter(3, "1000");
+        p.string2parameter(4, "1100");
+        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(1000.0f) + 0.5f), 1e-6);
+        EXPECT_EQ(p.parameterDisplay(4), "1414");
+    }
+    {
+        host::Plugin p(TRISECT_MODULE_PATH, atRate(96000));
+        p.string2parameter(4, "30000"); // 16 kHz at most
+        EXPECT_NEAR(p.getParameter(4), 1.0f, 1e-6);
+        EXPECT_EQ(p.parameterDisplay(4), "16000");
+        p.string2parameter(3, "30000"); // a third of 96 kHz, then half an octave below 16 kHz
+        EXPECT_NEAR(p.getParameter(3), normalized(3, std::log2(16000.0f) - 0.5f), 1e-6);
+    }
+}
+
+TEST(ParameterSet, CrossoverLimitsOfHostValues)
+{
+    {
+        host::Plugin p(TRISECT_MODULE_PATH, atRate(44100));
+        const float capped = normalized(4, std::log2(44100 * 0.333333f));
+        p.setParameter(4, 1.0f);
+        EXPECT_NEAR(p.getParameter(4), capped, 2e-5);
+        p.setParameter(3, 1.0f);
+        EXPECT_NEAR(p.getParameter(3), capped - 0.05658348f, 2e-5);
+        // The upper crossover never goes below 50 Hz, nor the lower one above it.
+        p.setParameter(3, 0.0f);
+        p.setParameter(4, 0.0f);
+        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(50.0f)), 2e-5);
+    }
+    {
+        host::Plugin p(TRISECT_MODULE_PATH, atRate(96000));
+        p.setParameter(4, 1.0f); // a third of 96 kHz lies above the range
+        EXPECT_NEAR(p.getParameter(4), 1.0f, 2e-5);
+        EXPECT_EQ(p.parameterDisplay(4), "16000");
+    }
+}
+
+TEST(Programs, FreshBankIsTheFactoryBank)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    const std::vector<std::uint8_t> factory = factoryBank();
+    ASSERT_EQ(factory.size(), static_cast<std::size_t>(kBankBytes));
+    const std::vector<std::uint8_t> bank = p.getChunk(false);
+    ASSERT_EQ(bank.size(), static_cast<std::size_t>(kBankBytes));
+
+    for (int prog = 1; prog < 10; ++prog)
+        for (int b = 0; b < kProgramBytes; ++b)
+            ASSERT_EQ(bank[prog * kProgramBytes + b], factory[prog * kProgramBytes + b])
+                << "program " << prog << " byte " << b;
+
+    // Program 0 holds the factory values as the entries' steps quantize them.
+    EXPECT_STREQ(reinterpret_cast<const char*>(bank.data() + 80), "Default");
+    for (int i = 0; i < 20; ++i) {
+        const float stored = readBig(bank.data() + 4 * i);
+        const float given = readBig(factory.data() + 4 * i);
+        const Range& r = kRanges[i];
+        EXPECT_NEAR(stored, given, 0.5f * r.step / (r.max - r.min) + 1e-6f) << "parameter " << i;
+        EXPECT_EQ(stored, p.getParameter(i)) << "parameter " << i;
+    }
+    EXPECT_EQ(p.program(), 0);
+    EXPECT_EQ(p.programName(), "Default");
+}
+
+TEST(Programs, FactoryProgramsMeanWhatTheyAreCalled)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    const char* names[10] = {"Default", "Presence", "Film mastering", "Music mastering", "Vocal",
+                             "Telephone", "Upward comp +6", "Upward comp + 8", "Bass comp", "Basic"};
+    for (int prog = 0; prog < 10; ++prog) {
+        p.setProgram(prog);
+        EXPECT_EQ(p.programName(), names[prog]);
+    }
+    p.setProgram(0);
+    EXPECT_EQ(p.parameterDisplay(3), "270");
+    EXPECT_EQ(p.parameterDisplay(4), "1247");
+    EXPECT_EQ(p.parameterDisplay(2), "High");
+    p.setProgram(5);
+    EXPECT_EQ(p.parameterDisplay(0), "On");
+    EXPECT_EQ(p.parameterDisplay(2), "Mid");
+    p.setProgram(6);
+    EXPECT_EQ(p.parameterDisplay(9), "6.00");
+    EXPECT_EQ(p.parameterDisplay(14), "6.00");
+    EXPECT_EQ(p.parameterDisplay(2), "Mid");
+}
+
+TEST(Programs, SwitchingKeepsEdits)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    p.setProgram(0);
+    p.string2parameter(7, "42");
+    p.setParameter(11, 0.5f);
+    p.setProgram(1);
+    EXPECT_NE(p.parameterDisplay(7), "42.00");
+    p.setProgram(0);
+    EXPECT_EQ(p.parameterDisplay(7), "42.00");
+    EXPECT_NEAR(p.getParameter(11), 0.5f, 1e-6);
+    EXPECT_EQ(p.programName(), "Default");
+    // Out of range programs are ignored.
+    p.setProgram(10);
+    EXPECT_EQ(p.program(), 0);
+}
+
+TEST(Programs, ProgramChunkFollowsEditsAndCarriesItsName)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    p.setParameter(16, 0.25f);
+    std::vector<std::uint8_t> chunk = p.getChunk(true);
+    ASSERT_EQ(chunk.size(), static_cast<std::size_t>(kProgramBytes));
+    EXPECT_EQ(readBig(chunk.data() + 4 * 16), p.getParameter(16));
+    EXPECT_NEAR(readBig(chunk.data() + 4 * 16), 0.25f, 1e-6);
+
+    p.setProgram(3);
+    std::memset(chunk.data() + 80, 0, 64);
+    std::strcpy(reinterpret_cast<char*>(chunk.data() + 80), "My preset");
+    writeBig(chunk.data() + 4 * 7, 0.5f);
+    p.setChunk(chunk, true);
+    EXPECT_EQ(p.programName(), "My preset");
+    EXPECT_NEAR(p.getParameter(7), 0.5f, 1e-6);
+    EXPECT_NEAR(p.getParameter(16), 0.25f, 1e-6);
+    EXPECT_EQ(p.program(), 3);
+
+    // A long stored name reaches the host cut to 23 characters.
+    std::memset(chunk.data() + 80, 'x', 64);
+    p.setChunk(chunk, true);
+    EXPECT_EQ(p.programName(), std::string(23, 'x'));
+    EXPECT_EQ(p.getChunk(true)[80 + 63], 0); // stored terminated
+}
+
+TEST(Programs, SetChunkTakesOnlyExactSizes)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    const std::vector<std::uint8_t> before = p.getChunk(false);
+    std::vector<std::uint8_t> ones(kBankBytes + 1, 0x3F);
+    struct Case {
+        std::size_t size;
+        bool program;
+    };
+    for (Case c : {Case{143, true}, Case{145, true}, Case{0, true}, Case{1439, false}, Case{1441, false}, Case{144, false}}) {
+        p.setChunk(std::vector<std::uint8_t>(ones.begin(), ones.begin() + c.size), c.program);
+        EXPECT_EQ(p.getChunk(false), before) << c.size << " bytes as " << (c.program ? "program" : "bank");
+    }
+}
+
+TEST(Programs, BankChunkRoundTripsAndSkipsValuesThatAreNoNumbers)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    std::vector<std::uint8_t> bank = p.getChunk(false);
+    // Program 0: entry 6 set, entry 8 not a number, entry 9 infinite.
+    writeBig(bank.data() + 4 * 6, 0.75f);
+    writeBig(bank.data() + 4 * 8, std::nanf(""));
+    writeBig(bank.data() + 4 * 9, INFINITY);
+    const float release = p.getParameter(8);
+    const float makeUp = p.getParameter(9);
+    std::strcpy(reinterpret_cast<char*>(bank.data() + 2 * kProgramBytes + 80), "Third");
+    p.setChunk(bank, false);
+    EXPECT_NEAR(p.getParameter(6), 0.75f, 1e-6);
+    EXPECT_EQ(p.getParameter(8), release);
+    EXPECT_EQ(p.getParameter(9), makeUp);
+    EXPECT_FALSE(std::isnan(p.getParameter(8)));
+    p.setProgram(2);
+    EXPECT_EQ(p.programName(), "Third");
+
+    host::Plugin q(TRISECT_MODULE_PATH);
+    const std::vector<std::uint8_t> saved = p.getChunk(false);
+    q.setChunk(saved, false);
+    q.setProgram(2);
+    EXPECT_EQ(q.getChunk(false), p.getChunk(false));
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+// The instance's lifecycle driven through its AEffect record: when the
+// processing object is rebuilt and for what, speaker arrangements, the wheel
+// call, meters and the editor notifications.
+#include "PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using testing_support::Build;
+using testing_support::CountingPlugIn;
+using testing_support::FakeEditor;
+using testing_support::latencyFor;
+
+constexpr float kUntouched = 123.0f;
+
+// Two channels of input and output; outputs start at kUntouched.
+struct Buffers {
+    explicit Buffers(int frames)
+        : in(2, std::vector<float>(frames, 0.25f)), out(2, std::vector<float>(frames, kUntouched))
+    {
+        for (int c = 0; c < 2; ++c) {
+            inPtrs[c] = in[c].data();
+            outPtrs[c] = out[c].data();
+        }
+    }
+    bool channelUntouched(int c) const
+    {
+        for (float v : out[c])
+            if (v != kUntouched)
+                return false;
+        return true;
+    }
+    std::vector<std::vector<float>> in, out;
+    float* inPtrs[2];
+    float* outPtrs[2];
+};
+
+void processReplacing(CountingPlugIn& p, Buffers& b, int frames)
+{
+    p.getAeffect()->processReplacing(p.getAeffect(), b.inPtrs, b.outPtrs, frames);
+}
+
+void expectBuild(const Build& got, int in, int rate, int out, int block)
+{
+    EXPECT_EQ(got.inputs, in);
+    EXPECT_EQ(got.sampleRate, rate);
+    EXPECT_EQ(got.outputs, out);
+    EXPECT_EQ(got.blockSize, block);
+}
+
+TEST(PluginRebuild, FirstResumeBuildsASecondOneWithoutChangeDoesNot)
+{
+    CountingPlugIn p;
+    EXPECT_TRUE(p.builds.empty()) << "construction must not build a processing object";
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    ASSERT_EQ(p.builds.size(), 1u);
+    expectBuild(p.builds[0], 2, 44100, 2, 1024);
+    EXPECT_TRUE(p.isReady());
+    p.dispatch(vst::effMainsChanged, 0, 0);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    EXPECT_EQ(p.builds.size(), 1u) << "a resume without a change rebuilt";
+}
+
+TEST(PluginRebuild, SampleRateChangeRebuildsAtOnceAndAtTheNextResume)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    ASSERT_EQ(p.builds.size(), 1u);
+    expectBuild(p.builds[0], 2, 48000, 2, 1024);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    EXPECT_EQ(p.builds.size(), 2u);
+    p.dispatch(vst::effMainsChanged, 0, 0);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    EXPECT_EQ(p.builds.size(), 2u);
+    // The same rate again changes nothing.
+    p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    EXPECT_EQ(p.builds.size(), 2u);
+}
+
+TEST(PluginRebuild, BlockSizeChangeWaitsForTheNextResume)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    p.dispatch(vst::effMainsChanged, 0, 0);
+    p.dispatch(vst::effSetBlockSize, 0, 256);
+    EXPECT_EQ(p.builds.size(), 1u) << "setBlockSize rebuilt at once";
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    ASSERT_EQ(p.builds.size(), 2u);
+    expectBuild(p.builds[1], 2, 44100, 2, 256);
+}
+
+TEST(PluginRebuild, InitialDelayIsTheLatencyOfTheAlgorithmBuilt)
+{
+    CountingPlugIn p;
+    EXPECT_EQ(p.getAeffect()->initialDelay, 0);
+    p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    p.dispatch(vst::effSetBlockSize, 0, 512);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    ASSERT_FALSE(p.builds.empty());
+    expectBuild(p.builds.back(), 2, 48000, 2, 512);
+    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 512));
+}
+
+TEST(PluginRebuild, ABlockLongerThanTheBlockSizeRebuildsBeforeProcessing)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    p.dispatch(vst::effSetBlockSize, 0, 512);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    const std::size_t before = p.builds.size();
+
+    Buffers b(2048);
+    processReplacing(p, b, 2048);
+    ASSERT_EQ(p.builds.size(), before + 1);
+    expectBuild(p.builds.back(), 2, 48000, 2, 2048);
+    EXPECT_EQ(p.getBlockSize(), 2048);
+    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 2048));
+    EXPECT_FALSE(b.channelUntouched(0)) << "the oversized block was not processed";
+
+    // Blocks up to the new size leave the object alone.
+    processReplacing(p, b, 2048);
+    processReplacing(p, b, 100);
+    EXPECT_EQ(p.builds.size(), before + 1);
+}
+
+TEST(PluginRebuild, ConfigurationsThatCannotBeBuiltLeaveTheOutputUntouched)
+{
+    struct Case {
+        float rate;
+        int block;
+        bool blockBuildsLater;  // a processing call of 64 frames then builds for 64
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{0.0f, 512, false},      {-48000.0f, 512, false}, {nan, 512, false},
+                          {1.0e12f, 512, false},   {48000.0f, 1 << 30, false},
+                          {48000.0f, 0, true},     {48000.0f, -64, true}};
+    for (const Case& c : cases) {
+        CountingPlugIn p;
+        p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
+        p.dispatch(vst::effSetBlockSize, 0, c.block);
+        p.dispatch(vst::effMainsChanged, 0, 1);
+        EXPECT_FALSE(p.isReady()) << "rate " << c.rate << " block " << c.block;
+        EXPECT_EQ(p.getAeffect()->initialDelay, 0) << "rate " << c.rate << " block " << c.block;
+        Buffers b(64);
+        processReplacing(p, b, 64);
+        EXPECT_EQ(b.channelUntouched(0) && b.channelUntouched(1), !c.blockBuildsLater)
+            << "rate " << c.rate << " block " << c.block;
+        EXPECT_EQ(p.isReady(), c.blockBuildsLater) << "rate " << c.rate << " block " << c.block;
+    }
+}
+
+TEST(PluginProcessing, NothingIsWrittenBeforeTheFirstBuild)
+{
+    CountingPlugIn p;
+    Buffers b(256);
+    processReplacing(p, b, 256);
+    p.getAeffect()->process(p.getAeffect(), b.inPtrs, b.outPtrs, 256);
+    EXPECT_TRUE(b.channelUntouched(0) && b.channelUntouched(1));
+    // Degenerate calls are ignored even when ready.
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    processReplacing(p, b, 0);
+    processReplacing(p, b, -5);
+    p.getAeffect()->processReplacing(p.getAeffect(), nullptr, nullptr, 64);
+    EXPECT_TRUE(b.channelUntouched(0));
+    EXPECT_EQ(p.builds.size(), 1u);
+}
+
+TEST(PluginArrangement, MonoInAndOutIsAcceptedAndBuildsOneChannel)
+{
+    CountingPlugIn p;
+    vst::VstSpeakerArrangement in{vst::kSpeakerArrMono, 1, {}};
+    vst::VstSpeakerArrangement out{vst::kSpeakerArrMono, 1, {}};
+    EXPECT_EQ(p.dispatch(vst::effSetSpeakerArrangement, 0, reinterpret_cast<vst::VstIntPtr>(&in),
+                         &out), 1);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    ASSERT_EQ(p.builds.size(), 1u);
+    expectBuild(p.builds[0], 1, 44100, 1, 1024);
+
+    Buffers b(128);
+    processReplacing(p, b, 128);
+    EXPECT_FALSE(b.channelUntouched(0));
+    EXPECT_TRUE(b.channelUntouched(1)) << "a one-channel object wrote the second output";
+}
+
+TEST(PluginArrangement, RefusedArrangementsMirrorTheInputOnTheOutput)
+{
+    struct Case {
+        int in, out;
+        bool accepted;
+        int builtIn, builtOut;
+    };
+    const Case cases[] = {
+        {2, 2, true, 2, 2},
+        {2, 1, false, 2, 2},    // output count differs: output becomes stereo
+        {1, 2, false, 1, 1},
+        {6, 6, false, 2, 2},    // more inputs than the plug-in has: old input kept
+        {0, 0, false, 2, 2},    // no channels at all cannot be processed
+    };
+    for (const Case& c : cases) {
+        CountingPlugIn p;
+        vst::VstSpeakerArrangement in{vst::kSpeakerArrUserDefined, c.in, {}};
+        vst::VstSpeakerArrangement out{vst::kSpeakerArrUserDefined, c.out, {}};
+        EXPECT_EQ(p.setSpeakerArrangement(&in, &out), c.accepted) << c.in << " in, " << c.out << " out";
+        EXPECT_EQ(p.getInputChannels(), c.builtIn) << c.in << " in, " << c.out << " out";
+        EXPECT_EQ(p.getOutputChannels(), c.builtOut) << c.in << " in, " << c.out << " out";
+        p.dispatch(vst::effMainsChanged, 0, 1);
+        ASSERT_EQ(p.builds.size(), 1u);
+        expectBuild(p.builds[0], c.builtIn, 44100, c.builtOut, 1024);
+    }
+    CountingPlugIn p;
+    vst::VstSpeakerArrangement stereo{vst::kSpeakerArrStereo, 2, {}};
+    EXPECT_FALSE(p.setSpeakerArrangement(nullptr, &stereo));
+    EXPECT_FALSE(p.setSpeakerArrangement(&stereo, nullptr));
+}
+
+TEST(PluginArrangement, SettingAnArrangementRebuildsAtTheNextResume)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    p.dispatch(vst::effMainsChanged, 0, 0);
+    vst::VstSpeakerArrangement stereo{vst::kSpeakerArrStereo, 2, {}};
+    p.setSpeakerArrangement(&stereo, &stereo);
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    EXPECT_EQ(p.builds.size(), 2u);
+}
+
+TEST(PluginWheel, OnlyTheWheelMessageReachesTheEditor)
+{
+    CountingPlugIn p;
+    const auto index = CountingPlugIn::kWheelIndex;
+    const auto value = CountingPlugIn::kWheelValue;
+    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, index, value, nullptr, 1.0f), 0)
+        << "answered without an editor";
+
+    auto* editor = new FakeEditor;
+    p.setEditor(editor);
+    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, index, value, nullptr, 1.0f), 1);
+    ASSERT_EQ(editor->wheels.size(), 1u);
+    EXPECT_FLOAT_EQ(editor->wheels[0], 1.0f);
+
+    editor->wheelAnswer = false;
+    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, index, value, nullptr, -2.0f), 0);
+    ASSERT_EQ(editor->wheels.size(), 2u);
+    EXPECT_FLOAT_EQ(editor->wheels[1], -2.0f);
+
+    editor->wheelAnswer = true;
+    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, vst::fourCC('s', 't', 'C', 'B'), value, nullptr, 1.0f), 0);
+    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, index, vst::fourCC('W', 'h', 'e', 'f'), nullptr, 1.0f), 0);
+    EXPECT_EQ(editor->wheels.size(), 2u) << "a message other than the wheel reached the editor";
+}
+
+TEST(PluginEditor, HasEditorFlagFollowsTheEditorAndHearsOfSampleRates)
+{
+    CountingPlugIn p;
+    EXPECT_FALSE(p.getAeffect()->flags & vst::effFlagsHasEditor);
+    auto* editor = new FakeEditor;
+    p.setEditor(editor);
+    EXPECT_TRUE(p.getAeffect()->flags & vst::effFlagsHasEditor);
+    p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    // Once for the change, once from the rebuild it causes.
+    ASSERT_FALSE(editor->rates.empty());
+    EXPECT_FLOAT_EQ(editor->rates.back(), 96000.0f);
+    p.setEditor(nullptr);
+    EXPECT_FALSE(p.getAeffect()->flags & vst::effFlagsHasEditor);
+}
+
+TEST(PluginMeters, SuspendWithTheEditorOpenDropsTheMeters)
+{
+    for (bool open : {false, true}) {
+        CountingPlugIn p;
+        auto* editor = new FakeEditor;
+        p.setEditor(editor);
+        p.dispatch(vst::effMainsChanged, 0, 1);
+        if (open)
+            p.dispatch(vst::effEditOpen, 0, 0, &p);
+        for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
+            p.getOpcodes()->setPhysical(i, -6.0f);
+        p.dispatch(vst::effMainsChanged, 0, 0);
+        for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
+            EXPECT_FLOAT_EQ(p.getOpcodes()->getPhysical(i), open ? 0.0f : -6.0f)
+                << "entry " << i << (open ? " with" : " without") << " the editor open";
+    }
+}
+
+TEST(PluginMeters, ProcessingReadsTheMetersOnlyWhenAskedAndNotWhileTheEditorReads)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    COpcodesBasis& t = *p.getOpcodes();
+    Buffers b(64);
+    auto setMeters = [&](float v) {
+        for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
+            t.setPhysical(i, v);
+    };
+    auto expectMeters = [&](bool fromAlgorithm, const char* when) {
+        for (int band = 0; band < 3; ++band) {
+            const float want =
+                fromAlgorithm ? p.getAlgorithm()->getGainReductionDb(band) : -99.0f;
+            EXPECT_FLOAT_EQ(t.getPhysical(kGainReductionLow + band), want)
+                << "band " << band << " " << when;
+        }
+    };
+
+    setMeters(-99.0f);
+    t.setMeterRequest(true);
+    t.beginEditorRead();
+    processReplacing(p, b, 64);
+    expectMeters(false, "while the editor reads");
+    EXPECT_TRUE(t.getMeterRequest());
+    t.endEditorRead();
+
+    processReplacing(p, b, 64);
+    expectMeters(true, "after a request");
+    EXPECT_FALSE(t.getMeterRequest());
+
+    setMeters(-99.0f);
+    processReplacing(p, b, 64);
+    expectMeters(false, "without a new request");
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The built module as a host sees it, loaded and driven through our host
+// library: entry, identity, latency, arrangements, and the calls scanners
+// make before any resume.
+#include "dsp/APTrisectAlgo.h"
+#include "host/Plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kUntouched = 123.0f;
+
+struct Buffers {
+    Buffers(int channels, int frames)
+        : in(channels, std::vector<float>(frames, 0.25f)),
+          out(channels, std::vector<float>(frames, kUntouched))
+    {
+        for (int c = 0; c < channels; ++c) {
+            inPtrs.push_back(in[c].data());
+            outPtrs.push_back(out[c].data());
+        }
+    }
+    bool untouched(int c) const
+    {
+        for (float v : out[c])
+            if (v != kUntouched)
+                return false;
+        return true;
+    }
+    std::vector<std::vector<float>> in, out;
+    std::vector<float*> inPtrs, outPtrs;
+};
+
+int latencyFor(int inputs, int rate, int outputs, int block)
+{
+    APTrisectAlgo algo(inputs, rate, outputs, block);
+    return algo.getLatency();
+}
+
+TEST(PluginModule, NoInstanceWhenTheHostAnswersVersionZero)
+{
+    host::HostConfig config;
+    config.versionAnswer = 0;
+    try {
+        host::Plugin p(TRISECT_MODULE_PATH, config);
+        FAIL() << "an instance was made for a host that reports version 0";
+    } catch (const host::HostError& e) {
+        EXPECT_EQ(e.kind(), host::HostError::Kind::EntryReturnedNull) << e.what();
+    }
+}
+
+TEST(PluginModule, FreshInstanceReportsItsIdentity)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    EXPECT_EQ(p.uniqueIdText(), "TSC2");
+    EXPECT_EQ(p.uniqueId(), ('T' << 24) | ('S' << 16) | ('C' << 8) | '2');
+    EXPECT_EQ(p.numInputs(), 2);
+    EXPECT_EQ(p.numOutputs(), 2);
+    EXPECT_EQ(p.numPrograms(), 10);
+    EXPECT_EQ(p.numParams(), 20);
+    EXPECT_EQ(p.initialDelay(), 0);
+    EXPECT_EQ(p.version(), 1);
+    EXPECT_TRUE(p.canReplacing());
+    EXPECT_TRUE(p.programChunks());
+    EXPECT_FALSE(p.flags() & vst::effFlagsCanDoubleReplacing);
+    EXPECT_EQ(p.effectName(), "TrisectCompressor");
+    EXPECT_EQ(p.vendorString(), "Velmora International");
+    EXPECT_EQ(p.productString(), "");
+    EXPECT_EQ(p.vendorVersion(), 0);
+    EXPECT_EQ(p.plugCategory(), vst::kPlugCategEffect);
+    EXPECT_EQ(p.vstVersion(), 2400);
+    EXPECT_EQ(p.tailSize(), 0);
+    for (const char* what : {"receiveVstEvents", "bypass", "plugAsChannelInsert", "sendVstMidiEvent"})
+        EXPECT_EQ(p.canDo(what), 0) << what;
+    EXPECT_EQ(p.dispatch(vst::effSetBypass, 0, 1), 0);
+    EXPECT_EQ(p.program(), 0);
+    EXPECT_EQ(p.programName(), "Default");
+}
+
+TEST(PluginModule, LatencyAtFortyEightKilohertzAndBlocksOf512)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    p.setSampleRate(48000.0f);
+    p.setBlockSize(512);
+    p.resume();
+    EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 512));
+
+    // A longer block rebuilds for its length and the delay follows.
+    Buffers b(2, 2048);
+    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 2048);
+    EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 2048));
+    EXPECT_FALSE(b.untouched(0));
+}
+
+TEST(PluginModule, ProcessingBeforeAnyResumeLeavesTheOutputUntouched)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    Buffers b(2, 256);
+    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 256);
+    p.processAccumulating(b.inPtrs.data(), b.outPtrs.data(), 256);
+    EXPECT_TRUE(b.untouched(0) && b.untouched(1));
+
+    p.resume();
+    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 256);
+    EXPECT_FALSE(b.untouched(0) || b.untouched(1)) << "a resumed instance wrote nothing";
+}
+
+TEST(PluginModule, MonoArrangementProcessesOneChannelStereoMonoIsRefused)
+{
+    {
+        host::Plugin p(TRISECT_MODULE_PATH);
+        EXPECT_TRUE(p.setSpeakerArrangement(1, 1));
+        p.resume();
+        Buffers b(2, 128);
+        p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 128);
+        EXPECT_FALSE(b.untouched(0));
+        EXPECT_TRUE(b.untouched(1)) << "a mono instance wrote the second output";
+    }
+    {
+        host::Plugin p(TRISECT_MODULE_PATH);
+        EXPECT_FALSE(p.setSpeakerArrangement(2, 1));
+        p.resume();
+        Buffers b(2, 128);
+        p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 128);
+        EXPECT_FALSE(b.untouched(0) || b.untouched(1))
+            << "the refused mono output should have become stereo";
+    }
+}
+
+// What Ardour's and qtractor's scanners do: everything before any resume.
+TEST(PluginModule, ScannerCallsBeforeAnyResumeAreSafe)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    for (int i = -1; i <= p.numParams(); ++i) {
+        EXPECT_LT(p.parameterName(i).size(), 64u) << i;
+        EXPECT_LT(p.parameterLabel(i).size(), 64u) << i;
+        EXPECT_LT(p.parameterDisplay(i).size(), 64u) << i;
+        const float v = p.getParameter(i);
+        p.setParameter(i, v);
+        p.canBeAutomated(i);
+    }
+    for (int i = 0; i < p.numPrograms(); ++i)
+        EXPECT_FALSE(p.programNameIndexed(i).empty()) << "program " << i;
+    EXPECT_FALSE(p.getChunk(false).empty());
+    EXPECT_FALSE(p.getChunk(true).empty());
+    int w = 0, h = 0;
+    p.editGetRect(w, h);
+    EXPECT_EQ(p.dispatch(vst::effEditIdle), 0);
+    EXPECT_EQ(p.dispatch(vst::effEditClose), 0);
+    p.dispatch(vst::effGetProgram);
+    p.dispatch(vst::effSetProgram, 0, 12);
+    EXPECT_EQ(p.program(), 0);
+    p.suspend();
+    Buffers b(2, 64);
+    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 64);
+    EXPECT_TRUE(b.untouched(0));
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Shared pieces of the plug-in tests: a host callback, a counting instance and
+// a fake editor.
+#pragma once
+
+#include "dsp/APTrisectAlgo.h"
+#include "plugin/APTrisectPlugIn.h"
+#include "vst/AEffEditor.h"
+
+#include <vector>
+
+namespace testing_support {
+
+inline vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr,
+                                void*, float)
+{
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+// What the instance asked the algorithm to be built with.
+struct Build {
+    int inputs;
+    int sampleRate;
+    int outputs;
+    int blockSize;
+};
+
+class CountingPlugIn : public APTrisectPlugIn {
+public:
+    CountingPlugIn() : APTrisectPlugIn(quietHost) { initialize(); }
+
+    void createAlgorithm(int numInputs, int rate, int numOutputs) override
+    {
+        builds.push_back({numInputs, rate, numOutputs, blockSize});
+        APTrisectPlugIn::createAlgorithm(numInputs, rate, numOutputs);
+    }
+
+    vst::VstIntPtr dispatch(vst::int32 opcode, vst::int32 index = 0, vst::VstIntPtr value = 0,
+                            void* ptr = nullptr, float opt = 0.0f)
+    {
+        return getAeffect()->dispatcher(getAeffect(), opcode, index, value, ptr, opt);
+    }
+
+    std::vector<Build> builds;
+};
+
+class FakeEditor : public vst::AEffEditor {
+public:
+    bool open(void* ptr) override { AEffEditor::open(ptr); return true; }
+    bool onWheel(float distance) override
+    {
+        wheels.push_back(distance);
+        return wheelAnswer;
+    }
+    void sampleRateChanged(float rate) override { rates.push_back(rate); }
+
+    std::vector<float> wheels;
+    std::vector<float> rates;
+    bool wheelAnswer = true;
+};
+
+inline int latencyFor(int inputs, int rate, int outputs, int block)
+{
+    APTrisectAlgo algo(inputs, rate, outputs, block);
+    return algo.getLatency();
+}
+
+} // namespace testing_support
