@@ -91,7 +91,7 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     if (!handle_) {
         const char* why = dlerror();
         throw HostError(HostError::Kind::NotSharedObject,
-                        "'" + modulePath + "' is not a loadable module (" + (why ? why : "unknown reason") + ")");
+                        "'" + modulePath + "' is not a loadable VST 2.4 module (" + (why ? why : "unknown reason") + ")");
     }
 
     void* sym = dlsym(handle_, "VSTPluginMain");
@@ -122,6 +122,10 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     }
     effect_ = e;
     effect_->user = this;
+
+    // Sized here so that processBlocks does not allocate on the audio thread.
+    inPtrs_.assign(static_cast<std::size_t>(std::max(0, effect_->numInputs)), nullptr);
+    outPtrs_.assign(static_cast<std::size_t>(std::max(0, effect_->numOutputs)), nullptr);
 
     dispatch(vst::effOpen);
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, sampleRate_);
@@ -363,7 +367,7 @@ void Plugin::processBlocks(const float* const* inputs, float* const* outputs, st
     const int step = block > 0 ? block : std::max(1, blockSize_);
     const auto nIn = static_cast<std::size_t>(std::max(0, effect_->numInputs));
     const auto nOut = static_cast<std::size_t>(std::max(0, effect_->numOutputs));
-    // Sized once per instance layout; no allocation once the sizes are known.
+    // Resized only when the plug-in changed its channel counts since loading.
     if (inPtrs_.size() != nIn)
         inPtrs_.assign(nIn, nullptr);
     if (outPtrs_.size() != nOut)
