@@ -87,12 +87,15 @@ TEST(PluginModule, LatencyAtFortyEightKilohertzAndBlocksOf512)
     p.setSampleRate(48000.0f);
     p.setBlockSize(512);
     p.resume();
+    // Look-ahead of 95 samples, plus one block, plus twice half a block.
+    EXPECT_EQ(p.initialDelay(), 1119);
     EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 512));
 
     // A longer block rebuilds for its length and the delay follows.
     Buffers b(2, 2048);
     p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 2048);
     EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 2048));
+    EXPECT_NE(p.initialDelay(), 1119) << "the delay was not updated for blocks of 2048";
     EXPECT_FALSE(b.untouched(0));
 }
 
