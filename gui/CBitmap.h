@@ -77,11 +77,13 @@ private:
     void loadPng(const void* data, std::size_t size, const char* what);
     void paint(CDrawContext* pContext, const CRect& rect, const CPoint& offset,
                cairo_surface_t* source, double alpha);
-    cairo_surface_t* keyedSurface();
+    // The pixels as drawn: opaque (alpha set to 255) when noAlpha, without
+    // the transparent colour when keyed; made on first use.
+    cairo_surface_t* variant(bool keyed);
 
     CResourceDescription resourceDesc;
     cairo_surface_t* surface = nullptr;
-    cairo_surface_t* keyed = nullptr;   // surface without the transparent colour, made on demand
+    cairo_surface_t* variants[3] = {};  // keyed, opaque, opaque and keyed
     CCoord width = 0;
     CCoord height = 0;
     bool noAlpha = false;

@@ -58,12 +58,9 @@ public:
     // answer is true. Otherwise false.
     virtual bool checkDefaultValue(long button);
 
-    // Value step of one wheel notch (a fraction of max - min).
+    // Value step of one wheel notch, for controls that take the wheel.
     virtual void setWheelInc(float val) { wheelInc = val; }
     virtual float getWheelInc() const { return wheelInc; }
-    // Wheel: value += distance * wheelInc * (max - min), clamped, listener told.
-    bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
-    using CView::onWheel;
 
     // Point of the background bitmap drawn at the control's top-left corner
     // (a control drawing a part of the window's background under itself).

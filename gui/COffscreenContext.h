@@ -9,7 +9,14 @@ namespace VSTGUI {
 
 class CBitmap;
 
-class COffscreenContext : public CDrawContext {
+namespace detail {
+// The image is made before the drawing context that draws on it.
+struct OffscreenImage {
+    PixelImage image;
+};
+} // namespace detail
+
+class COffscreenContext : private detail::OffscreenImage, public CDrawContext {
 public:
     // An image of width x height filled with backgroundColor. pFrame may be null.
     COffscreenContext(CFrame* pFrame, long width, long height,
@@ -35,7 +42,6 @@ private:
     CCoord width;
     CCoord height;
     CBitmap* bitmap = nullptr;  // remembered when drawing in a bitmap
-    PixelImage image;
 };
 
 } // namespace VSTGUI

@@ -172,7 +172,9 @@ public:
     CCoord getWidth() const { return size.width(); }
     CCoord getHeight() const { return size.height(); }
 
-    // Between parent coordinates of this view and frame (window) coordinates.
+    // Between this view's coordinates and frame (window) coordinates. For a
+    // plain view these are its parent's coordinates (those of its size); a
+    // container's are its own (0, 0 at its top-left corner).
     virtual CPoint& frameToLocal(CPoint& point) const;
     virtual CPoint& localToFrame(CPoint& point) const;
     // This view's rectangle in frame coordinates.

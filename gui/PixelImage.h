@@ -34,7 +34,7 @@ public:
     CColor pixel(CCoord x, CCoord y) const;
     // Writes the image as a PNG file; false (and the reason in error) on failure.
     bool savePng(const std::string& path, std::string* error = nullptr) const;
-    // Number of pixels that differ from the colour at (0, 0): a quick "is it blank".
+    // Number of pixels whose colour is not color: a quick "is it blank".
     long countPixelsUnlike(const CColor& color) const;
 
     cairo_surface_t* getSurface() const { return surface; }

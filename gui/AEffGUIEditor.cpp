@@ -1,0 +1,120 @@
+#include "gui/AEffGUIEditor.h"
+
+#include "vst/AudioEffect.h"
+#include "vst/AudioEffectX.h"
+
+namespace VSTGUI {
+
+AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : vst::AEffEditor(effect) {}
+
+AEffGUIEditor::~AEffGUIEditor()
+{
+    if (frame) {
+        CFrame* f = frame;
+        frame = nullptr;
+        f->forget();
+    }
+}
+
+bool AEffGUIEditor::getRect(vst::ERect** ppRect)
+{
+    if (!ppRect)
+        return false;
+    *ppRect = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* ptr)
+{
+    vst::AEffEditor::open(ptr);
+    return true;
+}
+
+void AEffGUIEditor::close()
+{
+    if (frame) {
+        CFrame* f = frame;
+        frame = nullptr;
+        f->forget();
+    }
+    vst::AEffEditor::close();
+}
+
+void AEffGUIEditor::idle()
+{
+    if (frame)
+        frame->idle();
+}
+
+void AEffGUIEditor::draw(vst::ERect* pRect)
+{
+    if (!frame)
+        return;
+    if (pRect)
+        frame->invalidRect(CRect(pRect->left, pRect->top, pRect->right, pRect->bottom));
+    else
+        frame->invalid();
+    frame->updateNow();
+}
+
+bool AEffGUIEditor::onKeyDown(vst::VstKeyCode& keyCode)
+{
+    return frame && frame->onKeyDown(keyCode) == 1;
+}
+
+bool AEffGUIEditor::onKeyUp(vst::VstKeyCode& keyCode)
+{
+    return frame && frame->onKeyUp(keyCode) == 1;
+}
+
+bool AEffGUIEditor::onWheel(float distance)
+{
+    if (!frame)
+        return false;
+    CPoint where;
+    frame->getCurrentMouseLocation(where);
+    return frame->onWheel(where, distance, frame->getCurrentMouseButtons());
+}
+
+bool AEffGUIEditor::setKnobMode(vst::int32 val)
+{
+    knobMode = val;
+    return true;
+}
+
+bool AEffGUIEditor::getStoredRect(vst::ERect* outRect) const
+{
+    if (!effect)
+        return false;
+    vst::int16 stored[4] = {0, 0, 0, 0};
+    const bool any = effect->getStoredEditorRect(stored);
+    if (outRect) {
+        outRect->top = stored[0];
+        outRect->left = stored[1];
+        outRect->bottom = stored[2];
+        outRect->right = stored[3];
+    }
+    return any;
+}
+
+void AEffGUIEditor::beginEdit(long index)
+{
+    if (auto* effectX = dynamic_cast<vst::AudioEffectX*>(effect))
+        effectX->beginEdit(static_cast<vst::int32>(index));
+}
+
+void AEffGUIEditor::endEdit(long index)
+{
+    if (auto* effectX = dynamic_cast<vst::AudioEffectX*>(effect))
+        effectX->endEdit(static_cast<vst::int32>(index));
+}
+
+void AEffGUIEditor::doIdleStuff()
+{
+    if (effect)
+        effect->masterIdle();
+}
+
+long AEffGUIEditor::getTicks() { return CFrame::getTicks(); }
+
+} // namespace VSTGUI

@@ -1,0 +1,225 @@
+#include "gui/CBitmap.h"
+
+#include "gui/CDrawContext.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace VSTGUI {
+
+namespace {
+
+// Bigger images are taken for corrupt headers, not for artwork.
+constexpr png_uint_32 kMaxSide = 16384;
+constexpr std::size_t kMaxPixels = std::size_t(4096) * 4096;
+
+constexpr const char* kMessageCaption = "Bitmap";
+
+cairo_surface_t* newSurface(CCoord width, CCoord height)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace
+
+CBitmap::CBitmap(const CResourceDescription& desc) : resourceDesc(desc)
+{
+    char what[32];
+    std::snprintf(what, sizeof what, "PNG %d", desc.id);
+    const platform::ResourceData data = platform::loadResource("PNG", desc.id);
+    if (!data) {
+        platform::messageBox(kMessageCaption, data.error.c_str());
+        return;
+    }
+    loadPng(data.data, data.size, what);
+}
+
+CBitmap::CBitmap(CCoord w, CCoord h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    surface = newSurface(w, h);
+    if (surface) {
+        width = w;
+        height = h;
+    }
+}
+
+CBitmap::CBitmap(const void* pngData, std::size_t size) { loadPng(pngData, size, "PNG data"); }
+
+CBitmap::~CBitmap()
+{
+    for (cairo_surface_t* v : variants)
+        if (v)
+            cairo_surface_destroy(v);
+    if (surface)
+        cairo_surface_destroy(surface);
+}
+
+void CBitmap::loadPng(const void* data, std::size_t size, const char* what)
+{
+    auto fail = [what](const char* reason) {
+        const std::string text = std::string(what) + " could not be decoded: " + reason;
+        platform::messageBox(kMessageCaption, text.c_str());
+    };
+    if (!data || size == 0) {
+        fail("no data");
+        return;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        fail(image.message);
+        png_image_free(&image);
+        return;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
+        image.height > kMaxSide || std::size_t(image.width) * image.height > kMaxPixels) {
+        png_image_free(&image);
+        fail("size out of range");
+        return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    const std::size_t stride = PNG_IMAGE_ROW_STRIDE(image);
+    std::vector<png_byte> rgba(PNG_IMAGE_BUFFER_SIZE(image, stride));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), static_cast<png_int_32>(stride),
+                               nullptr)) {
+        fail(image.message);
+        png_image_free(&image);
+        return;
+    }
+    cairo_surface_t* s = newSurface(static_cast<CCoord>(image.width),
+                                    static_cast<CCoord>(image.height));
+    if (!s) {
+        fail("out of memory");
+        return;
+    }
+    // Straight RGBA bytes to premultiplied native-endian ARGB words.
+    cairo_surface_flush(s);
+    unsigned char* dst = cairo_image_surface_get_data(s);
+    const int dstStride = cairo_image_surface_get_stride(s);
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        const png_byte* src = rgba.data() + y * stride;
+        auto* row = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
+        for (png_uint_32 x = 0; x < image.width; ++x, src += 4) {
+            const unsigned a = src[3];
+            auto mul = [a](unsigned v) { return (v * a + 127) / 255; };
+            row[x] = (a << 24) | (mul(src[0]) << 16) | (mul(src[1]) << 8) | mul(src[2]);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    surface = s;
+    width = static_cast<CCoord>(image.width);
+    height = static_cast<CCoord>(image.height);
+}
+
+void CBitmap::setTransparentColor(const CColor color)
+{
+    if (color == transparentColor)
+        return;
+    transparentColor = color;
+    for (cairo_surface_t*& v : variants) {
+        if (v)
+            cairo_surface_destroy(v);
+        v = nullptr;
+    }
+}
+
+cairo_surface_t* CBitmap::variant(bool withKey)
+{
+    if (!surface || (!withKey && !noAlpha))
+        return surface;
+    cairo_surface_t*& slot = variants[(noAlpha ? 1 : 0) + (noAlpha && withKey ? 1 : 0)];
+    if (slot)
+        return slot;
+    slot = newSurface(width, height);
+    if (!slot)
+        return surface;
+    cairo_surface_flush(surface);
+    cairo_surface_flush(slot);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    unsigned char* dst = cairo_image_surface_get_data(slot);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::uint32_t key = (std::uint32_t(transparentColor.red) << 16) |
+                              (std::uint32_t(transparentColor.green) << 8) | transparentColor.blue;
+    for (CCoord y = 0; y < height; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(src + y * stride);
+        auto* d = reinterpret_cast<std::uint32_t*>(dst + y * stride);
+        for (CCoord x = 0; x < width; ++x) {
+            std::uint32_t p = s[x];
+            if (noAlpha) {
+                const unsigned a = p >> 24;
+                auto un = [a](unsigned v) { return a ? std::min(255u, (v * 255 + a / 2) / a) : 0u; };
+                p = 0xff000000u | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) |
+                    un(p & 0xff);
+            }
+            // Only opaque pixels match the key: a blended edge is no key colour.
+            if (withKey && (p >> 24) == 255 && (p & 0xffffff) == key)
+                p = 0;
+            d[x] = p;
+        }
+    }
+    cairo_surface_mark_dirty(slot);
+    return slot;
+}
+
+void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& offset,
+                    cairo_surface_t* source, double alpha)
+{
+    if (!pContext || !source)
+        return;
+    CRect dest(rectIn);
+    dest.normalize();
+    // Only the part of the bitmap that exists is painted.
+    CRect avail(dest.left, dest.top, dest.left + (width - offset.h), dest.top + (height - offset.v));
+    if (offset.h < 0)
+        avail.left = dest.left - offset.h;
+    if (offset.v < 0)
+        avail.top = dest.top - offset.v;
+    dest.bound(avail);
+    if (dest.isEmpty())
+        return;
+    dest.offset(pContext->getOffset());
+    const CPoint origin = rectIn.getTopLeft() + pContext->getOffset() - offset;
+    cairo_t* cr = pContext->getCairo();
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, origin.h, origin.v);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+void CBitmap::draw(CDrawContext* pContext, const CRect& rect, const CPoint& offset)
+{
+    paint(pContext, rect, offset, variant(false), 1.0);
+}
+
+void CBitmap::drawTransparent(CDrawContext* pContext, const CRect& rect, const CPoint& offset)
+{
+    paint(pContext, rect, offset, variant(true), 1.0);
+}
+
+void CBitmap::drawAlphaBlend(CDrawContext* pContext, const CRect& rect, const CPoint& offset,
+                             unsigned char alpha)
+{
+    paint(pContext, rect, offset, variant(false), alpha / 255.0);
+}
+
+} // namespace VSTGUI

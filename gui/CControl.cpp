@@ -1,0 +1,104 @@
+#include "gui/CControl.h"
+
+#include "gui/CFrame.h"
+
+#include <cstring>
+
+namespace VSTGUI {
+
+CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background)
+    : CView(size), listener(listener), tag(tag)
+{
+    setBackground(background);
+    bDirty = false;
+}
+
+CControl::CControl(const CControl& other)
+    : CView(other),
+      listener(other.listener),
+      tag(other.tag),
+      value(other.value),
+      oldValue(other.oldValue),
+      defaultValue(other.defaultValue),
+      vmin(other.vmin),
+      vmax(other.vmax),
+      wheelInc(other.wheelInc),
+      backOffset(other.backOffset)
+{
+}
+
+CControl::~CControl() = default;
+
+bool CControl::isDirty() const { return oldValue != value || CView::isDirty(); }
+
+void CControl::setDirty(const bool val)
+{
+    CView::setDirty(val);
+    if (val)
+        oldValue = value != -1.0f ? -1.0f : 0.0f;
+    else
+        oldValue = value;
+}
+
+void CControl::valueChanged()
+{
+    if (listener)
+        listener->valueChanged(this);
+}
+
+void CControl::beginEdit()
+{
+    ++editing;
+    if (listener)
+        listener->controlBeginEdit(this);
+    if (CFrame* frame = getFrame())
+        frame->beginEdit(tag);
+}
+
+void CControl::endEdit()
+{
+    if (editing > 0)
+        --editing;
+    if (CFrame* frame = getFrame())
+        frame->endEdit(tag);
+    if (listener)
+        listener->controlEndEdit(this);
+}
+
+bool CControl::bounceValue()
+{
+    if (value > vmax) {
+        value = vmax;
+        return true;
+    }
+    if (value < vmin) {
+        value = vmin;
+        return true;
+    }
+    return false;
+}
+
+bool CControl::checkDefaultValue(long button)
+{
+    if (button != (kControl | kLButton))
+        return false;
+    beginEdit();
+    setValue(getDefaultValue());
+    if (isDirty() && listener)
+        listener->valueChanged(this);
+    endEdit();
+    return true;
+}
+
+void CControl::doIdleStuff()
+{
+    if (CFrame* frame = getFrame())
+        frame->doIdleStuff();
+}
+
+bool CControl::isTypeOf(const char* s) const
+{
+    return (s && std::strcmp(s, "CControl") == 0) || CView::isTypeOf(s);
+}
+
+} // namespace VSTGUI

@@ -1,0 +1,369 @@
+#include "gui/CDrawContext.h"
+
+#include "gui/PixelImage.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace VSTGUI {
+
+namespace {
+
+double radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
+
+} // namespace
+
+CDrawContext::CDrawContext(CFrame* pFrame, cairo_t* context)
+    : pFrame(pFrame), cr(cairo_reference(context))
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    setFont(kSystemFont);
+}
+
+CDrawContext::~CDrawContext()
+{
+    if (font)
+        font->forget();
+    cairo_destroy(cr);
+}
+
+void CDrawContext::applyColor(const CColor& c)
+{
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+void CDrawContext::applyAntialias(bool crisp)
+{
+    cairo_set_antialias(cr, (crisp || drawMode != kAntialias) ? CAIRO_ANTIALIAS_NONE
+                                                              : CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CDrawContext::applyStroke()
+{
+    cairo_set_line_width(cr, lineWidth);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    if (lineStyle == kLineSolid) {
+        cairo_set_dash(cr, nullptr, 0, 0);
+    } else if (dashCount > 0) {
+        cairo_set_dash(cr, dash, dashCount, 0);
+    } else {
+        const double d[2] = {3.0 * lineWidth, 3.0 * lineWidth};
+        cairo_set_dash(cr, d, 2, 0);
+    }
+    applyColor(frameColor);
+}
+
+void CDrawContext::setLineDash(const double* lengths, int count)
+{
+    dashCount = 0;
+    if (lengths)
+        for (int i = 0; i < count && i < 8; ++i)
+            if (lengths[i] >= 0)
+                dash[dashCount++] = lengths[i];
+    lineStyle = dashCount > 0 ? kLineOnOffDash : kLineSolid;
+}
+
+// from and to in device pixels. Horizontal and vertical lines cover the
+// pixels from 'from' up to 'to', 'to' left out, on one row/column (odd
+// widths) or centred on a pixel edge (even widths); others run through
+// pixel centres.
+void CDrawContext::strokeSegment(const CPoint& from, const CPoint& to)
+{
+    if (from == to)
+        return;
+    const double half = (lineWidth % 2) ? 0.5 : 0.0;
+    applyStroke();
+    if (from.v == to.v) {
+        // A line drawn right to left leaves out its left end instead.
+        const double shift = to.h < from.h ? 1.0 : 0.0;
+        applyAntialias(true);
+        cairo_move_to(cr, from.h + shift, from.v + half);
+        cairo_line_to(cr, to.h + shift, to.v + half);
+    } else if (from.h == to.h) {
+        const double shift = to.v < from.v ? 1.0 : 0.0;
+        applyAntialias(true);
+        cairo_move_to(cr, from.h + half, from.v + shift);
+        cairo_line_to(cr, to.h + half, to.v + shift);
+    } else {
+        applyAntialias(false);
+        cairo_move_to(cr, from.h + 0.5, from.v + 0.5);
+        cairo_line_to(cr, to.h + 0.5, to.v + 0.5);
+    }
+    cairo_stroke(cr);
+}
+
+void CDrawContext::moveTo(const CPoint& point) { penLoc = point; }
+
+void CDrawContext::lineTo(const CPoint& point)
+{
+    strokeSegment(penLoc + offset, point + offset);
+    penLoc = point;
+}
+
+void CDrawContext::drawLines(const CPoint* points, const long& numberOfLines)
+{
+    if (!points)
+        return;
+    for (long i = 0; i < numberOfLines; ++i)
+        strokeSegment(points[2 * i] + offset, points[2 * i + 1] + offset);
+}
+
+void CDrawContext::drawPolygon(const CPoint* pPoints, long numberOfPoints,
+                               const CDrawStyle drawStyle)
+{
+    if (!pPoints || numberOfPoints < 2)
+        return;
+    if (drawStyle == kDrawFilled || drawStyle == kDrawFilledAndStroked) {
+        applyAntialias(false);
+        applyColor(fillColor);
+        cairo_new_path(cr);
+        for (long i = 0; i < numberOfPoints; ++i)
+            cairo_line_to(cr, pPoints[i].h + offset.h + 0.5, pPoints[i].v + offset.v + 0.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    if (drawStyle == kDrawStroked || drawStyle == kDrawFilledAndStroked) {
+        for (long i = 0; i + 1 < numberOfPoints; ++i)
+            strokeSegment(pPoints[i] + offset, pPoints[i + 1] + offset);
+        strokeSegment(pPoints[numberOfPoints - 1] + offset, pPoints[0] + offset);
+    }
+}
+
+void CDrawContext::drawRect(const CRect& rectIn, const CDrawStyle drawStyle)
+{
+    CRect r(rectIn);
+    r.normalize();
+    r.offset(offset);
+    if (r.isEmpty())
+        return;
+    if (drawStyle == kDrawFilled || drawStyle == kDrawFilledAndStroked) {
+        applyAntialias(true);
+        applyColor(fillColor);
+        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+        cairo_fill(cr);
+    }
+    if (drawStyle == kDrawStroked || drawStyle == kDrawFilledAndStroked) {
+        applyStroke();
+        applyAntialias(true);
+        if (r.width() <= lineWidth || r.height() <= lineWidth) {
+            cairo_set_dash(cr, nullptr, 0, 0);
+            cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+            cairo_fill(cr);
+        } else {
+            const double w = lineWidth;
+            cairo_rectangle(cr, r.left + w / 2, r.top + w / 2, r.width() - w, r.height() - w);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+void CDrawContext::drawArc(const CRect& rectIn, const float startAngle, const float endAngle,
+                           const CDrawStyle drawStyle)
+{
+    CRect r(rectIn);
+    r.normalize();
+    r.offset(offset);
+    const double rx = r.width() / 2.0, ry = r.height() / 2.0;
+    if (rx <= 0 || ry <= 0 || startAngle == endAngle)
+        return;
+    const double cx = (r.left + r.right) / 2.0 + 0.5, cy = (r.top + r.bottom) / 2.0 + 0.5;
+    double a0 = radians(startAngle), a1 = radians(endAngle);
+    if (std::fabs(endAngle - startAngle) >= 360.0f)
+        a1 = a0 + 2 * std::numbers::pi;
+    auto path = [&](bool pie) {
+        cairo_new_path(cr);
+        if (pie)
+            cairo_move_to(cr, cx, cy);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, a0, a1);
+        cairo_restore(cr);
+        if (pie)
+            cairo_close_path(cr);
+    };
+    if (drawStyle == kDrawFilled || drawStyle == kDrawFilledAndStroked) {
+        applyAntialias(false);
+        applyColor(fillColor);
+        path(true);
+        cairo_fill(cr);
+    }
+    if (drawStyle == kDrawStroked || drawStyle == kDrawFilledAndStroked) {
+        applyStroke();
+        applyAntialias(false);
+        path(false);
+        cairo_stroke(cr);
+    }
+}
+
+void CDrawContext::drawEllipse(const CRect& rect, const CDrawStyle drawStyle)
+{
+    drawArc(rect, 0.0f, 360.0f, drawStyle);
+}
+
+void CDrawContext::drawPoint(const CPoint& point, const CColor& color)
+{
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    applyColor(color);
+    applyAntialias(true);
+    cairo_rectangle(cr, point.h + offset.h, point.v + offset.v, 1, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+CColor CDrawContext::getPoint(const CPoint& point)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return kTransparentCColor;
+    return PixelImage(target).pixel(point.h + offset.h, point.v + offset.v);
+}
+
+void CDrawContext::setFont(const CFontRef newFont, const long& size, const long& style)
+{
+    if (!newFont)
+        return;
+    newFont->remember();
+    if (font)
+        font->forget();
+    font = newFont;
+    fontSize = size > 0 ? static_cast<CCoord>(size) : font->getSize();
+    fontStyle = style >= 0 ? style : font->getStyle();
+}
+
+void CDrawContext::applyFont()
+{
+    const char* face = font && *font->getName() ? font->getName() : "Arial";
+    cairo_select_font_face(cr, face,
+                           (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC
+                                                     : CAIRO_FONT_SLANT_NORMAL,
+                           (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD
+                                                   : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, fontSize > 0 ? fontSize : 12);
+}
+
+CCoord CDrawContext::getStringWidth(const char* pStr)
+{
+    if (!pStr || !*pStr)
+        return 0;
+    applyFont();
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, pStr, &extents);
+    return static_cast<CCoord>(std::lround(extents.x_advance));
+}
+
+void CDrawContext::drawString(const char* pString, const CRect& rectIn, const short opaque,
+                              const CHoriTxtAlign hAlign)
+{
+    CRect r(rectIn);
+    r.normalize();
+    if (opaque)
+        drawRect(r, kDrawFilled);
+    if (!pString || !*pString || r.isEmpty())
+        return;
+    r.offset(offset);
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    cairo_clip(cr);
+    applyFont();
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, pString, &te);
+    double x = r.left;
+    if (hAlign == kCenterText)
+        x = r.left + (r.width() - te.x_advance) / 2.0;
+    else if (hAlign == kRightText)
+        x = r.right - te.x_advance;
+    const double baseline = r.top + (r.height() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
+    applyColor(fontColor);
+    cairo_move_to(cr, std::round(x), std::round(baseline));
+    cairo_show_text(cr, pString);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void CDrawContext::drawString(const char* pString, const CPoint& point, bool antialias)
+{
+    if (!pString || !*pString)
+        return;
+    cairo_save(cr);
+    applyFont();
+    if (!antialias) {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_get_font_options(cr, options);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+    }
+    applyColor(fontColor);
+    cairo_move_to(cr, point.h + offset.h, point.v + offset.v);
+    cairo_show_text(cr, pString);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void CDrawContext::applyClip()
+{
+    cairo_reset_clip(cr);
+    if (clipSet) {
+        cairo_rectangle(cr, clipRect.left, clipRect.top, std::max<CCoord>(clipRect.width(), 0),
+                        std::max<CCoord>(clipRect.height(), 0));
+        cairo_clip(cr);
+    }
+}
+
+void CDrawContext::setClipRect(const CRect& clip)
+{
+    clipRect = clip;
+    clipRect.normalize();
+    clipRect.offset(offset);
+    clipSet = true;
+    applyClip();
+}
+
+CRect& CDrawContext::getClipRect(CRect& clip) const
+{
+    if (clipSet)
+        clip = clipRect;
+    else
+        clip = CRect(0, 0, getSurfaceWidth(), getSurfaceHeight());
+    clip.offset(-offset.h, -offset.v);
+    return clip;
+}
+
+void CDrawContext::resetClipRect()
+{
+    clipSet = false;
+    applyClip();
+}
+
+void CDrawContext::setOffset(const CPoint& newOffset) { offset = newOffset; }
+
+CCoord CDrawContext::getSurfaceWidth() const
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
+               ? cairo_image_surface_get_width(target)
+               : 0;
+}
+
+CCoord CDrawContext::getSurfaceHeight() const
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
+               ? cairo_image_surface_get_height(target)
+               : 0;
+}
+
+} // namespace VSTGUI

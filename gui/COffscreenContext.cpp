@@ -1,0 +1,103 @@
+#include "gui/COffscreenContext.h"
+
+#include "gui/CBitmap.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace VSTGUI {
+
+namespace {
+
+// A cairo context on image (a placeholder 1 x 1 image when it is invalid, so
+// that drawing on a failed offscreen is harmless).
+cairo_t* contextOn(PixelImage& image)
+{
+    if (!image.isValid())
+        image = PixelImage(1, 1);
+    return cairo_create(image.getSurface());
+}
+
+PixelImage bitmapImage(CBitmap* bitmap, bool drawInBitmap)
+{
+    if (!bitmap || !bitmap->getSurface())
+        return PixelImage(std::max<CCoord>(bitmap ? bitmap->getWidth() : 0, 1),
+                          std::max<CCoord>(bitmap ? bitmap->getHeight() : 0, 1));
+    if (drawInBitmap)
+        return PixelImage(bitmap->getSurface());
+    PixelImage copy(bitmap->getWidth(), bitmap->getHeight());
+    cairo_t* c = cairo_create(copy.getSurface());
+    cairo_set_source_surface(c, bitmap->getSurface(), 0, 0);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+    return copy;
+}
+
+struct ContextHolder {
+    cairo_t* cr;
+    ~ContextHolder() { cairo_destroy(cr); }
+};
+
+} // namespace
+
+COffscreenContext::COffscreenContext(CFrame* pFrame, long w, long h, const CColor backgroundColor)
+    : detail::OffscreenImage{PixelImage(static_cast<CCoord>(w), static_cast<CCoord>(h),
+                                        backgroundColor)},
+      CDrawContext(pFrame, ContextHolder{contextOn(image)}.cr),
+      width(static_cast<CCoord>(w)),
+      height(static_cast<CCoord>(h))
+{
+}
+
+COffscreenContext::COffscreenContext(CDrawContext* pContext, CBitmap* pBitmap, bool drawInBitmap)
+    : detail::OffscreenImage{bitmapImage(pBitmap, drawInBitmap)},
+      CDrawContext(pContext ? pContext->getFrame() : nullptr, ContextHolder{contextOn(image)}.cr),
+      width(pBitmap ? pBitmap->getWidth() : 0),
+      height(pBitmap ? pBitmap->getHeight() : 0)
+{
+    if (drawInBitmap && pBitmap) {
+        bitmap = pBitmap;
+        bitmap->remember();
+    }
+}
+
+COffscreenContext::~COffscreenContext()
+{
+    cairo_surface_flush(cairo_get_target(cr));
+    if (bitmap)
+        bitmap->forget();
+}
+
+void COffscreenContext::copyFrom(CDrawContext* pContext, CRect destRect, CPoint srcOffset)
+{
+    if (!pContext)
+        return;
+    cairo_surface_flush(cairo_get_target(cr));
+    destRect.normalize();
+    destRect.offset(pContext->getOffset());
+    cairo_t* target = pContext->getCairo();
+    cairo_save(target);
+    cairo_set_antialias(target, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(target, destRect.left, destRect.top, destRect.width(), destRect.height());
+    cairo_clip(target);
+    cairo_set_source_surface(target, cairo_get_target(cr), destRect.left - srcOffset.h,
+                             destRect.top - srcOffset.v);
+    cairo_paint(target);
+    cairo_restore(target);
+}
+
+void COffscreenContext::copyTo(CDrawContext* pContext, CRect& srcRect, CPoint destOffset)
+{
+    CRect dest(destOffset, srcRect.getSize());
+    copyFrom(pContext, dest, srcRect.getTopLeft());
+}
+
+PixelImage COffscreenContext::getImage()
+{
+    cairo_surface_flush(cairo_get_target(cr));
+    return image;
+}
+
+} // namespace VSTGUI
