@@ -1,32 +1,86 @@
 #include "dsp/APTrisectAlgo.h"
 
+#include "dsp/CBypass.h"
+#include "dsp/CompSpec.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
-APTrisectAlgo::APTrisectAlgo(int numInputs, int sampleRate, int numOutputs, int maxBlock)
-    : CAlgoBasis(numInputs, sampleRate, numOutputs, maxBlock)
+APTrisectAlgo::APTrisectAlgo(int inputs, int rate, int outputs, int block)
+    : CAlgoBasis(inputs, rate, outputs, block),
+      standardLib::CLimitSamples<float>(CAlgoBasis::numInputs, CAlgoBasis::maxBlock, CAlgoBasis::numOutputs)
 {
+    soloSwitch = 0;
+    selectedBand = 1;
+    silenceDetection = true;
+    bypassEnabled = true;
+    const int channels = std::min({CAlgoBasis::numInputs, CAlgoBasis::numOutputs, 2});
+    bank = new CompSpec(sampleRate, channels, CAlgoBasis::maxBlock, 3, 4);
 }
 
-APTrisectAlgo::~APTrisectAlgo() = default;
+APTrisectAlgo::~APTrisectAlgo() { delete bank; }
 
-int APTrisectAlgo::getLatency() { return 0; }
-void APTrisectAlgo::resume() { CAlgoBasis::resume(); }
-void APTrisectAlgo::suspend() {}
+int APTrisectAlgo::getLatency() { return bank->getLatency(); }
+
+void APTrisectAlgo::resume()
+{
+    silenceLimit = std::max(silenceLimit, getLatency());
+    if (bypassEnabled)
+        bypass->setDelay(getLatency());
+}
+
+void APTrisectAlgo::suspend() { bank->reset(); }
+
 void APTrisectAlgo::setBypass(bool on) { CAlgoBasis::setBypass(on); }
 
 void APTrisectAlgo::processSamples(float** in, float** out, int count)
 {
-    for (int c = 0; c < numOutputs; ++c)
-        std::memcpy(out[c], in[c < numInputs ? c : numInputs - 1], sizeof(float) * count);
+    standardLib::CLimitSamples<float>::process(in, out, count);
 }
 
-void APTrisectAlgo::setBandThreshold(float, int) {}
-void APTrisectAlgo::setBandRatio(float, int) {}
-void APTrisectAlgo::setBandAttack(float, int) {}
-void APTrisectAlgo::setBandRelease(float, int) {}
-void APTrisectAlgo::setBandMakeUp(float, int) {}
-void APTrisectAlgo::setCrossoverLog2(float, int) {}
-void APTrisectAlgo::setSolo(float x) { soloSwitch = static_cast<int>(x); }
-void APTrisectAlgo::setSelectedBand(int band) { selectedBand = band; }
-void APTrisectAlgo::setMakeUpDb(float) {}
-float APTrisectAlgo::getGainReductionDb(int) { return 0.0f; }
+void APTrisectAlgo::processLimited(float** in, float** out, int count)
+{
+    bank->entry(in, out, count);
+    // Outputs the bank does not produce (more outputs than inputs) stay silent.
+    const int produced = std::min({CAlgoBasis::numInputs, CAlgoBasis::numOutputs, 2});
+    for (int c = produced; c < CAlgoBasis::numOutputs; ++c)
+        std::memset(out[c], 0, sizeof(float) * count);
+}
+
+void APTrisectAlgo::setBandThreshold(float db, int band) { bank->setThreshold(db, band); }
+void APTrisectAlgo::setBandRatio(float ratio, int band) { bank->setRatio(ratio, band); }
+void APTrisectAlgo::setBandAttack(float ms, int band) { bank->setAttack(ms, band); }
+void APTrisectAlgo::setBandRelease(float ms, int band) { bank->setRelease(ms, band); }
+void APTrisectAlgo::setBandMakeUp(float db, int band) { bank->setMakeUp(db, band); }
+
+void APTrisectAlgo::setCrossoverLog2(float octaves, int index)
+{
+    if (!std::isfinite(octaves))
+        return;
+    // 2^x stays finite; the bank keeps the frequency inside the audio band.
+    bank->setCrossover(std::exp2(std::clamp(octaves, 0.0f, 30.0f)), index);
+}
+
+void APTrisectAlgo::setSolo(float x)
+{
+    if (std::isnan(x))
+        return;
+    soloSwitch = static_cast<int>(std::clamp(x, -2.0f, 2.0f));
+    bank->setSoloBand(x >= 0.5f ? selectedBand : -1);
+}
+
+void APTrisectAlgo::setSelectedBand(int band)
+{
+    selectedBand = band;
+    if (soloSwitch != 0)
+        bank->setSoloBand(band);
+}
+
+void APTrisectAlgo::setMakeUpDb(float db)
+{
+    if (std::isfinite(db))
+        bank->setGlobalGainDb(std::clamp(db, Compress::kMinGainDb, Compress::kMaxGainDb));
+}
+
+float APTrisectAlgo::getGainReductionDb(int band) { return bank->readGainReductionDb(band); }

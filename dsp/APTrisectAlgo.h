@@ -1,40 +1,52 @@
 #pragma once
 
 #include "dsp/CAlgoBasis.h"
+#include "dsp/CLimitSamples.h"
 
 class CompSpec;
 
-// Three-band compressor: re-blocks the host's blocks to maxBlock, splits them
-// into low, mid and high bands, compresses each band and sums them.
-// Construction allocates everything; process() and the setters allocate
-// nothing, except a crossover redesign (setCrossoverLog2).
-class APTrisectAlgo : public CAlgoBasis {
+// Three-band stereo compressor: re-blocks the host's blocks to maxBlock,
+// splits them into low, mid and high bands, compresses each band and sums
+// them. Construction allocates everything; process() and the setters
+// allocate nothing, except a crossover redesign (setCrossoverLog2).
+class APTrisectAlgo : public CAlgoBasis, public standardLib::CLimitSamples<float> {
 public:
-    // Build only when canBuild(sampleRate, maxBlock) holds.
+    // Check canBuild(sampleRate, maxBlock) first; see CAlgoBasis.
     APTrisectAlgo(int numInputs, int sampleRate, int numOutputs, int maxBlock);
     ~APTrisectAlgo() override;
 
-    // Samples between an input sample and its processed output.
+    using CAlgoBasis::process;
+
+    // maxBlock + maxBlock / 2 * 2 + the compressors' look-ahead (2 ms - 1).
     int getLatency() override;
     void resume() override;
+    // Returns every signal state to silence; parameters are kept.
     void suspend() override;
     void setBypass(bool on) override;
     void processSamples(float** in, float** out, int count) override;
+    void processLimited(float** in, float** out, int count) override;
 
-    // Setters: audio thread, values in physical units. Band 0 low, 1 mid, 2 high;
-    // other band indices are ignored.
+    // Setters: audio thread, values in physical units. Band 0 low, 1 mid,
+    // 2 high; other band indices are ignored. Non-finite values are ignored.
+    // Limits: threshold -100..0 dB, ratio 0.5..1000, attack and release
+    // 0.01..60000 ms, make-up -100..+40 dB, crossovers 10 Hz..0.45 fs.
     void setBandThreshold(float db, int band);
     void setBandRatio(float ratio, int band);
     void setBandAttack(float ms, int band);
     void setBandRelease(float ms, int band);
     void setBandMakeUp(float db, int band);
-    // octaves: log2 of the crossover frequency in Hz; index 1 lower, 2 upper.
+    // octaves: log2 of the crossover frequency in Hz; index 1 lower, 2 upper,
+    // others ignored. Redesigns the crossover (allocates), keeping its state.
     void setCrossoverLog2(float octaves, int index);
+    // Solo switch: 0 off, 1 on; the selected band is sent alone to the output.
     void setSolo(float x);
     void setSelectedBand(int band);
     void setMakeUpDb(float db);
-    // Audio thread, right after process(): the band's gain reduction in dB (<= 0).
+    // Audio thread, right after process(): the band's gain in dB (<= 0 while
+    // compressing); 0 for an invalid band.
     float getGainReductionDb(int band);
+
+    CompSpec& getBank() { return *bank; }
 
 private:
     CompSpec* bank = nullptr;

@@ -1,11 +1,32 @@
 #include "dsp/CAlgoBasis.h"
 
+#include "dsp/CBypass.h"
+#include "dsp/FloatEnvironment.h"
+#include "dsp/StereoVector.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
-CAlgoBasis::CAlgoBasis(int numInputs_, int sampleRate_, int numOutputs_, int maxBlock_)
-    : sampleRate(sampleRate_), silenceLimit(sampleRate_ / 10), numInputs(numInputs_),
-      numOutputs(numOutputs_ > 0 ? numOutputs_ : numInputs_), maxBlock(maxBlock_)
+namespace {
+// Largest float not above 1e-9: a sample counts as silent when its magnitude
+// is at most 1e-9.
+const float kSilenceLevel = [] {
+    float f = static_cast<float>(1e-9);
+    return static_cast<double>(f) > 1e-9 ? std::nextafter(f, 0.0f) : f;
+}();
+} // namespace
+
+CAlgoBasis::CAlgoBasis(int inputs, int rate, int outputs, int block)
+    : sampleRate(std::clamp(rate, kMinSampleRate, kMaxSampleRate)), silenceLimit(sampleRate / 10),
+      numInputs(std::clamp(inputs, 1, kMaxChannels)),
+      numOutputs(std::clamp(outputs == 0 ? inputs : outputs, 1, kMaxChannels)),
+      maxBlock(std::clamp(block, 1, kMaxBlock)),
+      valid(canBuild(rate, block) && inputs >= 1 && inputs <= kMaxChannels && outputs >= 0 &&
+            outputs <= kMaxChannels)
 {
+    bypass = new standardLib::CBypass<float>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
     workBuffers = new float*[numOutputs];
     for (int c = 0; c < numOutputs; ++c)
         workBuffers[c] = new float[maxBlock]();
@@ -16,6 +37,7 @@ CAlgoBasis::~CAlgoBasis()
     for (int c = 0; c < numOutputs; ++c)
         delete[] workBuffers[c];
     delete[] workBuffers;
+    delete bypass;
 }
 
 bool CAlgoBasis::canBuild(int rate, int block)
@@ -25,15 +47,104 @@ bool CAlgoBasis::canBuild(int rate, int block)
 
 void CAlgoBasis::resume() {}
 
-void CAlgoBasis::setBypass(bool on) { bypassValue = on; }
+void CAlgoBasis::setBypass(bool on)
+{
+    if (bypassEnabled)
+        bypass->setBypass(on);
+    bypassValue = on;
+}
+
+bool CAlgoBasis::isSilent(float** in, int count) const
+{
+    using stereo::v4f;
+    using stereo::v4i;
+    const v4f limit = stereo::splat4(kSilenceLevel);
+    bool loud = false;
+    for (int c = 0; c < numInputs && !loud; ++c) {
+        const float* x = in[c];
+        v4i any = {0, 0, 0, 0};
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            any |= ~(stereo::abs4(stereo::load4(x + i)) <= limit);
+        for (; i < count; ++i)
+            if (!(std::fabs(x[i]) <= kSilenceLevel))
+                loud = true;
+        loud = loud || (any[0] | any[1] | any[2] | any[3]) != 0;
+    }
+    return !loud;
+}
 
 void CAlgoBasis::process(float** in, float** out, int count, bool accumulate)
 {
-    processSamples(in, workBuffers, count);
+    if (!valid || !in || !out || count <= 0)
+        return;
+    FloatEnvironment floatEnvironment;
+    for (int start = 0; start < count; start += maxBlock) {
+        for (int c = 0; c < numInputs; ++c)
+            inChunk[c] = in[c] + start;
+        for (int c = 0; c < numOutputs; ++c)
+            outChunk[c] = out[c] + start;
+        processChunk(inChunk, outChunk, std::min(maxBlock, count - start), accumulate);
+    }
+}
+
+void CAlgoBasis::processChunk(float** in, float** out, int count, bool accumulate)
+{
+    if (silenceDetection) {
+        if (isSilent(in, count)) {
+            silentSamples = silentSamples > INT_MAX - count ? INT_MAX : silentSamples + count;
+            if (silentSamples > silenceLimit && silentState == 0) {
+                suspend();
+                silentState = 1;
+                silenceLatch = true;
+            }
+        } else {
+            silentSamples = 0;
+            if (silenceLatch) {
+                resume();
+                silentState = 0;
+                silenceLatch = false;
+            }
+        }
+    }
+
+    const int channels = std::min(numInputs, numOutputs);
+    const bool bypassOn = bypassEnabled && bypass->getBypass();
+    if (!accumulate && !bypassOn) {
+        // Straight into the host's buffers. The bypass line takes the input
+        // first, as processing in place overwrites it.
+        if (bypassEnabled)
+            bypass->process(in, out, count);
+        if (silentState == 0) {
+            processSamples(in, out, count);
+        } else {
+            for (int c = 0; c < channels; ++c)
+                if (out[c] != in[c])
+                    std::memmove(out[c], in[c], sizeof(float) * count);
+            for (int c = channels; c < numOutputs; ++c)
+                std::memset(out[c], 0, sizeof(float) * count);
+        }
+        return;
+    }
+
+    if (silentState == 0) {
+        processSamples(in, workBuffers, count);
+    } else {
+        for (int c = 0; c < channels; ++c)
+            std::memcpy(workBuffers[c], in[c], sizeof(float) * count);
+        for (int c = channels; c < numOutputs; ++c)
+            std::memset(workBuffers[c], 0, sizeof(float) * count);
+    }
+    if (bypassEnabled)
+        bypass->process(in, workBuffers, count);
     for (int c = 0; c < numOutputs; ++c) {
-        if (accumulate)
-            for (int i = 0; i < count; ++i) out[c][i] += workBuffers[c][i];
-        else
+        if (accumulate) {
+            float* o = out[c];
+            const float* w = workBuffers[c];
+            for (int i = 0; i < count; ++i)
+                o[i] += w[i];
+        } else {
             std::memcpy(out[c], workBuffers[c], sizeof(float) * count);
+        }
     }
 }

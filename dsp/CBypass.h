@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/CDelay.h"
+
+#include <atomic>
+
+namespace standardLib {
+
+// Latency-compensated bypass: the delay line always runs, so switching acts at
+// the next block without a gap. With the bypass off the output is untouched.
+template <class T>
+class CBypass : public CDelay<T> {
+public:
+    CBypass(int numChannels, int capacity, int block)
+        : CDelay<T>(numChannels, capacity), scratch(numChannels, block), channels(numChannels)
+    {
+    }
+
+    // Audio thread. With the bypass on, out receives the input of getDelay()
+    // samples earlier; with it off, out is left as it is. in and out may be
+    // the same arrays only while the bypass is off.
+    void process(T** in, T** out, int count) override
+    {
+        if (count <= 0)
+            return;
+        if (bypassOn.load(std::memory_order_relaxed)) {
+            CDelay<T>::process(in, out, count);
+            return;
+        }
+        // The delayed signal is not needed: only keep the ring moving.
+        const int a = count < this->delay ? count : this->delay;
+        this->writeSamples(in, count - a, a);
+        this->readSamples(nullptr, 0, a);
+    }
+
+    // Any thread: takes effect at the next block.
+    void setBypass(bool on) { bypassOn.store(on, std::memory_order_relaxed); }
+    bool getBypass() const { return bypassOn.load(std::memory_order_relaxed); }
+
+protected:
+    CBuffer2D<T> scratch;
+    int channels;
+    std::atomic<bool> bypassOn{false};
+};
+
+} // namespace standardLib

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace standardLib {
+
+// Block delay line: per channel delay + chunk samples, the first delay of them
+// holding the pending tail. Handles any count, in place or not.
+class DelayClass {
+public:
+    DelayClass(int channels, int delay, int chunk);
+    virtual bool isValid();
+    // Reallocates the lines (not for the audio path) and silences them.
+    virtual void setDelay(int d);
+    virtual void process(float** in, int inOffset, float** out, int outOffset, int count);
+    virtual ~DelayClass();
+    virtual void clear();
+
+    int getDelay() const { return delay; }
+
+    DelayClass(const DelayClass&) = delete;
+    DelayClass& operator=(const DelayClass&) = delete;
+
+private:
+    void freeLines();
+    void allocateLines();
+
+    int channels;
+    int delay;
+    int chunk;
+    float** lines = nullptr;
+};
+
+} // namespace standardLib

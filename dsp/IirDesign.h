@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+// Design record, reused by every design of one IirDesign.
+struct IirSpec {
+    double passRippleDb = 0;  // negative level, e.g. -0.3
+    double passRippleDb2 = 0;
+    double stopAttenDb = 0;   // negative level, e.g. -30
+    double passEdge = 0;      // Hz when filled, rad/s after conversion, then pre-warped
+    double passEdge2 = 0;
+    double stopEdge = 0;
+    double stopEdge2 = 0;
+    double sampleRate = 0;    // Hz
+    double gain = 0;
+    std::vector<double> numerator;   // 3 per section: s^2, s, 1 (analog) or 1, z^-1, z^-2
+    std::vector<double> denominator; // same layout
+    int order = 0;
+    char bandCode = 0;
+    char familyCode = 0;
+};
+
+// Result of a design: the transfer function
+//   gain * prod_i (1 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+// For an odd order the first section is of first order (b2 = a2 = 0).
+struct IirCoefficients {
+    // [0] section count, [1] gain, then b1, b2, a1, a2 per section.
+    std::vector<double> values{0.0, 1.0};
+
+    int sectionCount() const { return static_cast<int>(values[0]); }
+    double gain() const { return values[1]; }
+    double b1(int i) const { return values[2 + 4 * i]; }
+    double b2(int i) const { return values[3 + 4 * i]; }
+    double a1(int i) const { return values[4 + 4 * i]; }
+    double a2(int i) const { return values[5 + 4 * i]; }
+};
+
+// Elliptic (Cauer) low-pass design: analog prototype from Jacobi elliptic
+// functions, scaled to the pre-warped pass edge, bilinear transform.
+// Allocates; runs only when a crossover frequency changes.
+class IirDesign {
+public:
+    IirDesign() = default;
+
+    // Ripple and attenuation as negative levels in dB, edges in Hz. When
+    // maxOrder is too small for the transition band, the stop edge is widened
+    // in steps of 10 %, never beyond kMaxStopEdge of the sample rate; if that is
+    // still too narrow the order limit holds and the attenuation falls short.
+    const IirCoefficients& design(double sampleRate, double passRippleDb, double stopAttenDb,
+                                  double passEdgeHz, double stopEdgeHz, int maxOrder);
+
+    const IirCoefficients& result() const { return coefficients; }
+    const IirSpec& spec() const { return record; }
+    int order() const { return record.order; }
+    // Stop edge in Hz after the widening of the last design.
+    double stopEdgeHz() const { return widenedStopHz; }
+
+    // Edges as fractions of the sample rate that a design never goes beyond.
+    static constexpr double kMaxPassEdge = 0.45;
+    static constexpr double kMaxStopEdge = 0.499;
+    static constexpr double kMinEdgeHz = 1.0;
+
+    static double ellipticK(double k);
+    static void jacobiSnCnDn(double u, double k, double& sn, double& cn, double& dn);
+    static double arcSc(double x, double k);
+
+private:
+    void estimateOrder();
+    void prototype();
+
+    IirSpec record;
+    IirCoefficients coefficients;
+    int sections = 0;
+    double widenedStopHz = 0;
+};

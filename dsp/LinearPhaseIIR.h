@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dsp/IirDesign.h"
+#include "dsp/IirFilter.h"
+
+#include <memory>
+#include <vector>
+
+// Zero-phase low-pass on blocks of N samples: the elliptic low-pass runs
+// backwards over each block (its response cut after M samples and carried
+// into the previous block) and forwards over the result. The output is the
+// input filtered with |H|^2 and delayed by exactly M samples.
+// One or two channels. Buffers are allocated at construction.
+class LinearPhaseIIR {
+public:
+    // M == -1 means trunc(N / 2); M is kept within 0..N.
+    LinearPhaseIIR(int channels, int sampleRate, int N, int M, float hz, int order);
+    virtual ~LinearPhaseIIR();
+    // One block of N samples per channel, non-interleaved; in and out distinct.
+    virtual void process(float** in, float** out);
+    virtual void clear();
+
+    // New design for a pass edge in Hz; filter states are kept. Allocates.
+    void redesign(int hz);
+
+    // The same filter on one block of N interleaved stereo frames x, fused with
+    // the delays around it:
+    //   low[j + lowDelay] = lowpass(x)[j], the last lowDelay frames go to lowTail
+    //   and low[0 .. lowDelay) comes from lowTail first;
+    //   rest[j] = x[j - M] - lowpass(x)[j], with restTail (M frames) holding the
+    //   previous block's last M frames of x.
+    // Bit-identical to process() followed by the two delays.
+    void splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest,
+                     float* restTail);
+
+    int getTailLength() const { return tailLength; }
+    const IirDesign& getDesigner() const { return *designer; }
+    IirFilter& backwardFilter(int c) { return *backwardFilters[c]; }
+    IirFilter& forwardFilter(int c) { return *forwardFilters[c]; }
+    // True when every filter state is finite.
+    bool isFinite() const;
+
+    LinearPhaseIIR(const LinearPhaseIIR&) = delete;
+    LinearPhaseIIR& operator=(const LinearPhaseIIR&) = delete;
+
+private:
+    template <int S> void splitWith(const float* x, float* low, float* lowTail, int lowDelay,
+                                    float* rest, float* restTail);
+
+    int channels;
+    int order;
+    int tailLength;  // M
+    int blockLength; // N
+    int sampleRate;
+    std::vector<float> reversedIn;  // N + M, one channel at a time (process)
+    std::vector<float> backwardOut; // N + M
+    std::vector<float> frames;      // N stereo frames in forward time order
+    std::vector<float> tailSave;    // M stereo frames, first backward outputs of the last block
+    std::vector<float> tailNext;    // M stereo frames
+    std::unique_ptr<IirDesign> designer;
+    std::unique_ptr<IirFilter> backwardFilters[2];
+    std::unique_ptr<IirFilter> forwardFilters[2];
+};

@@ -1,0 +1,303 @@
+#include "dsp/APTrisectAlgo.h"
+#include "dsp/CompSpec.h"
+
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Stereo {
+    std::vector<float> l, r;
+    int size() const { return static_cast<int>(l.size()); }
+};
+
+Stereo noise(int n, float amplitude, uint32_t seed)
+{
+    return {testsig::noise(n, amplitude, seed), testsig::noise(n, amplitude, seed + 1)};
+}
+
+// Processes the whole signal in host blocks of `block` (replacing, out of place).
+Stereo run(APTrisectAlgo& a, const Stereo& in, int block, bool inPlace = false)
+{
+    Stereo src = in;
+    Stereo out{std::vector<float>(in.size()), std::vector<float>(in.size())};
+    for (int pos = 0; pos < in.size(); pos += block) {
+        const int n = std::min(block, in.size() - pos);
+        float* ip[2] = {src.l.data() + pos, src.r.data() + pos};
+        float* op[2] = {out.l.data() + pos, out.r.data() + pos};
+        a.process(ip, inPlace ? ip : op, n, false);
+    }
+    return inPlace ? src : out;
+}
+
+// Largest difference to the input delayed by `delay`, relative to the input's peak, in dB.
+double errorDb(const Stereo& in, const Stereo& out, int delay, int from)
+{
+    double e = 0, peak = 0;
+    for (int i = from; i < in.size(); ++i) {
+        e = std::max({e, std::fabs(static_cast<double>(out.l[i]) - in.l[i - delay]),
+                      std::fabs(static_cast<double>(out.r[i]) - in.r[i - delay])});
+        peak = std::max(peak, static_cast<double>(std::fabs(in.l[i])));
+    }
+    return e == 0 ? -400.0 : testsig::db(e / peak);
+}
+
+void setAllRatios(APTrisectAlgo& a, float ratio)
+{
+    for (int b = 0; b < 3; ++b)
+        a.setBandRatio(ratio, b);
+}
+
+} // namespace
+
+TEST(AlgoTest, LatencyFollowsRateAndBlockSize)
+{
+    struct Case {
+        int rate, block, latency;
+    };
+    for (Case c : {Case{44100, 512, 1111}, Case{48000, 512, 1119}, Case{96000, 512, 1215}, Case{44100, 1024, 2135},
+                   Case{44100, 511, 87 + 511 + 2 * 255}}) {
+        APTrisectAlgo a(2, c.rate, 2, c.block);
+        EXPECT_EQ(a.getLatency(), c.latency) << c.rate << " Hz, block " << c.block;
+    }
+}
+
+TEST(AlgoTest, CanBuildOnlySensibleConfigurations)
+{
+    EXPECT_TRUE(APTrisectAlgo::canBuild(8000, 1));
+    EXPECT_TRUE(APTrisectAlgo::canBuild(384000, 16384));
+    for (auto [rate, block] : {std::pair{0, 512}, {-44100, 512}, {44100, 0}, {44100, -1}, {100000000, 512},
+                               {44100, 1 << 30}}) {
+        EXPECT_FALSE(APTrisectAlgo::canBuild(rate, block)) << rate << " " << block;
+        APTrisectAlgo a(2, rate, 2, block);
+        EXPECT_FALSE(a.isValid());
+        Stereo in = noise(64, 0.5f, 1);
+        Stereo out{std::vector<float>(64, 3.0f), std::vector<float>(64, 3.0f)};
+        float* ip[2] = {in.l.data(), in.r.data()};
+        float* op[2] = {out.l.data(), out.r.data()};
+        a.process(ip, op, 64, false);
+        EXPECT_EQ(out.l[10], 3.0f) << "an invalid object leaves the output alone";
+    }
+}
+
+// With every ratio at 1 the three bands add up to the input delayed by the latency.
+TEST(AlgoTest, UnitRatiosAreTransparent)
+{
+    for (auto [rate, block] : {std::pair{44100, 512}, {48000, 64}, {96000, 2048}, {44100, 333}}) {
+        APTrisectAlgo a(2, rate, 2, block);
+        a.resume();
+        setAllRatios(a, 1.0f);
+        a.setCrossoverLog2(std::log2(150.0f), 1);
+        a.setCrossoverLog2(std::log2(5000.0f), 2);
+        const Stereo in = noise(rate / 2, 0.7f, 3);
+        const int latency = a.getLatency();
+        const Stereo out = run(a, in, 100);
+        EXPECT_LT(errorDb(in, out, latency, latency), -100.0) << rate << " Hz, block " << block;
+    }
+}
+
+TEST(AlgoTest, LoudToneIsReducedByTheStaticCurve)
+{
+    // -6.02 dB sine peaks, threshold -30 dB, 4:1 in every band: the detector
+    // sees about the mean square plus a fifth of the peak.
+    APTrisectAlgo a(2, 48000, 2, 512);
+    a.resume();
+    for (int b = 0; b < 3; ++b) {
+        a.setBandThreshold(-30.0f, b);
+        a.setBandRatio(4.0f, b);
+    }
+    const auto tone = testsig::sine(48000, 1000.0, 48000.0, 0.5f);
+    const Stereo in{tone, tone};
+    const Stereo out = run(a, in, 512);
+    const double inDb = testsig::db(testsig::rms(in.l, 24000, 48000));
+    const double outDb = testsig::db(testsig::rms(out.l, 24000, 48000));
+    // Level seen by the detector: 0.8 * mean square + 0.2 * peak square.
+    const double levelDb = 10.0 * std::log10(0.8 * 0.125 + 0.2 * 0.25);
+    const double expected = (-30.0 - levelDb) * (1.0 - 1.0 / 4.0);
+    EXPECT_NEAR(outDb - inDb, expected, 0.5);
+    EXPECT_NEAR(a.getGainReductionDb(1), expected, 0.5);
+    EXPECT_GT(a.getGainReductionDb(0), -0.5f) << "no energy in the low band";
+}
+
+TEST(AlgoTest, SilenceSuspendsAndTheFirstLoudBlockResumes)
+{
+    const int block = 256;
+    APTrisectAlgo a(2, 44100, 2, block);
+    a.resume();
+    const int latency = a.getLatency();
+    Stereo loud = noise(block * 8, 0.5f, 4);
+    run(a, loud, block);
+    // Silence for more than the silence limit (0.1 s, at least the latency).
+    Stereo quiet = noise(block * 30, 1e-9f, 5);
+    const Stereo out = run(a, quiet, block);
+    const int limit = std::max(44100 / 10, latency);
+    const int suspendedFrom = (limit / block) * block; // the block that crosses the limit
+    for (int i = suspendedFrom; i < quiet.size(); ++i)
+        ASSERT_EQ(out.l[i], quiet.l[i]) << "passed through while suspended, at " << i;
+    int passedThrough = 0;
+    for (int i = suspendedFrom - block; i < suspendedFrom; ++i)
+        passedThrough += out.l[i] == quiet.l[i];
+    EXPECT_LT(passedThrough, block / 2) << "processed until the limit";
+
+    // The first loud block is processed from cleared buffers, like a fresh object.
+    APTrisectAlgo fresh(2, 44100, 2, block);
+    fresh.resume();
+    const Stereo again = run(a, loud, block);
+    const Stereo expected = run(fresh, loud, block);
+    EXPECT_EQ(again.l, expected.l);
+}
+
+TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
+{
+    APTrisectAlgo a(2, 48000, 2, 512);
+    a.resume();
+    a.setBypass(true);
+    const Stereo in = noise(10000, 0.5f, 6);
+    for (int block : {512, 100}) {
+        for (bool inPlace : {false, true}) {
+            APTrisectAlgo b(2, 48000, 2, 512);
+            b.resume();
+            b.setBypass(true);
+            const Stereo out = run(b, in, block, inPlace);
+            const int latency = b.getLatency();
+            for (int i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency]) << "block " << block << " at " << i;
+        }
+    }
+}
+
+TEST(AlgoTest, AccumulatingAddsReplacingOverwrites)
+{
+    const Stereo in = noise(2048, 0.5f, 8);
+    APTrisectAlgo ref(2, 44100, 2, 256);
+    ref.resume();
+    const Stereo processed = run(ref, in, 256);
+    APTrisectAlgo a(2, 44100, 2, 256);
+    a.resume();
+    Stereo src = in;
+    Stereo out{std::vector<float>(2048, 0.25f), std::vector<float>(2048, 0.25f)};
+    for (int pos = 0; pos < 2048; pos += 256) {
+        float* ip[2] = {src.l.data() + pos, src.r.data() + pos};
+        float* op[2] = {out.l.data() + pos, out.r.data() + pos};
+        a.process(ip, op, 256, true);
+    }
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ(out.l[i], 0.25f + processed.l[i]) << i;
+}
+
+TEST(AlgoTest, SoloFollowsBandSelect)
+{
+    const Stereo in = noise(8192, 0.5f, 9);
+    auto output = [&](auto configure) {
+        APTrisectAlgo a(2, 44100, 2, 512);
+        a.resume();
+        configure(a);
+        return run(a, in, 512).l;
+    };
+    const auto lowOnly = output([](APTrisectAlgo& a) { a.getBank().setSoloBand(0); });
+    const auto full = output([](APTrisectAlgo&) {});
+    EXPECT_EQ(output([](APTrisectAlgo& a) {
+                  a.setSolo(1.0f);
+                  a.setSelectedBand(0);
+              }),
+              lowOnly);
+    EXPECT_EQ(output([](APTrisectAlgo& a) {
+                  a.setSelectedBand(0);
+                  a.setSolo(1.0f);
+              }),
+              lowOnly);
+    EXPECT_EQ(output([](APTrisectAlgo& a) {
+                  a.setSolo(1.0f);
+                  a.setSelectedBand(0);
+                  a.setSolo(0.0f);
+                  a.setSelectedBand(2);
+              }),
+              full);
+    EXPECT_NE(lowOnly, full);
+}
+
+TEST(AlgoTest, CrossoverSetterTakesOctaves)
+{
+    APTrisectAlgo a(2, 44100, 2, 512);
+    a.setCrossoverLog2(10.0f, 1);
+    EXPECT_DOUBLE_EQ(a.getBank().getBandHigh(0), 1024.0);
+    a.setCrossoverLog2(13.0f, 3);
+    EXPECT_DOUBLE_EQ(a.getBank().getBandHigh(1), a.getBank().getBandLow(2));
+    EXPECT_NE(a.getBank().getBandHigh(1), 8192.0);
+}
+
+// Host blocks from 1 to 16384 and rates from 8 to 384 kHz, with parameter
+// values far outside their ranges: the output stays finite.
+TEST(AlgoTest, AnyConfigurationAndParameterKeepsTheOutputFinite)
+{
+    struct Case {
+        int rate, block, host;
+    };
+    for (Case c : {Case{8000, 1, 1}, Case{8000, 17, 5}, Case{384000, 16384, 16384}, Case{22050, 333, 1000},
+                   Case{32000, 512, 512}, Case{192000, 4096, 999}}) {
+        APTrisectAlgo a(2, c.rate, 2, c.block);
+        a.resume();
+        const float wild[] = {-1e30f, 1e30f, 0.0f, -5.0f};
+        int k = 0;
+        const Stereo in = noise(std::max(c.rate / 4, 3 * c.block), 1.0f, c.rate);
+        Stereo src = in;
+        Stereo out = in;
+        for (int pos = 0; pos < in.size(); pos += c.host, ++k) {
+            const float v = wild[k % 4];
+            a.setBandThreshold(v, k % 3);
+            a.setBandRatio(v, (k + 1) % 3);
+            a.setBandAttack(v, (k + 2) % 3);
+            a.setBandRelease(v, k % 3);
+            a.setBandMakeUp(std::min(v, 0.0f), k % 3);
+            a.setCrossoverLog2(v, 1 + k % 2);
+            a.setMakeUpDb(std::min(v, 6.0f));
+            const int n = std::min(c.host, in.size() - pos);
+            float* ip[2] = {src.l.data() + pos, src.r.data() + pos};
+            float* op[2] = {out.l.data() + pos, out.r.data() + pos};
+            a.process(ip, op, n, false);
+        }
+        for (int i = 0; i < in.size(); ++i)
+            ASSERT_TRUE(std::isfinite(out.l[i]) && std::isfinite(out.r[i])) << c.rate << "/" << c.block << " at " << i;
+    }
+}
+
+TEST(AlgoTest, NonFiniteInputRecoversWithinLatencyPlusOneBlock)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        const int block = 256;
+        APTrisectAlgo a(2, 48000, 2, block);
+        a.resume();
+        Stereo in = noise(48000, 0.5f, 12);
+        in.l[5000] = bad;
+        in.r[7000] = bad;
+        const Stereo out = run(a, in, 100);
+        const int recovered = 7000 + a.getLatency() + block;
+        for (int i = recovered; i < in.size(); ++i)
+            ASSERT_TRUE(std::isfinite(out.l[i]) && std::isfinite(out.r[i])) << "input " << bad << " at " << i;
+        EXPECT_GT(testsig::rms(out.l, 40000, 48000), 0.05);
+    }
+}
+
+TEST(AlgoTest, MonoBuildsAOneChannelAlgorithm)
+{
+    APTrisectAlgo a(1, 44100, 1, 256);
+    a.resume();
+    setAllRatios(a, 1.0f);
+    const auto x = testsig::noise(8000, 0.5f, 13);
+    std::vector<float> src = x, out(x.size());
+    for (size_t pos = 0; pos < x.size(); pos += 256) {
+        float* ip[1] = {src.data() + pos};
+        float* op[1] = {out.data() + pos};
+        a.process(ip, op, static_cast<int>(std::min<size_t>(256, x.size() - pos)), false);
+    }
+    const int latency = a.getLatency();
+    double e = 0;
+    for (size_t i = latency; i < x.size(); ++i)
+        e = std::max(e, std::fabs(static_cast<double>(out[i]) - x[i - latency]));
+    EXPECT_LT(e, 1e-5);
+}

@@ -1,0 +1,224 @@
+#include "dsp/LinearPhaseIIR.h"
+#include "dsp/SplittSpecLinearPhase.h"
+
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Splitter whose band step optionally silences all bands but one.
+class Splitter : public SplittSpecLinearPhase {
+public:
+    using SplittSpecLinearPhase::SplittSpecLinearPhase;
+    int keepOnly = -1;
+
+protected:
+    void processBands(float** bandFrames) override
+    {
+        if (keepOnly < 0)
+            return;
+        for (int b = 0; b < bands; ++b)
+            if (b != keepOnly)
+                std::fill(bandFrames[b], bandFrames[b] + 2 * blockLength, 0.0f);
+    }
+};
+
+struct Stereo {
+    std::vector<float> l, r;
+};
+
+Stereo stereoNoise(int n, uint32_t seed)
+{
+    return {testsig::noise(n, 0.9f, seed), testsig::noise(n, 0.5f, seed + 100)};
+}
+
+// Runs the whole signal through entry() in host blocks following `pattern`.
+Stereo run(SplittSpecLinearPhase& s, const Stereo& in, std::vector<int> pattern)
+{
+    const int total = static_cast<int>(in.l.size());
+    Stereo out{std::vector<float>(total), std::vector<float>(total)};
+    Stereo copy = in;
+    for (int pos = 0, k = 0; pos < total; ++k) {
+        const int n = std::min(pattern[k % pattern.size()], total - pos);
+        float* ip[2] = {copy.l.data() + pos, copy.r.data() + pos};
+        float* op[2] = {out.l.data() + pos, out.r.data() + pos};
+        s.entry(ip, op, n);
+        pos += n;
+    }
+    return out;
+}
+
+double maxDelayedError(const Stereo& in, const Stereo& out, int delay)
+{
+    double e = 0;
+    for (size_t i = 0; i < in.l.size(); ++i) {
+        const float l = i < static_cast<size_t>(delay) ? 0.0f : in.l[i - delay];
+        const float r = i < static_cast<size_t>(delay) ? 0.0f : in.r[i - delay];
+        e = std::max({e, std::fabs(static_cast<double>(out.l[i]) - l), std::fabs(static_cast<double>(out.r[i]) - r)});
+    }
+    return e;
+}
+
+struct SplitCase {
+    int rate;
+    int n;
+    float low;
+    float high;
+};
+
+} // namespace
+
+class CrossoverReconstruction : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CrossoverReconstruction, BandsSumToTheDelayedInput)
+{
+    const SplitCase c = GetParam();
+    Splitter s(c.rate, 2, c.n, 3, 4);
+    s.setCrossover(c.low, 1);
+    s.setCrossover(c.high, 2);
+    const int m = c.n / 2;
+    EXPECT_EQ(s.getLatency(), c.n + 2 * m);
+    const Stereo in = stereoNoise(6 * c.n + 1000, 7);
+    const Stereo out = run(s, in, {c.n});
+    const double err = maxDelayedError(in, out, c.n + 2 * m);
+    EXPECT_LT(err, 2e-6) << "crossovers " << c.low << " and " << c.high << " Hz, N " << c.n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CrossoverReconstruction,
+                         ::testing::Values(SplitCase{44100, 512, 206.6f, 2134.0f}, SplitCase{44100, 512, 20.0f, 20000.0f},
+                                           SplitCase{48000, 256, 1000.0f, 1414.0f}, SplitCase{96000, 1024, 60.0f, 9000.0f},
+                                           SplitCase{32000, 64, 5000.0f, 15000.0f}, SplitCase{44100, 511, 300.0f, 3000.0f},
+                                           SplitCase{8000, 1, 200.0f, 2000.0f}, SplitCase{44100, 3, 100.0f, 500.0f}));
+
+TEST(CrossoverTest, HostBlockLengthsGiveIdenticalStreams)
+{
+    const int n = 128;
+    const Stereo in = stereoNoise(20 * n, 11);
+    Splitter reference(44100, 2, n, 3, 4);
+    const Stereo expected = run(reference, in, {n});
+    for (std::vector<int> pattern : {std::vector<int>{1}, {n - 1}, {n + 1}, {n * 7 / 2}, {3, 200, 1, 77}}) {
+        Splitter s(44100, 2, n, 3, 4);
+        const Stereo out = run(s, in, pattern);
+        ASSERT_EQ(out.l, expected.l) << "first host block " << pattern[0];
+        ASSERT_EQ(out.r, expected.r) << "first host block " << pattern[0];
+    }
+}
+
+// The fused stereo path of the crossover against the plain per-channel one
+// followed by the two delays, across a redesign.
+TEST(CrossoverTest, FusedPathMatchesPlainFilteringBitExactly)
+{
+    const int n = 96, m = 48, delay = m;
+    LinearPhaseIIR plain(2, 44100, n, m, 206.6f, 4);
+    LinearPhaseIIR fused(2, 44100, n, m, 206.6f, 4);
+    std::vector<float> restTail(2 * m, 0.0f), lowTail(2 * delay, 0.0f);
+    std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
+    std::vector<float> lowHistory[2] = {std::vector<float>(delay, 0.0f), std::vector<float>(delay, 0.0f)};
+    for (int block = 0; block < 12; ++block) {
+        if (block == 5) {
+            plain.redesign(3000);
+            fused.redesign(3000);
+        }
+        const Stereo x = stereoNoise(n, 50 + block);
+        std::vector<float> lp[2] = {std::vector<float>(n), std::vector<float>(n)};
+        float* in[2] = {const_cast<float*>(x.l.data()), const_cast<float*>(x.r.data())};
+        float* out[2] = {lp[0].data(), lp[1].data()};
+        plain.process(in, out);
+
+        std::vector<float> frames(2 * n), low(2 * n), rest(2 * n);
+        for (int i = 0; i < n; ++i) {
+            frames[2 * i] = x.l[i];
+            frames[2 * i + 1] = x.r[i];
+        }
+        fused.splitFrames(frames.data(), low.data(), lowTail.data(), delay, rest.data(), restTail.data());
+
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<float>& xc = c == 0 ? x.l : x.r;
+            for (int j = 0; j < n; ++j) {
+                const float delayed = j < m ? history[c][j] : xc[j - m];
+                ASSERT_EQ(rest[2 * j + c], delayed - lp[c][j]) << "block " << block << " channel " << c << " at " << j;
+                const float lowExpected = j < delay ? lowHistory[c][j] : lp[c][j - delay];
+                ASSERT_EQ(low[2 * j + c], lowExpected) << "block " << block << " channel " << c << " at " << j;
+            }
+            history[c].assign(xc.end() - m, xc.end());
+            lowHistory[c].assign(lp[c].end() - delay, lp[c].end());
+        }
+    }
+}
+
+TEST(CrossoverTest, SoloSendsOneBandAlone)
+{
+    const int n = 64;
+    const Stereo in = stereoNoise(10 * n, 5);
+    Splitter full(44100, 2, n, 3, 4);
+    const Stereo mix = run(full, in, {n});
+    for (int band = 0; band < 3; ++band) {
+        Splitter solo(44100, 2, n, 3, 4);
+        solo.setSoloBand(band);
+        Splitter only(44100, 2, n, 3, 4);
+        only.keepOnly = band;
+        EXPECT_EQ(run(solo, in, {n}).l, run(only, in, {n}).l) << "band " << band;
+    }
+    for (int off : {-1, 3}) {
+        Splitter s(44100, 2, n, 3, 4);
+        s.setSoloBand(1);
+        s.setSoloBand(off);
+        EXPECT_EQ(run(s, in, {n}).l, mix.l) << "solo band " << off;
+    }
+}
+
+TEST(CrossoverTest, GlobalGainScalesTheMix)
+{
+    const int n = 64;
+    const Stereo in = stereoNoise(6 * n, 9);
+    Splitter s(44100, 2, n, 3, 4);
+    EXPECT_NEAR(s.setGlobalGainDb(-6.0f), 0.501187f, 1e-6f);
+    const Stereo out = run(s, in, {n});
+    const int latency = s.getLatency();
+    for (size_t i = latency; i < in.l.size(); ++i)
+        ASSERT_NEAR(out.l[i], in.l[i - latency] * 0.501187f, 2e-6f) << i;
+}
+
+TEST(CrossoverTest, UpperCrossoverLimitsAndIgnoredIndices)
+{
+    struct Case {
+        int rate;
+        float asked;
+        double designed;
+    };
+    for (Case c : {Case{32000, 15000.0f, 12800.0}, Case{44100, 15000.0f, 15000.0}, Case{22050, 9000.0f, 8750.0},
+                   Case{48000, 30000.0f, 0.45 * 48000}}) {
+        Splitter s(c.rate, 2, 64, 3, 4);
+        s.setCrossover(c.asked, 2);
+        EXPECT_NEAR(s.getBandHigh(1), c.designed, 1e-3) << c.rate;
+        EXPECT_NEAR(s.crossover(1).getDesigner().spec().sampleRate, c.rate, 0);
+    }
+    Splitter s(44100, 2, 512, 3, 4);
+    EXPECT_NEAR(s.getBandHigh(0), 206.6, 0.05);
+    EXPECT_NEAR(s.getBandHigh(1), 2134.0, 0.5);
+    EXPECT_EQ(s.getLatency(), 1024);
+    s.setCrossover(1000.0f, 0);
+    s.setCrossover(1000.0f, 3);
+    s.setCrossover(NAN, 1);
+    EXPECT_NEAR(s.getBandHigh(0), 206.6, 0.05);
+    EXPECT_NEAR(s.getBandHigh(1), 2134.0, 0.5);
+    Splitter s48(48000, 2, 512, 3, 4);
+    EXPECT_NEAR(s48.getBandHigh(0), 212.5, 0.05);
+    EXPECT_NEAR(s48.getBandHigh(1), 2258.5, 0.5);
+}
+
+TEST(CrossoverTest, ResetStartsFromSilence)
+{
+    const int n = 64;
+    const Stereo in = stereoNoise(8 * n, 21);
+    Splitter a(44100, 2, n, 3, 4);
+    const Stereo first = run(a, in, {n});
+    a.reset();
+    const Stereo again = run(a, in, {n});
+    EXPECT_EQ(first.l, again.l);
+}

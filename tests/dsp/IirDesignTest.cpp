@@ -1,0 +1,167 @@
+#include "dsp/IirDesign.h"
+#include "dsp/IirFilter.h"
+#include "dsp/IirSection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+// Magnitude response in dB of a design result at f Hz.
+double responseDb(const IirCoefficients& c, double f, double rate)
+{
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / rate);
+    std::complex<double> h = c.gain();
+    for (int i = 0; i < c.sectionCount(); ++i)
+        h *= (1.0 + c.b1(i) * z1 + c.b2(i) * z1 * z1) / (1.0 + c.a1(i) * z1 + c.a2(i) * z1 * z1);
+    return 20.0 * std::log10(std::abs(h));
+}
+
+// Largest pole radius of all sections.
+double poleRadius(const IirCoefficients& c)
+{
+    double r = 0;
+    for (int i = 0; i < c.sectionCount(); ++i) {
+        const std::complex<double> d = std::sqrt(std::complex<double>(c.a1(i) * c.a1(i) - 4.0 * c.a2(i)));
+        r = std::max({r, std::abs((-c.a1(i) + d) / 2.0), std::abs((-c.a1(i) - d) / 2.0)});
+    }
+    return r;
+}
+
+struct DesignCase {
+    double passHz;
+    int order;
+    int sections;
+    double stopHz; // after widening
+};
+
+} // namespace
+
+class IirDesignCrossover : public ::testing::TestWithParam<DesignCase> {};
+
+TEST_P(IirDesignCrossover, OrderEdgesAndAttenuationAt44k1)
+{
+    const DesignCase c = GetParam();
+    const double fs = 44100.0;
+    IirDesign d;
+    const IirCoefficients& r = d.design(fs, -0.3, -30.0, c.passHz, c.passHz + 300.0, 4);
+    EXPECT_EQ(d.order(), c.order);
+    EXPECT_EQ(r.sectionCount(), c.sections);
+    EXPECT_NEAR(d.stopEdgeHz(), c.stopHz, 0.5);
+    EXPECT_NEAR(responseDb(r, c.passHz, fs), -0.3, 1e-3) << "at the pass edge";
+    EXPECT_NEAR(responseDb(r, 0.0, fs), c.order % 2 == 0 ? -0.3 : 0.0, 1e-3) << "at DC";
+    EXPECT_LE(responseDb(r, d.stopEdgeHz(), fs), -30.0) << "at the stop edge";
+    for (double f = d.stopEdgeHz(); f < fs / 2; f *= 1.05)
+        ASSERT_LE(responseDb(r, f, fs), -30.0 + 1e-6) << "stop band at " << f << " Hz";
+    EXPECT_LT(poleRadius(r), 1.0);
+    if (c.order % 2 == 1) {
+        EXPECT_EQ(r.b2(0), 0.0);
+        EXPECT_EQ(r.a2(0), 0.0);
+    }
+}
+
+// 500 Hz still fits order 4 with the unwidened 800 Hz stop edge; the widening
+// starts above it (1000 Hz needs one step, to 1430 Hz).
+INSTANTIATE_TEST_SUITE_P(Crossover, IirDesignCrossover,
+                         ::testing::Values(DesignCase{20, 2, 1, 320}, DesignCase{100, 3, 2, 400},
+                                           DesignCase{206, 3, 2, 506}, DesignCase{500, 4, 2, 800},
+                                           DesignCase{1000, 4, 2, 1430}));
+
+struct EdgeCase {
+    double rate;
+    double passHz;
+};
+
+class IirDesignNearNyquist : public ::testing::TestWithParam<EdgeCase> {};
+
+// A widened stop edge is never taken beyond 0.499 fs, a pass edge never beyond
+// 0.45 fs: the result stays a stable low-pass of at most two sections with
+// -0.3 dB at its pass edge.
+TEST_P(IirDesignNearNyquist, StaysAStableLowPass)
+{
+    const EdgeCase c = GetParam();
+    IirDesign d;
+    const IirCoefficients& r = d.design(c.rate, -0.3, -30.0, c.passHz, c.passHz + 300.0, 4);
+    const double pass = std::min(c.passHz, IirDesign::kMaxPassEdge * c.rate);
+    EXPECT_LE(r.sectionCount(), 2);
+    EXPECT_GE(r.sectionCount(), 1);
+    EXPECT_LT(d.stopEdgeHz(), 0.5 * c.rate);
+    EXPECT_LT(poleRadius(r), 1.0);
+    EXPECT_NEAR(responseDb(r, pass, c.rate), -0.3, 1e-3);
+    EXPECT_LE(responseDb(r, 0.0, c.rate), 1e-9);
+    EXPECT_LE(responseDb(r, d.stopEdgeHz(), c.rate), -30.0);
+    for (double f = 1.0; f < pass; f *= 1.1)
+        ASSERT_GE(responseDb(r, f, c.rate), -0.3 - 1e-3) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, IirDesignNearNyquist,
+                         ::testing::Values(EdgeCase{32000, 16000}, EdgeCase{44100, 16000}, EdgeCase{32000, 10667},
+                                           EdgeCase{44100, 14700}, EdgeCase{48000, 16000}, EdgeCase{22050, 10000},
+                                           EdgeCase{8000, 4000}, EdgeCase{384000, 20000}, EdgeCase{8000, 20}));
+
+TEST(IirDesignTest, RejectedSpecificationKeepsAFreshDesignerAtUnity)
+{
+    IirDesign d;
+    // A pass edge at the stop edge has no elliptic order.
+    const IirCoefficients& r = d.design(44100, -0.3, -30.0, 1000.0, 1000.0, 4);
+    EXPECT_EQ(r.sectionCount(), 0);
+    IirFilter f(r);
+    const float in[3] = {0.5f, -1.0f, 0.25f};
+    float out[3];
+    f.filter(in, out, 3);
+    EXPECT_EQ(out[1], -1.0f);
+}
+
+TEST(IirFilterTest, StateSurvivesNewCoefficientsAndClearStartsFromZero)
+{
+    IirDesign d;
+    IirFilter f(d.design(44100, -0.3, -30.0, 1000.0, 1300.0, 4));
+    std::vector<float> impulse(64, 0.0f), a(64), b(64);
+    impulse[0] = 1.0f;
+    f.filter(impulse.data(), a.data(), 64);
+    const std::vector<float> zeros(64, 0.0f);
+    f.setCoefficients(d.design(44100, -0.3, -30.0, 2000.0, 2300.0, 4));
+    f.filter(zeros.data(), b.data(), 64);
+    EXPECT_NE(b[0], 0.0f) << "the ringing of the first impulse continues";
+    f.clear();
+    f.filter(zeros.data(), b.data(), 64);
+    for (float v : b)
+        ASSERT_EQ(v, 0.0f);
+    f.filter(impulse.data(), b.data(), 64);
+    IirFilter fresh(d.result());
+    fresh.filter(impulse.data(), a.data(), 64);
+    EXPECT_EQ(a, b);
+}
+
+TEST(IirSectionTest, PassThroughCopiesBitExactly)
+{
+    const double num[3] = {1.0, 0.0, 0.0};
+    const double den[2] = {0.0, 0.0};
+    IirSection s(1, num, den);
+    EXPECT_TRUE(s.isPassThrough());
+    std::vector<float> in = {1e-30f, 0.3f, -7.0f, 1.17549435e-38f, 3.0e38f};
+    std::vector<float> out(in.size());
+    s.process(in.data(), out.data(), static_cast<int>(in.size()));
+    EXPECT_EQ(in, out);
+}
+
+TEST(IirSectionTest, DecayBelowTheFlushLevelLeavesZeroFeedback)
+{
+    const double num[3] = {1.0, 0.0, 0.0};
+    const double den[2] = {-0.5, 0.0}; // y = x + 0.5 y[n-1]
+    IirSection s(1, num, den);
+    std::vector<float> x(40, 0.0f), y(40);
+    x[0] = 1.0f;
+    s.process(x.data(), y.data(), 40); // 0.5^39 is far below 1/60000
+    double st[4];
+    s.getState(st);
+    EXPECT_EQ(st[2], 0.0);
+    EXPECT_EQ(st[3], 0.0);
+    s.process(x.data() + 1, y.data(), 39);
+    for (float v : std::vector<float>(y.begin(), y.begin() + 39))
+        ASSERT_EQ(v, 0.0f);
+}
