@@ -115,12 +115,20 @@ protected:
     // Runs trisect with these arguments; `env` is put before the command.
     RunResult run(const std::vector<std::string>& args, const std::string& env = "") const
     {
-        std::string cmd = env + " " + quote(TRISECT_EXE);
-        for (const auto& a : args)
-            cmd += " " + quote(a);
+        std::string cmd = env;
+        cmd += ' ';
+        cmd += quote(TRISECT_EXE);
+        for (const auto& a : args) {
+            cmd += ' ';
+            cmd += quote(a);
+        }
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        cmd += " >" + quote(out) + " 2>" + quote(err) + " </dev/null";
+        cmd += " >";
+        cmd += quote(out);
+        cmd += " 2>";
+        cmd += quote(err);
+        cmd += " </dev/null";
         RunResult r;
         const int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -50,7 +50,7 @@ Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>&
         if (known(flags, name)) {
             if (hasValue)
                 throw usageError("option '--" + name + "' takes no value");
-            args.options[name] = "1";
+            args.options[name] = std::string(1, '1');
             continue;
         }
         if (!known(valued, name))

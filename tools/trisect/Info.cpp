@@ -27,7 +27,9 @@ std::string flagNames(vst::int32 flags)
     vst::int32 rest = flags;
     for (const auto& f : known)
         if (flags & f.bit) {
-            s += (s.empty() ? "" : " ") + std::string(f.name);
+            if (!s.empty())
+                s.push_back(' ');
+            s.append(f.name);
             rest &= ~f.bit;
         }
     if (rest) {

@@ -148,7 +148,11 @@ public:
         std::error_code ec;
         if (fs::is_directory(p, ec))
             throw CliError("cannot write '" + path + "': it is a directory");
-        temp_ = (p.parent_path() / ("." + p.filename().string() + ".part-" + std::to_string(::getpid()))).string();
+        std::string name(1, '.');
+        name += p.filename().string();
+        name += ".part-";
+        name += std::to_string(::getpid());
+        temp_ = (p.parent_path() / name).string();
         file_ = sf_open(temp_.c_str(), SFM_WRITE, &info);
         if (!file_) {
             const std::string why = sf_strerror(nullptr);
