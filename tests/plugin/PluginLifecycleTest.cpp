@@ -3,10 +3,13 @@
 // call, meters and the editor notifications.
 #include "PluginTestSupport.h"
 
+#include "platform/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -234,6 +237,7 @@ TEST(PluginWheel, OnlyTheWheelMessageReachesTheEditor)
     CountingPlugIn p;
     const auto index = CountingPlugIn::kWheelIndex;
     const auto value = CountingPlugIn::kWheelValue;
+    p.setEditor(nullptr);
     EXPECT_EQ(p.dispatch(vst::effVendorSpecific, index, value, nullptr, 1.0f), 0)
         << "answered without an editor";
 
@@ -257,6 +261,7 @@ TEST(PluginWheel, OnlyTheWheelMessageReachesTheEditor)
 TEST(PluginEditor, HasEditorFlagFollowsTheEditorAndHearsOfSampleRates)
 {
     CountingPlugIn p;
+    p.setEditor(nullptr);
     EXPECT_FALSE(p.getAeffect()->flags & vst::effFlagsHasEditor);
     auto* editor = new FakeEditor;
     p.setEditor(editor);
@@ -321,6 +326,40 @@ TEST(PluginMeters, ProcessingReadsTheMetersOnlyWhenAskedAndNotWhileTheEditorRead
     setMeters(-99.0f);
     processReplacing(p, b, 64);
     expectMeters(false, "without a new request");
+}
+
+void captureMessage(const char* caption, const char* text, void* user)
+{
+    static_cast<std::vector<std::string>*>(user)->push_back(std::string(caption) + ": " + text);
+}
+
+TEST(PluginVersionCheck, MatchingLibrariesAreSilentMismatchesShowAMessage)
+{
+    std::vector<std::string> messages;
+    const auto previous = platform::setMessageBoxHook(captureMessage, &messages);
+    { CountingPlugIn quiet; }
+    EXPECT_TRUE(messages.empty()) << "construction complained: " << messages.front();
+
+    const LibraryVersion v{2007, 10, 15, 0};
+    struct Case {
+        LibraryVersion oldest, newest;
+        bool passes;
+    };
+    const Case cases[] = {
+        {{2007, 10, 15, 0}, {2007, 10, 15, 0}, true},
+        {{2007, 1, 1, 0}, {2008, 1, 1, 0}, true},
+        {{2007, 10, 15, 1}, {2008, 1, 1, 0}, false},   // the build field counts too
+        {{2006, 1, 1, 0}, {2007, 10, 14, 9}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPluginBasis::checkVersionRange(v, c.oldest, c.newest, "StandardLib"), c.passes);
+    EXPECT_TRUE(APTrisectPlugIn::checkVersionEqual({2003, 4, 30, 0}, {2003, 4, 30, 0}, "PluginLib"));
+    EXPECT_FALSE(APTrisectPlugIn::checkVersionEqual({2003, 4, 30, 1}, {2003, 4, 30, 0}, "PluginLib"));
+    platform::setMessageBoxHook(previous);
+
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "StandardLib: Please check version: 2007. 10. 15. 0");
+    EXPECT_EQ(messages[2], "PluginLib: Please use version: 2003. 4. 30. 1");
 }
 
 } // namespace

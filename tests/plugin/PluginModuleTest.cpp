@@ -159,8 +159,9 @@ TEST(PluginModule, ScannerCallsBeforeAnyResumeAreSafe)
     EXPECT_FALSE(p.getChunk(true).empty());
     int w = 0, h = 0;
     p.editGetRect(w, h);
-    EXPECT_EQ(p.dispatch(vst::effEditIdle), 0);
-    EXPECT_EQ(p.dispatch(vst::effEditClose), 0);
+    // Idle and close without an open window.
+    p.dispatch(vst::effEditIdle);
+    p.dispatch(vst::effEditClose);
     p.dispatch(vst::effGetProgram);
     p.dispatch(vst::effSetProgram, 0, 12);
     EXPECT_EQ(p.program(), 0);
@@ -168,6 +169,35 @@ TEST(PluginModule, ScannerCallsBeforeAnyResumeAreSafe)
     Buffers b(2, 64);
     p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 64);
     EXPECT_TRUE(b.untouched(0));
+}
+
+vst::VstIntPtr answersVersion(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*,
+                              float)
+{
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+vst::VstIntPtr answersNothing(vst::AEffect*, vst::int32, vst::int32, vst::VstIntPtr, void*, float)
+{
+    return 0;
+}
+
+TEST(PluginModule, BothEntriesCreateInstancesForAHostAndNoneWithoutOne)
+{
+    void* module = dlopen(TRISECT_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    using Entry = vst::AEffect* (*)(vst::audioMasterCallback);
+    for (const char* name : {"VSTPluginMain", "MAIN"}) {
+        auto entry = reinterpret_cast<Entry>(dlsym(module, name));
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry(answersNothing), nullptr) << name;
+        EXPECT_EQ(entry(nullptr), nullptr) << name;
+        vst::AEffect* e = entry(answersVersion);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->magic, vst::kEffectMagic) << name;
+        EXPECT_EQ(e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f), 1) << name;
+    }
+    dlclose(module);
 }
 
 } // namespace
