@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,14 +66,6 @@ protected:
         hostCalls.clear();
         editor->calls.clear();
     }
-    static bool contains(const std::vector<Call>& calls, Call c)
-    {
-        for (const Call& x : calls)
-            if (x.first == c.first && std::fabs(x.second - c.second) < 1e-6f)
-                return true;
-        return false;
-    }
-
     std::vector<Call> hostCalls;
     std::unique_ptr<Instance> plugIn;
     RecordingEditor* editor = nullptr;
@@ -160,11 +153,12 @@ TEST_F(Interlock, SwitchesTellTheHostTheirOldValueFirst)
     // Continuous entries send one automation only.
     clear();
     plugIn->setParameterAutomated(kLowThreshold, 0.4f);
-    EXPECT_FALSE(contains(hostCalls, Call(kLowThreshold, plugIn->getParameter(kLowThreshold) + 1.0f)));
-    int count = 0;
+    std::vector<Call> threshold;
     for (const Call& c : hostCalls)
-        count += c.first == kLowThreshold;
-    EXPECT_EQ(count, 1);
+        if (c.first == kLowThreshold)
+            threshold.push_back(c);
+    ASSERT_EQ(threshold.size(), 1u);
+    EXPECT_EQ(threshold[0], Call(kLowThreshold, 0.4f));
 }
 
 TEST_F(Interlock, ValuesThatAreNoNumbersAreIgnored)
