@@ -177,11 +177,32 @@ private:
     std::thread thread_;
 };
 
+// What the host saw of the user's gestures, one line each on standard
+// output, so that a user (or a script driving the window) can follow them.
+void reportEvent(const host::Plugin& p, const host::HostEvent& e)
+{
+    switch (e.kind) {
+    case host::HostEvent::Kind::Automate:
+        std::printf("automate %d \"%s\" %.6f %s %s\n", e.index, p.parameterName(e.index).c_str(),
+                    static_cast<double>(e.value), p.parameterDisplay(e.index).c_str(), p.parameterLabel(e.index).c_str());
+        break;
+    case host::HostEvent::Kind::BeginEdit:
+        std::printf("begin-edit %d\n", e.index);
+        break;
+    case host::HostEvent::Kind::EndEdit:
+        std::printf("end-edit %d\n", e.index);
+        break;
+    default:
+        return;
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int runEditor(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"module", "screenshot"});
+    Args args = parseArgs(argc, argv, first, {"module", "screenshot", "seconds"});
     if (args.positional.size() > 1)
         throw usageError("editor takes one MODULE");
     const std::string path = !args.positional.empty() ? args.positional[0]
@@ -190,6 +211,7 @@ int runEditor(int argc, char** argv, int first)
     const std::string shot = args.get("screenshot");
     if (args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");
+    const double closeAfter = args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
 
     XInitThreads();
     Display* d = XOpenDisplay(nullptr);
@@ -242,6 +264,8 @@ int runEditor(int argc, char** argv, int first)
     p.resume();
     p.editOpen(win);
     XSync(d, False);
+    std::printf("editor window 0x%lx \"%s\" %d x %d\n", static_cast<unsigned long>(win), title.c_str(), w, h);
+    std::fflush(stdout);
     int w2 = 0, h2 = 0;
     if (p.editGetRect(w2, h2) && (w2 != w || h2 != h)) {
         w = w2;
@@ -254,8 +278,11 @@ int runEditor(int argc, char** argv, int first)
         AudioFeed feed(p);
         const auto period = std::chrono::milliseconds(1000 / kIdleHz);
         auto next = std::chrono::steady_clock::now();
+        const auto started = std::chrono::steady_clock::now();
         bool quit = false;
         for (int round = 0; !quit; ++round) {
+            if (closeAfter > 0 && std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(closeAfter))
+                break;
             while (XPending(d)) {
                 XEvent ev;
                 XNextEvent(d, &ev);
@@ -267,11 +294,13 @@ int runEditor(int argc, char** argv, int first)
             if (quit)
                 break;
             p.editIdle();
-            for (const auto& e : p.takeEvents())
+            for (const auto& e : p.takeEvents()) {
                 if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0) {
                     fixSize(e.index, e.height);
                     XResizeWindow(d, win, static_cast<unsigned>(e.index), static_cast<unsigned>(e.height));
                 }
+                reportEvent(p, e);
+            }
             XFlush(d);
             if (!shot.empty() && round >= kScreenshotMinRounds &&
                 (hasMappedChild(d, win) || round >= kScreenshotMaxRounds)) {

@@ -43,10 +43,13 @@ const char* const kHelp =
     "      to every module that has a parameter of that name.\n"
     "      Defaults: 48000 Hz, block 512, 10 s of audio, 7 rounds.\n"
     "\n"
-    "  trisect editor [MODULE] [--screenshot FILE.png]\n"
+    "  trisect editor [MODULE] [--screenshot FILE.png] [--seconds S]\n"
     "      Opens the plug-in's editor in a window of its own, as a DAW would,\n"
     "      while the demo signal plays through the plug-in (not to a sound card).\n"
-    "      --screenshot saves the window once the editor has drawn, and exits.\n"
+    "      Prints the window id, then one line per automation gesture the host\n"
+    "      receives (begin-edit, automate INDEX \"NAME\" VALUE DISPLAY LABEL,\n"
+    "      end-edit). --screenshot saves the window once the editor has drawn,\n"
+    "      and exits; --seconds closes the window after S seconds.\n"
     "\n"
     "  trisect --help | trisect COMMAND --help\n";
 
