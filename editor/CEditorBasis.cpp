@@ -321,3 +321,27 @@ bool CEditorBasis::descriptionIsUtf8() const
 {
     return m_pParser && m_pParser->getParameters().size() > 0 && m_pParser->getParameters().back().utf8 != 0;
 }
+
+int CEditorBasis::gestureParameter(long index) const
+{
+    if (index < 0)
+        return -1;
+    if (index >= m_nRecords || !m_ppControls || !m_ppControls[index])
+        return static_cast<int>(index);
+    const int p = boundParameter(static_cast<int>(index));
+    return p >= 0 && p < m_nVstParameters ? p : -1;
+}
+
+void CEditorBasis::beginEdit(long index)
+{
+    const int p = gestureParameter(index);
+    if (p >= 0)
+        AEffGUIEditor::beginEdit(p);
+}
+
+void CEditorBasis::endEdit(long index)
+{
+    const int p = gestureParameter(index);
+    if (p >= 0)
+        AEffGUIEditor::endEdit(p);
+}

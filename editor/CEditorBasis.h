@@ -104,6 +104,11 @@ public:
     // Host edit gestures for the parameter of the control with that tag.
     virtual void beginEditControl(long tag);
     virtual void endEditControl(long tag);
+    // A control's gesture arrives from the frame with the control's tag; the
+    // host hears of it for the parameter the control shows (nothing for a
+    // control without host parameter). Other indices pass through unchanged.
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
 
     // Programmatic controls: the editor listens to each; add puts it into the
     // frame (which then owns it). Bitmaps by pointer or by table id; null
@@ -164,6 +169,9 @@ protected:
     int boundParameter(int recordIndex) const;
     // Container that holds record i's view: its container, else the frame.
     VSTGUI::CViewContainer* homeOf(int recordIndex) const;
+    // Host parameter of a gesture index: for a record's control its bound
+    // host parameter (-1 none), any other index as it is (-1 for negative).
+    int gestureParameter(long index) const;
     // The description declared its texts UTF-8.
     bool descriptionIsUtf8() const;
     // Makes the editor the control's listener and, with add, puts it into the frame.
