@@ -34,8 +34,9 @@ constexpr std::size_t kHostProgramNameBytes = kVstMaxProgNameLen;  // effGetProg
 constexpr std::size_t kHostEffectNameBytes = kVstMaxEffectNameLen; // effGetEffectName
 constexpr std::size_t kHostVendorBytes = kVstMaxVendorStrLen;      // effGetVendorString
 constexpr std::size_t kHostProductBytes = kVstMaxProductStrLen;    // effGetProductString
-// Program names a host sets are read up to this many bytes.
-constexpr std::size_t kHostProgramNameInBytes = kVstMaxProgNameLen;
+// Program names a host sets (terminated texts) are read up to this many
+// bytes, terminator included.
+constexpr std::size_t kHostProgramNameInBytes = 64;
 
 class AudioEffect {
 public:
