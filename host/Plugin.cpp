@@ -54,11 +54,10 @@ void fillArrangement(vst::VstSpeakerArrangement& a, int channels)
     a.type = channels == 1   ? vst::kSpeakerArrMono
              : channels == 2 ? vst::kSpeakerArrStereo
                              : vst::kSpeakerArrUserDefined;
-    for (int i = 0; i < std::min(channels, 8); ++i) {
-        a.speakers[i].type = channels == 1 ? vst::kSpeakerM : (i == 0 ? vst::kSpeakerL : vst::kSpeakerR);
-        if (channels > 2)
-            a.speakers[i].type = vst::kSpeakerUndefined;
-    }
+    for (int i = 0; i < std::min(channels, 8); ++i)
+        a.speakers[i].type = channels == 1   ? vst::kSpeakerM
+                             : channels == 2 ? (i == 0 ? vst::kSpeakerL : vst::kSpeakerR)
+                                             : vst::kSpeakerUndefined;
 }
 
 class ProcessScope {
@@ -211,6 +210,9 @@ void Plugin::suspend()
 
 bool Plugin::setSpeakerArrangement(int inputChannels, int outputChannels)
 {
+    // The record holds eight speakers; more would make the plug-in read past it.
+    if (inputChannels < 0 || inputChannels > 8 || outputChannels < 0 || outputChannels > 8)
+        return false;
     fillArrangement(inArr_, inputChannels);
     fillArrangement(outArr_, outputChannels);
     return dispatch(vst::effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&inArr_), &outArr_) != 0;

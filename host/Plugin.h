@@ -116,8 +116,9 @@ public:
     void resume();          // effMainsChanged 1 (and effStartProcess)
     void suspend();         // effStopProcess and effMainsChanged 0
     bool resumed() const { return resumed_; }
-    // Sets plain arrangements (1 channel: mono, 2: stereo, else user-defined)
-    // for input and output; returns the plug-in's answer. On refusal the
+    // Sets plain arrangements (1 channel: mono, 2: stereo, else user-defined;
+    // 0 to 8 channels) for input and output; returns the plug-in's answer
+    // (false without asking for a count outside 0..8). On refusal the
     // plug-in may have written its preferred arrangement back: read it with
     // lastInputArrangement()/lastOutputArrangement().
     bool setSpeakerArrangement(int inputChannels, int outputChannels);
