@@ -22,12 +22,12 @@
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
 #include "views/CVuMeterPH.h"
-// TRANSITIONAL: until the own controls land.
-#if __has_include("views/CAboutBox.h") && __has_include("views/CNumberEdit.h") && __has_include("views/CVstWButton.h")
-#define TRISECT_HAVE_OWN_CONTROLS 1
-#include "views/CAboutBox.h"
 #include "views/CNumberEdit.h"
 #include "views/CVstWButton.h"
+// TRANSITIONAL: until the about box lands.
+#if __has_include("views/CAboutBox.h")
+#define TRISECT_HAVE_OWN_CONTROLS 1
+#include "views/CAboutBox.h"
 #else
 #define TRISECT_HAVE_OWN_CONTROLS 0
 #endif
@@ -176,7 +176,6 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         setDefault(knob);
         record.bNormalized = true;
         made = knob;
-#if TRISECT_HAVE_OWN_CONTROLS
     } else if (sameWord(type, "WinButton") || sameWord(type, "WinKickButton") || sameWord(type, "WinCheckBox") ||
                sameWord(type, "WinRadioButton")) {
         const int mode = sameWord(type, "WinButton") ? 0 : sameWord(type, "WinCheckBox") ? 1
@@ -185,7 +184,6 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         button->setFont(L"Tahoma", mode == 2 ? kWinRadioFontHeight : kWinButtonFontHeight, 0);
         record.bNormalized = true;
         made = button;
-#endif
     } else if (sameWord(type, "display")) {
         auto* display = new CParamDisplay(size, background, textStyle);
         display->setTag(tag);
@@ -197,7 +195,6 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
             display->setBackOffset(origin);
         record.bNormalized = false;
         made = display;
-#if TRISECT_HAVE_OWN_CONTROLS
     } else if (sameWord(type, "edit")) {
         auto* edit = new CNumberEdit(textSize, this, tag, nullptr, background, textStyle);
         edit->setFontColor(fontColor);
@@ -216,7 +213,6 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
             edit->setBackOffset(origin);
         record.bNormalized = true;
         made = edit;
-#endif
     } else if (sameWord(type, "textEdit")) {
         auto* edit = new CTextEdit(textSize, this, tag, nullptr, background, textStyle);
         edit->setFont(kNormalFontVerySmall);

@@ -13,6 +13,8 @@
 #include "gui/CVuMeter.h"
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
+#include "views/CNumberEdit.h"
+#include "views/CVstWButton.h"
 #include "views/CVuMeterPH.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +290,54 @@ TEST(ControlFactory, LogKnobsTakeTheRecordsBase)
     // Stored positions: log10(1.9) for base 10, log2(1.1) for base 2.
     EXPECT_NEAR(ten->CKnob::getValue(), 0.27875f, 1e-4f);
     EXPECT_NEAR(bad->CKnob::getValue(), 0.13750f, 1e-4f);
+}
+
+TEST(ControlFactory, DesktopButtonsGetTheirModeFontTextAndTooltip)
+{
+    using Kind = platform::NativeButton::Kind;
+    struct Case {
+        const char* type;
+        Kind kind;
+        int fontHeight;
+    } cases[] = {
+        {"WinButton", Kind::PushButton, 12},
+        {"WinCheckBox", Kind::CheckBox, 12},
+        {"WinRadioButton", Kind::RadioButton, 13},
+        {"winkickbutton", Kind::KickButton, 12},
+    };
+    for (const Case& c : cases) {
+        EditorHarness h(std::string("<") + c.type +
+                        R"( name="B" size="10,10,80,20" parameter="P5" ButtonText="Reset" ToolTip="all \a once"/>)");
+        auto* button = h.control<CVstWButton>("B");
+        ASSERT_NE(button, nullptr) << c.type << " made " << typeName(h.view("B"));
+        ASSERT_NE(button->getButton(), nullptr) << c.type;
+        EXPECT_EQ(button->getButton()->kind(), c.kind) << c.type;
+        EXPECT_EQ(button->getButton()->fontFace(), "Tahoma") << c.type;
+        EXPECT_EQ(button->getButton()->fontHeight(), c.fontHeight) << c.type;
+        EXPECT_EQ(button->getButton()->text(), "Reset") << c.type;
+        EXPECT_EQ(button->getButton()->tooltip(), "all \xC3\xA0 once") << c.type;
+        EXPECT_EQ(button->getButton()->id(), h.find("B")) << c.type;
+        EXPECT_TRUE(h.record("B").bNormalized) << c.type;
+    }
+}
+
+TEST(ControlFactory, NumberEditsTakeTheParametersRangeAndSteps)
+{
+    EditorHarness h(R"(<edit name="E" size="10,10,60,12" parameter="Gain"/>)");
+    auto* edit = h.control<CNumberEdit>("E");
+    ASSERT_NE(edit, nullptr) << typeName(h.view("E"));
+    EXPECT_EQ(edit->getViewSize(), CRect(10, 10, 69, 21)) << "the text rectangle";
+    EXPECT_FLOAT_EQ(edit->getMin(), -12.0f);
+    EXPECT_FLOAT_EQ(edit->getMax(), 24.0f);
+    EXPECT_FLOAT_EQ(edit->getDefaultValue(), 12.0f / 36.0f);
+    // Gain: 36 dB in steps of 0.5 are 72 steps.
+    EXPECT_NEAR(edit->getCoarseIncrement(), 1.0f / 72.0f, 1e-6f);
+    EXPECT_NEAR(edit->getFineIncrement(), 0.1f / 72.0f, 1e-6f);
+    EXPECT_TRUE(h.record("E").bNormalized);
+    // Normalized from the editor, physical in the text (through the editor's "%.1f").
+    h.editor->setParameter(0, 0.5f);
+    EXPECT_FLOAT_EQ(edit->getRealValue(), 6.0f);
+    EXPECT_STREQ(edit->getText(), "6.0");
 }
 
 } // namespace

@@ -177,7 +177,7 @@ std::string MessageCapture::list() const
 }
 
 RecordingPlugIn::RecordingPlugIn()
-    : CPluginBasis(nullptr, 2, 2, 'TsTe', kHostParameters, kParameterCount, 1)
+    : CPluginBasis(nullptr, 2, 2, 0x54735465 /* TsTe */, kHostParameters, kParameterCount, 1)
 {
 }
 
@@ -234,8 +234,9 @@ EditorHarness::EditorHarness(const std::string& controls, bool openWindow)
     std::snprintf(info.name, sizeof info.name, "ui.bin");
     editor = new TestEditor(&plugin, &table, &info);
     editor->initFromDescription();
-    if (openWindow)
+    if (openWindow) {
         EXPECT_TRUE(editor->open(nullptr));
+    }
 }
 
 EditorHarness::~EditorHarness()
