@@ -335,6 +335,7 @@ int runRender(int argc, char** argv, int first)
         outPtr[c] = outBuf[c].data();
     std::vector<float> readBuf(blk * ch), writeBuf(blk * ch);
 
+    const bool replacing = p.canReplacing() && p.effect()->processReplacing;
     auto meters = findReductionMeters(p);
     Level inLevel, outLevel;
     ProgressBar progress(frames);
@@ -362,7 +363,11 @@ int runRender(int argc, char** argv, int first)
                 inBuf[c][i] = readBuf[i * ch + c % ch];
         for (std::size_t c = 0; c < nOut; ++c)
             std::fill(outBuf[c].begin(), outBuf[c].end(), 0.0f);
-        p.processReplacing(inPtr.data(), outPtr.data(), static_cast<int>(n));
+        // Plug-ins without processReplacing add into the (cleared) outputs.
+        if (replacing)
+            p.processReplacing(inPtr.data(), outPtr.data(), static_cast<int>(n));
+        else
+            p.processAccumulating(inPtr.data(), outPtr.data(), static_cast<int>(n));
         readReductionMeters(p, meters);
 
         std::size_t k = 0;
