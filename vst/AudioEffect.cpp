@@ -41,8 +41,10 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster_, int32 numPrograms_, i
 
 AudioEffect::~AudioEffect()
 {
-    delete editor;
+    // Detached before deletion: an editor's destructor may call back.
+    AEffEditor* old = editor;
     editor = nullptr;
+    delete old;
 }
 
 void AudioEffect::setFlag(int32 flag, bool state)
@@ -66,10 +68,12 @@ void AudioEffect::setParameterAutomated(int32 index, float value)
 
 void AudioEffect::setEditor(AEffEditor* newEditor)
 {
-    if (editor != newEditor)
-        delete editor;
+    // Detached before deletion: an editor's destructor may call back.
+    AEffEditor* old = editor;
     editor = newEditor;
     setFlag(effFlagsHasEditor, editor != nullptr);
+    if (old != newEditor)
+        delete old;
 }
 
 int32 AudioEffect::getMasterVersion()

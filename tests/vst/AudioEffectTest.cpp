@@ -244,6 +244,32 @@ TEST(AudioEffect, AutomatedChangesAndEditsAreReportedToTheHost)
     EXPECT_EQ(effect.getMasterVersion(), 2400);
 }
 
+// An editor that detaches itself when destroyed, as GUI editors may.
+class SelfDetachingEditor : public AEffEditor {
+public:
+    explicit SelfDetachingEditor(AudioEffect* e, int* destroyed) : AEffEditor(e), destroyed(destroyed) {}
+    ~SelfDetachingEditor() override
+    {
+        ++*destroyed;
+        if (effect->getEditor() == this)
+            effect->setEditor(nullptr);
+    }
+    int* destroyed;
+};
+
+TEST(AudioEffect, AnEditorThatDetachesItselfIsDeletedOnce)
+{
+    int gone = 0;
+    {
+        TalkativeEffect effect;
+        effect.setEditor(new SelfDetachingEditor(&effect, &gone));
+        effect.setEditor(new SelfDetachingEditor(&effect, &gone));
+        EXPECT_EQ(gone, 1);
+        EXPECT_TRUE(effect.getAeffect()->flags & effFlagsHasEditor);
+    }
+    EXPECT_EQ(gone, 2);
+}
+
 TEST(AudioEffect, CloseDeletesTheInstanceAndItsEditor)
 {
     int effectsGone = 0;
