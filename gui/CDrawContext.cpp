@@ -200,6 +200,8 @@ void CDrawContext::drawArc(const CRect& rectIn, const float startAngle, const fl
     if (drawStyle == kDrawStroked || drawStyle == kDrawFilledAndStroked) {
         applyStroke();
         applyAntialias(false);
+        // Square caps keep the end points' pixels, as the pen there covers them.
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
         path(false);
         cairo_stroke(cr);
     }

@@ -102,7 +102,10 @@ public:
     CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
     bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                  const long& buttons) override;
-    using CViewContainer::onWheel;
+    bool onWheel(const CPoint& where, const float& distance, const long& buttons) override
+    {
+        return onWheel(where, kMouseWheelAxisY, distance, buttons);
+    }
     long onKeyDown(VstKeyCode& keyCode) override;
     long onKeyUp(VstKeyCode& keyCode) override;
 

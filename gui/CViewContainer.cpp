@@ -298,6 +298,11 @@ bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis,
     return false;
 }
 
+bool CViewContainer::onWheel(const CPoint& where, const float& distance, const long& buttons)
+{
+    return onWheel(where, kMouseWheelAxisY, distance, buttons);
+}
+
 bool CViewContainer::attached(CView* parent)
 {
     if (!CView::attached(parent))

@@ -57,7 +57,8 @@ public:
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                  const long& buttons) override;
-    using CView::onWheel;
+    // The vertical wheel.
+    bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
 
     bool attached(CView* parent) override;
     bool removed(CView* parent) override;

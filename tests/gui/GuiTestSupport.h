@@ -1,0 +1,173 @@
+// Helpers of the kit's tests: offscreen frames with a recording editor, views
+// that record what reaches them, lit-pixel sets of images.
+#pragma once
+
+#include "gui/vstgui.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace guitest {
+
+using Pixel = std::pair<int, int>;  // x, y
+using PixelSet = std::set<Pixel>;
+
+// Every pixel of the image whose colour is not background.
+inline PixelSet litPixels(const VSTGUI::PixelImage& image, const VSTGUI::CColor& background)
+{
+    PixelSet lit;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.pixel(x, y) != background)
+                lit.insert({x, y});
+    return lit;
+}
+
+inline std::string describe(const PixelSet& pixels)
+{
+    std::string s;
+    for (const Pixel& p : pixels)
+        s += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ") ";
+    return s.empty() ? "none" : s;
+}
+
+inline std::string describe(const VSTGUI::CColor& c)
+{
+    return "(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+           std::to_string(c.blue) + "," + std::to_string(c.alpha) + ")";
+}
+
+// Colours equal within tol per channel (blending rounds).
+inline bool near(const VSTGUI::CColor& a, const VSTGUI::CColor& b, int tol = 2)
+{
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return d(a.red, b.red) <= tol && d(a.green, b.green) <= tol && d(a.blue, b.blue) <= tol &&
+           d(a.alpha, b.alpha) <= tol;
+}
+
+// Records edit gestures and answers a settable knob mode.
+class RecordingEditor : public VSTGUI::VSTGUIEditorInterface {
+public:
+    long getKnobMode() const override { return knobMode; }
+    void beginEdit(long index) override { events.push_back("begin " + std::to_string(index)); }
+    void endEdit(long index) override { events.push_back("end " + std::to_string(index)); }
+
+    long knobMode = VSTGUI::kLinearMode;
+    std::vector<std::string> events;
+};
+
+// A view that logs the events it gets ("down 3,4 2", "moved ...", "up ...",
+// "key a", "wheel 1", "focus", "unfocus", "draw") into a shared log, answers
+// presses as told, and sets *destroyed when it goes.
+class ProbeView : public VSTGUI::CView {
+public:
+    ProbeView(const VSTGUI::CRect& size, std::string name, std::vector<std::string>* log,
+              bool* destroyed = nullptr)
+        : CView(size), name(std::move(name)), log(log), destroyed(destroyed)
+    {
+    }
+    ~ProbeView() override
+    {
+        if (destroyed)
+            *destroyed = true;
+    }
+
+    VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, const long& buttons) override
+    {
+        record("down", where, buttons);
+        return downAnswer;
+    }
+    VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, const long& buttons) override
+    {
+        record("up", where, buttons);
+        return VSTGUI::kMouseEventHandled;
+    }
+    VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, const long& buttons) override
+    {
+        record("moved", where, buttons);
+        return VSTGUI::kMouseEventHandled;
+    }
+    bool onWheel(const VSTGUI::CPoint& where, const float& distance, const long& buttons) override
+    {
+        if (log)
+            log->push_back(name + " wheel " + std::to_string(static_cast<int>(distance)));
+        return true;
+    }
+    // Takes printable characters; leaves other keys (Tab, arrows) to the frame.
+    long onKeyDown(VSTGUI::VstKeyCode& key) override
+    {
+        if (key.character < 0x20)
+            return -1;
+        if (log)
+            log->push_back(name + " key " + std::string(1, static_cast<char>(key.character)));
+        return 1;
+    }
+    void takeFocus() override
+    {
+        if (log)
+            log->push_back(name + " focus");
+    }
+    void looseFocus() override
+    {
+        if (log)
+            log->push_back(name + " unfocus");
+    }
+    void draw(VSTGUI::CDrawContext* context) override
+    {
+        ++draws;
+        context->setFillColor(color);
+        context->drawRect(size, VSTGUI::kDrawFilled);
+        setDirty(false);
+    }
+
+    VSTGUI::CMouseEventResult downAnswer = VSTGUI::kMouseEventHandled;
+    VSTGUI::CColor color = VSTGUI::kRedCColor;
+    int draws = 0;
+
+private:
+    void record(const char* what, const VSTGUI::CPoint& where, long buttons)
+    {
+        if (log)
+            log->push_back(name + " " + what + " " + std::to_string(where.h) + "," +
+                           std::to_string(where.v) + " " + std::to_string(buttons));
+    }
+
+    std::string name;
+    std::vector<std::string>* log;
+    bool* destroyed;
+};
+
+// An offscreen frame (no window) with a recording editor; released at the end.
+class OffscreenFrame {
+public:
+    OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height)
+        : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), nullptr, &editor))
+    {
+    }
+    ~OffscreenFrame()
+    {
+        if (frame)
+            frame->forget();
+    }
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+    VSTGUI::CFrame* operator->() const { return frame; }
+    VSTGUI::CFrame* get() const { return frame; }
+    // Destroys the frame now.
+    void release()
+    {
+        if (frame)
+            frame->forget();
+        frame = nullptr;
+    }
+
+    RecordingEditor editor;
+
+private:
+    VSTGUI::CFrame* frame;
+};
+
+} // namespace guitest
