@@ -19,18 +19,12 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemColors.h"
 #include "plugin/COpcodesBasis.h"
+#include "views/CAboutBox.h"
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
 #include "views/CVuMeterPH.h"
 #include "views/CNumberEdit.h"
 #include "views/CVstWButton.h"
-// TRANSITIONAL: until the about box lands.
-#if __has_include("views/CAboutBox.h")
-#define TRISECT_HAVE_OWN_CONTROLS 1
-#include "views/CAboutBox.h"
-#else
-#define TRISECT_HAVE_OWN_CONTROLS 0
-#endif
 
 #include <cstdio>
 #include <cstring>
@@ -238,7 +232,6 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         slider->setDrawTransparentHandle(m_bTransparent);
         setDefault(slider);
         made = slider;
-#if TRISECT_HAVE_OWN_CONTROLS
     } else if (sameWord(type, "AboutBox")) {
         CBitmap* picture = background ? background : handle;
         if (!picture) {
@@ -250,7 +243,6 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
             m_pAboutBox = about;
             made = about;
         }
-#endif
     } else if (sameWord(type, "MeterLED")) {
         if (!background) {
             platform::messageBox(kAssertionCaption, "MeterLED has no BackgroundBitmap");
@@ -431,7 +423,6 @@ CControl* CEditorBasis::createTextEdit(const CRect& size, long tag, CBitmap* bac
     return adopt(edit, add);
 }
 
-#if TRISECT_HAVE_OWN_CONTROLS
 CControl* CEditorBasis::createAboutBox(const CRect& size, CBitmap* picture, bool add)
 {
     if (!picture || (add && !frame))
@@ -441,6 +432,3 @@ CControl* CEditorBasis::createAboutBox(const CRect& size, CBitmap* picture, bool
     m_pAboutBox = about;
     return adopt(about, add);
 }
-#else
-CControl* CEditorBasis::createAboutBox(const CRect&, CBitmap*, bool) { return nullptr; }
-#endif

@@ -5,12 +5,15 @@
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
 #include "gui/CHorizontalSlider.h"
+#include "gui/CKickButton.h"
 #include "gui/CKnob.h"
+#include "gui/COnOffButton.h"
 #include "gui/CParamDisplay.h"
 #include "gui/CTextEdit.h"
 #include "gui/CVerticalSlider.h"
 #include "gui/CViewContainer.h"
 #include "gui/CVuMeter.h"
+#include "views/CAboutBox.h"
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
 #include "views/CNumberEdit.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <functional>
 #include <typeinfo>
 
 using namespace editortest;
@@ -338,6 +342,80 @@ TEST(ControlFactory, NumberEditsTakeTheParametersRangeAndSteps)
     h.editor->setParameter(0, 0.5f);
     EXPECT_FLOAT_EQ(edit->getRealValue(), 6.0f);
     EXPECT_STREQ(edit->getText(), "6.0");
+}
+
+TEST(ControlFactory, AboutBoxesShowTheirPictureOverTheWindow)
+{
+    EditorHarness h(R"(
+      <AboutBox name="A" size="0,0,60,40" background="about"/>
+      <AboutBox name="B" size="60,0,20,10" handle="knob"/>
+    )");
+    auto* a = h.control<CAboutBox>("A");
+    auto* b = h.control<CAboutBox>("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getTag(), -1) << "about boxes send nothing to the editor";
+    EXPECT_EQ(a->getBackground(), h.editor->getBitmaps().get(kAbout));
+    EXPECT_EQ(b->getBackground(), h.editor->getBitmaps().get(kKnob)) << "the handle when there is no background";
+    EXPECT_EQ(h.editor->getAboutBox(), b) << "the last one made";
+}
+
+TEST(ControlFactory, CreationOperationsMakeListenedControlsInTheFrame)
+{
+    EditorHarness h("");
+    TestEditor& e = *h.editor;
+    CBitmap* knob = e.getBitmaps().get(kKnob);
+    CBitmap* strip = e.getBitmaps().get(kStrip);
+    CBitmap* vhandle = e.getBitmaps().get(kVHandle);
+    CBitmap* handle = e.getBitmaps().get(kHandle);
+    struct Case {
+        const char* what;
+        std::function<CControl*()> make;
+        const std::type_info& type;
+        CRect size;
+    } cases[] = {
+        // Buttons: the bitmap's width and half its height (two states).
+        {"on-off by id", [&] { return e.createOnOffButton(CPoint(5, 5), 7, kKnob); }, typeid(COnOffButton),
+         CRect(5, 5, 25, 15)},
+        {"kick", [&] { return e.createKickButton(CPoint(5, 30), 8, strip); }, typeid(CKickButton),
+         CRect(5, 30, 25, 130)},
+        {"knob", [&] { return e.createKnob(CRect(40, 5, 60, 25), 9, knob, nullptr); }, typeid(CKnob),
+         CRect(40, 5, 60, 25)},
+        {"knob on window", [&] { return e.createKnob(CRect(70, 5, 90, 25), 10, nullptr); }, typeid(CKnob),
+         CRect(70, 5, 90, 25)},
+        {"anim knob", [&] { return e.createAnimKnob(CRect(100, 5, 120, 25), 11, strip); }, typeid(CAnimKnob),
+         CRect(100, 5, 120, 25)},
+        {"vertical slider", [&] { return e.createVerticalSlider(CRect(130, 0, 140, 100), 12, vhandle); },
+         typeid(CVerticalSlider), CRect(130, 0, 140, 100)},
+        {"horizontal slider", [&] { return e.createHorizontalSlider(CRect(0, 90, 100, 100), 13, handle, knob); },
+         typeid(CHorizontalSlider), CRect(0, 90, 100, 100)},
+        {"display", [&] { return e.createParamDisplay(CRect(150, 5, 190, 15), 14); }, typeid(CParamDisplay),
+         CRect(150, 5, 190, 15)},
+        {"text edit", [&] { return e.createTextEdit(CRect(150, 20, 190, 30), 15); }, typeid(CTextEdit),
+         CRect(150, 20, 190, 30)},
+    };
+    for (const Case& c : cases) {
+        CControl* control = c.make();
+        ASSERT_NE(control, nullptr) << c.what;
+        EXPECT_EQ(typeName(control), c.type.name()) << c.what;
+        EXPECT_EQ(control->getViewSize(), c.size) << c.what;
+        EXPECT_EQ(control->getListener(), h.editor) << c.what;
+        EXPECT_TRUE(h.frame()->isChild(control)) << c.what;
+    }
+    CControl* about = e.createAboutBox(CRect(0, 0, 60, 40), e.getBitmaps().get(kAbout));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(typeName(about), typeid(CAboutBox).name());
+    EXPECT_EQ(e.getAboutBox(), about);
+    EXPECT_EQ(dynamic_cast<CAnimKnob*>(h.frame()->getView(4))->getNumSubPixmaps(), 10);
+    EXPECT_EQ(dynamic_cast<CParamDisplay*>(h.frame()->getView(7))->getFont()->getSize(), 9);
+    // No bitmap where one is needed: nothing is made.
+    EXPECT_EQ(e.createOnOffButton(CPoint(0, 0), 1, 9999), nullptr);
+    EXPECT_EQ(e.createVerticalSlider(CRect(0, 0, 10, 10), 1, nullptr), nullptr);
+    // Without adding, the caller owns the control.
+    CControl* loose = e.createKnob(CRect(0, 0, 10, 10), 1, knob, nullptr, false);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FALSE(h.frame()->isChild(loose));
+    loose->forget();
 }
 
 } // namespace
