@@ -1,0 +1,66 @@
+// A text field for a number in the parameter's physical units that talks to
+// its listener in normalized values: setValue takes 0..1 and shows the
+// physical value through its value-to-text function; getValue reads the
+// text (',' taken as the decimal point) and answers 0..1 again. A finished
+// edit keeps the typed number with one decimal ("-12,54" becomes "-12.5").
+//
+// The control's value holds the physical value in [vmin, vmax].
+//
+// Editor thread only.
+#pragma once
+
+#include "gui/CTextEdit.h"
+
+class CNumberEdit : public VSTGUI::CTextEdit {
+public:
+    // text may be null. No value-to-text function until one is set.
+    CNumberEdit(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
+                const char* text, VSTGUI::CBitmap* background, const long style = 0);
+    CNumberEdit(const CNumberEdit& other);
+    ~CNumberEdit() override;
+
+    // The value's text (the field itself while it is open).
+    void draw(VSTGUI::CDrawContext* pContext) override;
+    bool isTypeOf(const char* s) const override;
+    VSTGUI::CView* newCopy() const override;
+    // x normalized: value = vmin + x * (vmax - vmin), clamped; the text follows.
+    void setValue(float x) override;
+    // Reads the text into the value (clamped) and answers it normalized.
+    float getValue() const override;
+    // Either function replaces the other; null removes it.
+    void setStringConvert(StringConvert convert) override;
+    void setStringConvert(StringConvertWithData convert, void* userData) override;
+
+    // The text's number, clamped, in physical units.
+    virtual float getRealValue() const;
+    // Stores v clamped and rewrites the text.
+    virtual void setRealValue(float v);
+    // Values above 0 only. Stored only, as are the increments.
+    virtual void setCount(int n);
+    virtual void setIncrements(float coarse, float fine);
+    // Closes an open field (keeping what was typed) and takes the text's
+    // number as the value, unclamped.
+    virtual void commitText();
+    // Limits v to [vmin, vmax] (a value that is not a number becomes vmin).
+    virtual void clampValue(float& v) const;
+
+    int getCount() const { return count; }
+    float getCoarseIncrement() const { return coarseIncrement; }
+    float getFineIncrement() const { return fineIncrement; }
+
+    // The number at the start of text with ',' read as '.'; 0 when none.
+    static float parseNumber(const char* text);
+    // The edit filter: the typed number written with one decimal.
+    static void filterEditText(char* input, char* output);
+
+protected:
+    // The text for the physical value v: a value-to-text function's, else "%2.2f".
+    void valueText(float v, char* out) const;
+
+    StringConvert numberConvert = nullptr;
+    StringConvertWithData numberConvert2 = nullptr;
+    void* numberUserData = nullptr;
+    float coarseIncrement = 0.01f;
+    float fineIncrement = 0.0015f;
+    int count = 10;
+};
