@@ -1,6 +1,7 @@
 #include "plugin/APTrisectPlugIn.h"
 
 #include "dsp/APTrisectAlgo.h"
+#include "editor/APTrisectEditor.h"
 #include "platform/MessageBox.h"
 
 #include <cmath>
@@ -43,6 +44,13 @@ void APTrisectPlugIn::createComponents()
 {
     if (!opcodes)
         opcodes = new APTrisectOpcodes();
+    // The editor registers itself as this instance's editor, and its reading
+    // of the UI description defines the table's entries.
+    UIDescriptionInfo description;
+    description.firstId = description.currentId = description.lastId = kDescriptionResourceId;
+    vst::copyText(description.name, "ui.bin", sizeof description.name);
+    auto* ui = new APTrisectEditor(this, opcodes, &description);
+    ui->initFromDescription();
     initPrograms();
 }
 

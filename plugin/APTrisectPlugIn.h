@@ -17,6 +17,8 @@ public:
     static constexpr int kNumParams = kNumControlsVST;
     static constexpr const char* kEffectName = "TrisectCompressor";
     static constexpr const char* kVendorString = "Velmora International";
+    // Resource of type "BINARY" holding the enciphered UI description.
+    static constexpr int kDescriptionResourceId = 2001;
 
     // Version of the plug-in library this plug-in is built with, and the
     // library's own ("PluginLib"); they must be equal.
