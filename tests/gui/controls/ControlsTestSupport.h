@@ -40,6 +40,10 @@ public:
 // A frame with a logging listener; events shows begin/end edits and changes in order.
 struct Panel {
     Panel(CCoord width = 200, CCoord height = 200) : frame(width, height), listener(&frame.editor.events) {}
+    // The frame goes first: an open text field commits to the listener as it closes.
+    ~Panel() { frame.release(); }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
 
     CFrame* operator->() const { return frame.get(); }
     std::vector<std::string>& events() { return frame.editor.events; }
