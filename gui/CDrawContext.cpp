@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <numbers>
 
 namespace VSTGUI {
@@ -243,14 +247,30 @@ void CDrawContext::setFont(const CFontRef newFont, const long& size, const long&
     fontStyle = style >= 0 ? style : font->getStyle();
 }
 
+namespace {
+
+// Font faces by name and style, made once and kept for the process: faces are
+// few, and resolving one through fontconfig is slow.
+cairo_font_face_t* fontFace(const char* name, long style)
+{
+    static std::mutex lock;
+    static std::map<std::pair<std::string, long>, cairo_font_face_t*> faces;
+    const long key = style & (kBoldFace | kItalicFace);
+    std::lock_guard<std::mutex> guard(lock);
+    cairo_font_face_t*& face = faces[{name, key}];
+    if (!face)
+        face = cairo_toy_font_face_create(
+            name, (key & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+            (key & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    return face;
+}
+
+} // namespace
+
 void CDrawContext::applyFont()
 {
     const char* face = font && *font->getName() ? font->getName() : "Arial";
-    cairo_select_font_face(cr, face,
-                           (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC
-                                                     : CAIRO_FONT_SLANT_NORMAL,
-                           (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD
-                                                   : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, fontFace(face, fontStyle));
     cairo_set_font_size(cr, fontSize > 0 ? fontSize : 12);
 }
 

@@ -12,6 +12,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <bit>
 #include <cstdlib>
 
 namespace VSTGUI {
@@ -232,8 +233,18 @@ public:
                         reinterpret_cast<const unsigned char*>(info), 2);
         XWindowAttributes own;
         XGetWindowAttributes(display, window, &own);
-        surface = cairo_xlib_surface_create(display, window, own.visual, std::max(width, 1),
-                                            std::max(height, 1));
+        visual = own.visual;
+        depth = own.depth;
+        // The back buffer's words are 0xAARRGGBB: put straight onto 24- and
+        // 32-bit true-colour windows, through cairo's Xlib surface otherwise.
+        directPut = visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
+                    visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00 &&
+                    visual->blue_mask == 0x0000ff;
+        if (directPut)
+            gc = XCreateGC(display, window, 0, nullptr);
+        else
+            surface = cairo_xlib_surface_create(display, window, own.visual, std::max(width, 1),
+                                                std::max(height, 1));
         XMapWindow(display, window);
         XFlush(display);
     }
@@ -244,6 +255,8 @@ public:
             return;
         ErrorTrap trap;
         releaseSurface();
+        if (gc)
+            XFreeGC(display, gc);
         if (cursor)
             XFreeCursor(display, cursor);
         if (window && !destroyed)
@@ -277,9 +290,15 @@ public:
 
     void present(cairo_surface_t* backBuffer, const CRect& rect) override
     {
-        if (!isOpen() || !surface || !backBuffer || rect.isEmpty())
+        if (!isOpen() || !backBuffer || rect.isEmpty())
             return;
         ErrorTrap trap;
+        if (directPut) {
+            putImage(backBuffer, rect);
+            return;
+        }
+        if (!surface)
+            return;
         cairo_t* cr = cairo_create(surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, backBuffer, 0, 0);
@@ -344,6 +363,30 @@ public:
     }
 
 private:
+    void putImage(cairo_surface_t* backBuffer, const CRect& rectIn)
+    {
+        cairo_surface_flush(backBuffer);
+        const int w = cairo_image_surface_get_width(backBuffer);
+        const int h = cairo_image_surface_get_height(backBuffer);
+        CRect r(rectIn);
+        r.bound(CRect(0, 0, w, h));
+        if (r.isEmpty())
+            return;
+        XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(cairo_image_surface_get_data(backBuffer)),
+                                     static_cast<unsigned>(w), static_cast<unsigned>(h), 32,
+                                     cairo_image_surface_get_stride(backBuffer));
+        if (!image)
+            return;
+        // The words' bytes as they lie in this machine's memory.
+        image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top,
+                  static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
+        image->data = nullptr;  // the pixels belong to the back buffer
+        XDestroyImage(image);
+        XFlush(display);
+    }
+
     void releaseSurface()
     {
         if (!surface)
@@ -462,6 +505,10 @@ private:
     Window parent;
     Window window = 0;
     cairo_surface_t* surface = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool directPut = false;
+    GC gc = nullptr;
     Cursor cursor = 0;
     CCursorType cursorType = kCursorDefault;
     CCoord width;
