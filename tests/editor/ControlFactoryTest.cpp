@@ -174,6 +174,7 @@ TEST(ControlFactory, DisplaysGetPlainValuesAndTheEditorsText)
     EditorHarness h(R"(
       <display name="D" size="10,10,60,12" parameter="Gain" fgColor="300,20,-1,255" bgColor="1,2,3,4"/>
       <display name="Plain" size="10,30,60,12" parameter="Gain"/>
+      <display name="System" size="10,50,60,12" bgColor="systemColorBack"/>
     )");
     auto* display = h.control<CParamDisplay>("D");
     ASSERT_NE(display, nullptr);
@@ -191,6 +192,12 @@ TEST(ControlFactory, DisplaysGetPlainValuesAndTheEditorsText)
     EXPECT_EQ(plain->getFontColor(), (CColor{255, 255, 255, 255}));
     EXPECT_EQ(plain->getBackColor(), (CColor{0, 0, 0, 255}));
     EXPECT_EQ(plain->getFont()->getSize(), 9);
+    EXPECT_EQ(plain->getStyle() & 0x8000, 0);
+    // The desktop's colour behind a text control: the button face, and the style bit.
+    auto* system = h.control<CParamDisplay>("System");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getStyle() & 0x8000, 0x8000);
+    EXPECT_EQ(system->getBackColor(), (CColor{240, 240, 240, 255}));
 }
 
 TEST(ControlFactory, TextEditsUseTheTextRectangleAndTheEditorsFilter)
