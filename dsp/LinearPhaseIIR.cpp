@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-using stereo::v2d;
-using stereo::v2f;
 
 namespace {
 
@@ -17,56 +15,60 @@ namespace {
 // in double, rounded to float between sections.
 template <int S>
 struct StereoCascade {
-    v2f gain;
-    v2d b1[S ? S : 1], b2[S ? S : 1], a1[S ? S : 1], a2[S ? S : 1];
-    v2d x1[S ? S : 1], x2[S ? S : 1], y1[S ? S : 1], y2[S ? S : 1];
+    stereo::F2 gain;
+    stereo::D2 b1[S ? S : 1], b2[S ? S : 1], a1[S ? S : 1], a2[S ? S : 1];
+    stereo::D2 x1[S ? S : 1], x2[S ? S : 1], y1[S ? S : 1], y2[S ? S : 1];
 
     StereoCascade(IirFilter& left, IirFilter* right)
     {
         const float g = static_cast<float>(left.getGain());
-        gain = v2f{g, g};
+        gain = stereo::pairF2(g, g);
         for (int s = 0; s < S; ++s) {
             const double* b = left.section(s).numerator();
             const double* a = left.section(s).denominator();
-            b1[s] = stereo::splat(b[1]);
-            b2[s] = stereo::splat(b[2]);
-            a1[s] = stereo::splat(a[0]);
-            a2[s] = stereo::splat(a[1]);
+            b1[s] = stereo::pairD2(b[1], b[1]);
+            b2[s] = stereo::pairD2(b[2], b[2]);
+            a1[s] = stereo::pairD2(a[0], a[0]);
+            a2[s] = stereo::pairD2(a[1], a[1]);
             double l[4], r[4] = {0, 0, 0, 0};
             left.section(s).getState(l);
             if (right)
                 right->section(s).getState(r);
-            x1[s] = v2d{l[0], r[0]};
-            x2[s] = v2d{l[1], r[1]};
-            y1[s] = v2d{l[2], r[2]};
-            y2[s] = v2d{l[3], r[3]};
+            x1[s] = stereo::pairD2(l[0], r[0]);
+            x2[s] = stereo::pairD2(l[1], r[1]);
+            y1[s] = stereo::pairD2(l[2], r[2]);
+            y2[s] = stereo::pairD2(l[3], r[3]);
         }
     }
 
     // Stores the state back with the end-of-call flush of the feedback values.
     void save(IirFilter& left, IirFilter* right)
     {
-        const v2d limit = stereo::splat(IirSection::kFlushLevel);
         for (int s = 0; s < S; ++s) {
-            const v2d m1 = y1[s] < 0 ? -y1[s] : y1[s];
-            const v2d m2 = y2[s] < 0 ? -y2[s] : y2[s];
-            const v2d f1 = m1 < limit ? v2d{0, 0} : y1[s];
-            const v2d f2 = m2 < limit ? v2d{0, 0} : y2[s];
-            const double l[4] = {x1[s][0], x2[s][0], f1[0], f2[0]};
-            const double r[4] = {x1[s][1], x2[s][1], f1[1], f2[1]};
+            double xa[2], xb[2], ya[2], yb[2];
+            std::memcpy(xa, &x1[s], sizeof xa);
+            std::memcpy(xb, &x2[s], sizeof xb);
+            std::memcpy(ya, &y1[s], sizeof ya);
+            std::memcpy(yb, &y2[s], sizeof yb);
+            for (double* v : {ya, yb})
+                for (int c = 0; c < 2; ++c)
+                    if (std::fabs(v[c]) < IirSection::kFlushLevel)
+                        v[c] = 0.0;
+            const double l[4] = {xa[0], xb[0], ya[0], yb[0]};
+            const double r[4] = {xa[1], xb[1], ya[1], yb[1]};
             left.section(s).setState(l);
             if (right)
                 right->section(s).setState(r);
         }
     }
 
-    inline v2f step(v2f in)
+    inline stereo::F2 step(stereo::F2 in)
     {
         if constexpr (S == 0) {
             return in * gain;
         } else {
-            v2d x = stereo::widen(in * gain);
-            v2d y = x;
+            stereo::D2 x = stereo::toDouble(in * gain);
+            stereo::D2 y = x;
             for (int s = 0; s < S; ++s) {
                 y = x + b1[s] * x1[s] + b2[s] * x2[s] - a1[s] * y1[s] - a2[s] * y2[s];
                 x2[s] = x1[s];
@@ -74,12 +76,107 @@ struct StereoCascade {
                 y2[s] = y1[s];
                 y1[s] = y;
                 if (s + 1 < S)
-                    x = stereo::widen(stereo::narrow(y));
+                    x = stereo::toDouble(stereo::toFloat(y));
             }
-            return stereo::narrow(y);
+            return stereo::toFloat(y);
         }
     }
 };
+
+struct SplitJob {
+    const float* x;
+    float* low;
+    float* lowTail;
+    float* rest;
+    const float* restTail;
+    float* frames;
+    const float* tailSave;
+    float* tailNext;
+    int n;
+    int m;
+    int d;
+};
+
+// Backward pass over the reversed block and M zeros, results in forward time
+// order: the first M belong to this block's end and wait for the next block,
+// the zero-input part completes the previous block's end. Then the forward
+// pass, fused with the delay of the low band and the subtraction from the
+// delayed input.
+template <int S>
+inline void splitKernel(StereoCascade<S>& backward, StereoCascade<S>& forward, const SplitJob& job)
+{
+    using stereo::F2;
+    using stereo::loadF2;
+    using stereo::storeF2;
+    // Local copies stay in registers: the sample stores cannot alias them.
+    StereoCascade<S> bw = backward;
+    StereoCascade<S> fw = forward;
+    const int n = job.n, m = job.m, d = job.d;
+    const float* __restrict x = job.x;
+    float* __restrict f = job.frames;
+    float* __restrict tailNext = job.tailNext;
+    const float* __restrict tailSave = job.tailSave;
+#pragma GCC unroll 2
+    for (int k = 0; k < m; ++k)
+        storeF2(tailNext + 2 * k, bw.step(loadF2(x + 2 * (n - 1 - k))));
+#pragma GCC unroll 2
+    for (int k = m; k < n; ++k)
+        storeF2(f + 2 * (n + m - 1 - k), bw.step(loadF2(x + 2 * (n - 1 - k))));
+    const F2 zero = stereo::zeroF2();
+#pragma GCC unroll 2
+    for (int k = 0; k < m; ++k)
+        storeF2(f + 2 * (m - 1 - k), bw.step(zero) + loadF2(tailSave + 2 * k));
+
+    float* __restrict low = job.low;
+    float* __restrict lowTail = job.lowTail;
+    float* __restrict rest = job.rest;
+    const float* __restrict restTail = job.restTail;
+    int j = 0;
+    for (; j < m; ++j) {
+        const F2 y = fw.step(loadF2(f + 2 * j));
+        storeF2(rest + 2 * j, loadF2(restTail + 2 * j) - y);
+        if (j < n - d)
+            storeF2(low + 2 * (j + d), y);
+        else
+            storeF2(lowTail + 2 * (j - (n - d)), y);
+    }
+    const int split = std::max(m, n - d);
+#pragma GCC unroll 2
+    for (; j < split; ++j) {
+        const F2 y = fw.step(loadF2(f + 2 * j));
+        storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y);
+        storeF2(low + 2 * (j + d), y);
+    }
+#pragma GCC unroll 2
+    for (; j < n; ++j) {
+        const F2 y = fw.step(loadF2(f + 2 * j));
+        storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y);
+        storeF2(lowTail + 2 * (j - (n - d)), y);
+    }
+    backward = bw;
+    forward = fw;
+}
+
+template <int S>
+void splitPortable(StereoCascade<S>& bw, StereoCascade<S>& fw, const SplitJob& job)
+{
+    splitKernel<S>(bw, fw, job);
+}
+
+#if defined(__x86_64__)
+// The same code in VEX encoding (three-operand forms, no FMA: the rounding
+// stays that of the SSE2 and portable paths).
+template <int S>
+__attribute__((target("avx"), flatten)) void splitAvx(StereoCascade<S>& bw, StereoCascade<S>& fw, const SplitJob& job)
+{
+    splitKernel<S>(bw, fw, job);
+}
+
+const bool hasAvx = __builtin_cpu_supports("avx");
+
+#endif
+
+bool avxAllowed = true;
 
 } // namespace
 
@@ -102,6 +199,8 @@ LinearPhaseIIR::LinearPhaseIIR(int numChannels, int rate, int n, int m, float hz
 }
 
 LinearPhaseIIR::~LinearPhaseIIR() = default;
+
+void LinearPhaseIIR::useAvx(bool on) { avxAllowed = on; }
 
 void LinearPhaseIIR::clear()
 {
@@ -170,55 +269,26 @@ template <int S>
 void LinearPhaseIIR::splitWith(const float* x, float* low, float* lowTail, int lowDelay, float* rest,
                                float* restTail)
 {
-    const int n = blockLength;
-    const int m = tailLength;
-    IirFilter* right = channels > 1 ? backwardFilters[1].get() : nullptr;
-    float* f = frames.data();
-
-    // Backward pass over the reversed block and M zeros; the results land in
-    // forward time order. The first M belong to this block's end and wait for
-    // the next block; the zero-input part completes the previous block's end.
-    {
-        StereoCascade<S> bw(*backwardFilters[0], right);
-        for (int k = 0; k < m; ++k)
-            stereo::store(tailNext.data() + 2 * k, bw.step(stereo::load(x + 2 * (n - 1 - k))));
-        for (int k = m; k < n; ++k)
-            stereo::store(f + 2 * (n + m - 1 - k), bw.step(stereo::load(x + 2 * (n - 1 - k))));
-        const v2f zero = {0.0f, 0.0f};
-        for (int k = 0; k < m; ++k)
-            stereo::store(f + 2 * (m - 1 - k), bw.step(zero) + stereo::load(tailSave.data() + 2 * k));
-        bw.save(*backwardFilters[0], right);
-        tailSave.swap(tailNext);
-    }
-
-    // Forward pass, fused with the delay of the low band and the subtraction
-    // from the delayed input.
-    right = channels > 1 ? forwardFilters[1].get() : nullptr;
-    StereoCascade<S> fw(*forwardFilters[0], right);
-    const int d = std::clamp(lowDelay, 0, n);
+    IirFilter* rightBw = channels > 1 ? backwardFilters[1].get() : nullptr;
+    IirFilter* rightFw = channels > 1 ? forwardFilters[1].get() : nullptr;
+    StereoCascade<S> bw(*backwardFilters[0], rightBw);
+    StereoCascade<S> fw(*forwardFilters[0], rightFw);
+    const int d = std::clamp(lowDelay, 0, blockLength);
     if (d > 0)
         std::memcpy(low, lowTail, sizeof(float) * 2 * d);
-    int j = 0;
-    for (; j < m; ++j) {
-        const v2f y = fw.step(stereo::load(f + 2 * j));
-        stereo::store(rest + 2 * j, stereo::load(restTail + 2 * j) - y);
-        if (j < n - d)
-            stereo::store(low + 2 * (j + d), y);
-        else
-            stereo::store(lowTail + 2 * (j - (n - d)), y);
+    const SplitJob job{x,      low,       lowTail, rest, restTail, frames.data(), tailSave.data(), tailNext.data(),
+                       blockLength, tailLength, d};
+#if defined(__x86_64__)
+    if (hasAvx && avxAllowed) {
+        splitAvx<S>(bw, fw, job);
+    } else
+#endif
+    {
+        splitPortable<S>(bw, fw, job);
     }
-    const int split = std::max(m, n - d);
-    for (; j < split; ++j) {
-        const v2f y = fw.step(stereo::load(f + 2 * j));
-        stereo::store(rest + 2 * j, stereo::load(x + 2 * (j - m)) - y);
-        stereo::store(low + 2 * (j + d), y);
-    }
-    for (; j < n; ++j) {
-        const v2f y = fw.step(stereo::load(f + 2 * j));
-        stereo::store(rest + 2 * j, stereo::load(x + 2 * (j - m)) - y);
-        stereo::store(lowTail + 2 * (j - (n - d)), y);
-    }
-    fw.save(*forwardFilters[0], right);
-    if (m > 0)
-        std::memcpy(restTail, x + 2 * (n - m), sizeof(float) * 2 * m);
+    bw.save(*backwardFilters[0], rightBw);
+    fw.save(*forwardFilters[0], rightFw);
+    tailSave.swap(tailNext);
+    if (tailLength > 0)
+        std::memcpy(restTail, x + 2 * (blockLength - tailLength), sizeof(float) * 2 * tailLength);
 }

@@ -33,6 +33,10 @@ public:
     void splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest,
                      float* restTail);
 
+    // Lets tests compare the SSE2 encoding of the stereo path with the AVX
+    // one (used when the CPU has it); both give identical results.
+    static void useAvx(bool on);
+
     int getTailLength() const { return tailLength; }
     const IirDesign& getDesigner() const { return *designer; }
     IirFilter& backwardFilter(int c) { return *backwardFilters[c]; }

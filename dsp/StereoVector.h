@@ -41,3 +41,38 @@ inline v4f abs4(v4f v)
 }
 
 } // namespace stereo
+
+// A stereo pair in the low half of a 128-bit register: F2 holds two floats
+// (the upper two lanes are zero), D2 the same pair in double precision.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+namespace stereo {
+typedef __m128 F2;
+typedef __m128d D2;
+inline F2 loadF2(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
+inline void storeF2(float* p, F2 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+inline D2 toDouble(F2 v) { return _mm_cvtps_pd(v); }
+inline F2 toFloat(D2 v) { return _mm_cvtpd_ps(v); }
+inline F2 pairF2(float l, float r) { return _mm_setr_ps(l, r, 0.0f, 0.0f); }
+inline D2 pairD2(double l, double r) { return _mm_setr_pd(l, r); }
+inline D2 zeroD2() { return _mm_setzero_pd(); }
+inline F2 zeroF2() { return _mm_setzero_ps(); }
+} // namespace stereo
+#else
+namespace stereo {
+typedef v4f F2;
+typedef v2d D2;
+inline F2 loadF2(const float* p) { return F2{p[0], p[1], 0.0f, 0.0f}; }
+inline void storeF2(float* p, F2 v)
+{
+    p[0] = v[0];
+    p[1] = v[1];
+}
+inline D2 toDouble(F2 v) { return D2{v[0], v[1]}; }
+inline F2 toFloat(D2 v) { return F2{static_cast<float>(v[0]), static_cast<float>(v[1]), 0.0f, 0.0f}; }
+inline F2 pairF2(float l, float r) { return F2{l, r, 0.0f, 0.0f}; }
+inline D2 pairD2(double l, double r) { return D2{l, r}; }
+inline D2 zeroD2() { return D2{0.0, 0.0}; }
+inline F2 zeroF2() { return F2{0.0f, 0.0f, 0.0f, 0.0f}; }
+} // namespace stereo
+#endif

@@ -110,45 +110,61 @@ TEST(CrossoverTest, HostBlockLengthsGiveIdenticalStreams)
 }
 
 // The fused stereo path of the crossover against the plain per-channel one
-// followed by the two delays, across a redesign.
+// followed by the two delays, across a redesign (orders 3 and 4, then 2), for
+// block lengths odd and even, with and without the low band's delay, in both
+// instruction encodings.
 TEST(CrossoverTest, FusedPathMatchesPlainFilteringBitExactly)
 {
-    const int n = 96, m = 48, delay = m;
-    LinearPhaseIIR plain(2, 44100, n, m, 206.6f, 4);
-    LinearPhaseIIR fused(2, 44100, n, m, 206.6f, 4);
-    std::vector<float> restTail(2 * m, 0.0f), lowTail(2 * delay, 0.0f);
-    std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
-    std::vector<float> lowHistory[2] = {std::vector<float>(delay, 0.0f), std::vector<float>(delay, 0.0f)};
-    for (int block = 0; block < 12; ++block) {
-        if (block == 5) {
-            plain.redesign(3000);
-            fused.redesign(3000);
-        }
-        const Stereo x = stereoNoise(n, 50 + block);
-        std::vector<float> lp[2] = {std::vector<float>(n), std::vector<float>(n)};
-        float* in[2] = {const_cast<float*>(x.l.data()), const_cast<float*>(x.r.data())};
-        float* out[2] = {lp[0].data(), lp[1].data()};
-        plain.process(in, out);
+    struct Case {
+        int n;
+        bool delayLow;
+    };
+    for (bool avx : {true, false}) {
+        LinearPhaseIIR::useAvx(avx);
+        for (Case c : {Case{96, true}, Case{96, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{7, false},
+                       Case{101, true}}) {
+            const int n = c.n, m = n / 2, delay = c.delayLow ? m : 0;
+            LinearPhaseIIR plain(2, 44100, n, m, 206.6f, 4);
+            LinearPhaseIIR fused(2, 44100, n, m, 206.6f, 4);
+            std::vector<float> restTail(2 * m + 1, 0.0f), lowTail(2 * delay + 1, 0.0f);
+            std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
+            std::vector<float> lowHistory[2] = {std::vector<float>(delay, 0.0f), std::vector<float>(delay, 0.0f)};
+            for (int block = 0; block < 12; ++block) {
+                const int redesign = block == 4 ? 3000 : (block == 8 ? 20 : 0);
+                if (redesign) {
+                    plain.redesign(redesign);
+                    fused.redesign(redesign);
+                }
+                const Stereo x = stereoNoise(n, 50 + block);
+                std::vector<float> lp[2] = {std::vector<float>(n), std::vector<float>(n)};
+                float* in[2] = {const_cast<float*>(x.l.data()), const_cast<float*>(x.r.data())};
+                float* out[2] = {lp[0].data(), lp[1].data()};
+                plain.process(in, out);
 
-        std::vector<float> frames(2 * n), low(2 * n), rest(2 * n);
-        for (int i = 0; i < n; ++i) {
-            frames[2 * i] = x.l[i];
-            frames[2 * i + 1] = x.r[i];
-        }
-        fused.splitFrames(frames.data(), low.data(), lowTail.data(), delay, rest.data(), restTail.data());
+                std::vector<float> frames(2 * n), low(2 * n), rest(2 * n);
+                for (int i = 0; i < n; ++i) {
+                    frames[2 * i] = x.l[i];
+                    frames[2 * i + 1] = x.r[i];
+                }
+                fused.splitFrames(frames.data(), low.data(), lowTail.data(), delay, rest.data(), restTail.data());
 
-        for (int c = 0; c < 2; ++c) {
-            const std::vector<float>& xc = c == 0 ? x.l : x.r;
-            for (int j = 0; j < n; ++j) {
-                const float delayed = j < m ? history[c][j] : xc[j - m];
-                ASSERT_EQ(rest[2 * j + c], delayed - lp[c][j]) << "block " << block << " channel " << c << " at " << j;
-                const float lowExpected = j < delay ? lowHistory[c][j] : lp[c][j - delay];
-                ASSERT_EQ(low[2 * j + c], lowExpected) << "block " << block << " channel " << c << " at " << j;
+                for (int ch = 0; ch < 2; ++ch) {
+                    const std::vector<float>& xc = ch == 0 ? x.l : x.r;
+                    for (int j = 0; j < n; ++j) {
+                        const float delayed = j < m ? history[ch][j] : xc[j - m];
+                        ASSERT_EQ(rest[2 * j + ch], delayed - lp[ch][j])
+                            << "N " << n << " avx " << avx << " block " << block << " channel " << ch << " at " << j;
+                        const float lowExpected = j < delay ? lowHistory[ch][j] : lp[ch][j - delay];
+                        ASSERT_EQ(low[2 * j + ch], lowExpected)
+                            << "N " << n << " avx " << avx << " block " << block << " channel " << ch << " at " << j;
+                    }
+                    history[ch].assign(xc.end() - m, xc.end());
+                    lowHistory[ch].assign(lp[ch].end() - delay, lp[ch].end());
+                }
             }
-            history[c].assign(xc.end() - m, xc.end());
-            lowHistory[c].assign(lp[c].end() - delay, lp[c].end());
         }
     }
+    LinearPhaseIIR::useAvx(true);
 }
 
 TEST(CrossoverTest, SoloSendsOneBandAlone)

@@ -1,0 +1,73 @@
+// APTrisectAlgo::process at the usual rates and block sizes, on loud noise
+// with every band compressing, on digital silence, and with a crossover
+// redesign in every block. Counters: ns_per_frame (one stereo frame) and
+// realtime_x (audio seconds processed per second).
+#include "BenchSignal.h"
+
+#include "dsp/APTrisectAlgo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+enum Mode { kLoud, kSilent, kRedesign };
+
+void processAlgorithm(benchmark::State& state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const Mode mode = static_cast<Mode>(state.range(2));
+    APTrisectAlgo algo(2, rate, 2, block);
+    algo.resume();
+    benchsig::compressEveryBand(algo);
+
+    const int length = rate; // one second, looped
+    const std::vector<float> l = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
+    const std::vector<float> r = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
+    std::vector<float> outL(block), outR(block);
+    int pos = 0;
+    auto step = [&](int k) {
+        if (pos + block > length)
+            pos = 0;
+        if (mode == kRedesign)
+            algo.setCrossoverLog2(k % 2 ? 8.0f : 8.5f, 1);
+        float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
+        float* out[2] = {outL.data(), outR.data()};
+        algo.process(in, out, block, false);
+        pos += block;
+    };
+    for (int k = 0; k < 2 * rate / block + 2; ++k) // past the silence limit and the attack
+        step(k);
+    if (mode != kSilent)
+        for (int b = 0; b < 3; ++b)
+            if (!(algo.getGainReductionDb(b) < -1.0f))
+                state.SkipWithError("a band is not compressing");
+
+    int k = 0;
+    for (auto _ : state) {
+        step(k++);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations()) * block;
+    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+}
+
+void arguments(benchmark::internal::Benchmark* b)
+{
+    for (int mode : {kLoud, kSilent})
+        for (int rate : {44100, 48000, 96000})
+            for (int block : {64, 512, 2048})
+                b->Args({rate, block, mode});
+    b->Args({48000, 512, kRedesign});
+    b->ArgNames({"rate", "block", "mode"});
+}
+
+} // namespace
+
+BENCHMARK(processAlgorithm)->Apply(arguments)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
