@@ -313,6 +313,20 @@ TEST(EditorWindow, CloseAndReopenGiveTheSameControlsAndNoBitmapStaysLoaded)
     }
 }
 
+TEST(EditorWindow, KeepLoadedKeepsTheBitmapsBetweenOpenings)
+{
+    EditorHarness h(kControls, false);
+    h.editor->m_bKeepLoaded = true;
+    ASSERT_TRUE(h.editor->open(nullptr));
+    VSTGUI::CBitmap* knob = h.editor->getBitmaps().get(kKnob);
+    ASSERT_NE(knob, nullptr);
+    h.editor->close();
+    EXPECT_EQ(h.editor->getBitmaps().get(kKnob), knob);
+    ASSERT_TRUE(h.editor->open(nullptr));
+    EXPECT_EQ(h.editor->getBitmaps().get(kKnob), knob) << "reopening loads the controls only";
+    EXPECT_EQ(h.control<VSTGUI::CKnob>("GainKnob")->getBackground(), knob);
+}
+
 TEST(EditorWindow, ReloadRequestRebuildsOnIdle)
 {
     EditorHarness h(kControls);
