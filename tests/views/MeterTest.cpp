@@ -178,6 +178,21 @@ TEST_F(GainReductionMeter, StaysDirtyUntilTheNeedleHasArrived)
                                    << ", value " << meter->getValue();
 }
 
+TEST_F(GainReductionMeter, FrameIdleRedrawsUntilTheNeedleHasArrived)
+{
+    frame->get()->idle();
+    EXPECT_FLOAT_EQ(meter->getShownPosition(), 1.0f);
+    meter->setValue(-40.0f);
+    int idles = 0;
+    while (meter->isDirty() && idles < 50) {
+        frame->get()->idle();
+        ++idles;
+    }
+    EXPECT_EQ(idles, 10) << "one step of 0.1 per redraw";
+    EXPECT_NEAR(meter->getShownPosition(), 0.0f, 1e-5f);
+    EXPECT_EQ(frame->get()->getImage().pixel(100, 15), kOn);
+}
+
 TEST_F(GainReductionMeter, UncoversTheOnBitmapFromTheRightEdge)
 {
     // No reduction: the off bitmap alone.
