@@ -346,6 +346,7 @@ int runRender(int argc, char** argv, int first)
     // after the input and drop as many from the start of the output.
     const std::size_t total = frames + latency;
     std::size_t written = 0;
+    std::size_t clipped = 0;     // output samples beyond full scale
     for (std::size_t done = 0; done < total;) {
         if (gInterrupted)
             throw CliError("interrupted; no output written", 130);
@@ -384,6 +385,7 @@ int runRender(int argc, char** argv, int first)
                     v = outBuf[c % nOut][i];
                 writeBuf[k * ch + c] = v;
                 outLevel.add(v);
+                clipped += std::fabs(v) > 1.0f ? 1u : 0u;
             }
             ++k;
         }
@@ -407,7 +409,14 @@ int runRender(int argc, char** argv, int first)
     std::printf("           peak dBFS  RMS dBFS\n");
     std::printf("  input    %9s %9s%s\n", formatDb(inLevel.peak).c_str(), formatDb(inLevel.rms()).c_str(),
                 demo ? "   (built-in demo signal)" : "");
-    std::printf("  output   %9s %9s\n", formatDb(outLevel.peak).c_str(), formatDb(outLevel.rms()).c_str());
+    const int outSub = outInfo.format & SF_FORMAT_SUBMASK;
+    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
+    std::string clipText;
+    if (clipped > 0)
+        clipText = floatFile ? "   (" + std::to_string(clipped) + " samples above full scale)"
+                             : "   (" + std::to_string(clipped) + " samples clipped to full scale; --format float keeps them)";
+    std::printf("  output   %9s %9s%s\n", formatDb(outLevel.peak).c_str(), formatDb(outLevel.rms()).c_str(),
+                clipText.c_str());
     std::string reduction;
     for (const auto& m : meters)
         if (m.seen) {
