@@ -135,31 +135,40 @@ void Compress::processFrames(float* frames, int count)
         chunk(frames + 2 * start, std::min(kChunk, count - start));
 }
 
-void Compress::chunk(float* x, int n)
-{
-    using stereo::v2f;
-    using stereo::v4f;
-    alignas(16) float power[2 * kChunk];
-    alignas(16) float gain[kChunk + 1];
+namespace {
 
-    // Detector input: the square of the larger magnitude of each frame, at
-    // least 1e-6; both lanes of a frame get the same value.
-    const v4f floor = stereo::splat4(1e-6f);
+// Square of the larger magnitude of each frame, at least 1e-6 (both lanes of a
+// frame get it): the detector input.
+inline void framePower(const float* x, float* power, int n)
+{
     int i = 0;
+#if defined(__SSE2__)
+    const __m128 floor = _mm_set1_ps(1e-6f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     for (; i + 2 <= n; i += 2) {
-        const v4f a = stereo::abs4(stereo::load4(x + 2 * i));
-        const v4f s = __builtin_shufflevector(a, a, 1, 0, 3, 2);
-        v4f m = s > a ? s : a;
-        m = m > floor ? m : floor;
-        stereo::store4(power + 2 * i, m * m);
+        const __m128 a = _mm_and_ps(_mm_loadu_ps(x + 2 * i), magnitude);
+        const __m128 m = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(a, a, 0xb1), a), floor);
+        _mm_storeu_ps(power + 2 * i, _mm_mul_ps(m, m));
     }
+#endif
     for (; i < n; ++i) {
         const float m = std::max(std::max(1e-6f, std::fabs(x[2 * i])), std::fabs(x[2 * i + 1]));
         power[2 * i] = m * m;
     }
+}
+
+} // namespace
+
+void Compress::chunk(float* x, int n)
+{
+    alignas(16) float power[2 * kChunk];
+    alignas(16) float gain[kChunk + 1];
+    framePower(x, power, n);
 
     // Detector smoothing, gain computation every interval samples and gain
-    // ballistics, one frame after the other.
+    // ballistics, frame by frame. Between two gain computations the target is
+    // fixed, so the ballistics run in stretches of one law each: attack while
+    // the gain is above the target, else hold, then release.
     const float dc = detectorCoef;
     const float dcIn = 1.0f - detectorCoef;
     float sp = smoothedPower;
@@ -167,28 +176,44 @@ void Compress::chunk(float* x, int n)
     float cur = currentGain;
     int hold = holdCounter;
     const int holdLen = holdLength;
-    i = 0;
+    int i = 0;
     while (i < n) {
-        const int run = std::min(n - i, std::max(0, interval - sampleCounter));
+        const int end = i + std::min(n - i, std::max(0, interval - sampleCounter));
+        sampleCounter += end - i;
         const float tgt = targetGain;
         const float ac = attackCoef;
         const float rc = releaseCoef;
         const float attackStep = (1.0f - ac) * tgt;
         const float releaseStep = (1.0f - rc) * tgt;
-        for (int k = i; k < i + run; ++k) {
-            const float p = power[2 * k];
-            sp = dcIn * p + dc * sp;
-            ip = p > ip ? p : ip;
-            const bool attack = cur > tgt;
-            const bool release = hold >= holdLen;
-            const float coef = attack ? ac : (release ? rc : 1.0f);
-            const float step = attack ? attackStep : (release ? releaseStep : 0.0f);
-            cur = coef * cur + step;
-            hold = attack ? 0 : (release ? hold : hold + 1);
-            gain[k] = cur;
+        while (i < end) {
+            if (cur > tgt) {
+                hold = 0;
+                do {
+                    const float p = power[2 * i];
+                    sp = dcIn * p + dc * sp;
+                    ip = p > ip ? p : ip;
+                    cur = ac * cur + attackStep;
+                    gain[i++] = cur;
+                } while (i < end && cur > tgt);
+            } else if (hold < holdLen) {
+                const int stop = std::min(end, i + (holdLen - hold));
+                hold += stop - i;
+                for (; i < stop; ++i) {
+                    const float p = power[2 * i];
+                    sp = dcIn * p + dc * sp;
+                    ip = p > ip ? p : ip;
+                    gain[i] = cur;
+                }
+            } else {
+                do {
+                    const float p = power[2 * i];
+                    sp = dcIn * p + dc * sp;
+                    ip = p > ip ? p : ip;
+                    cur = rc * cur + releaseStep;
+                    gain[i++] = cur;
+                } while (i < end && !(cur > tgt));
+            }
         }
-        sampleCounter += run;
-        i += run;
         if (i < n) {
             const float p = power[2 * i];
             smoothedPower = dcIn * p + dc * sp;
@@ -216,9 +241,13 @@ void Compress::chunk(float* x, int n)
     holdCounter = hold;
 
     // Look-ahead: the frame of L - 1 samples ago times gain and make-up.
+    using stereo::F2;
+    using stereo::v2f;
+    using stereo::v4f;
     const int d = delayLength - 1;
     const float mk = makeUpGain;
     const v4f mk4 = stereo::splat4(mk);
+    const F2 mk2 = stereo::pairF2(mk, mk);
     float* ring = delayLine.data();
     i = 0;
     while (i < n) {
@@ -227,33 +256,28 @@ void Compress::chunk(float* x, int n)
         float* io = x + 2 * i;
         const float* g = gain + i;
         int k = 0;
-        for (; k + 2 <= run; k += 2) {
-            const v4f in = stereo::load4(io + 2 * k);
-            v4f delayed = in;
-            if (r) {
-                delayed = stereo::load4(r + 2 * k);
+        if (r) {
+            for (; k + 2 <= run; k += 2) {
+                const v4f in = stereo::load4(io + 2 * k);
+                const v4f delayed = stereo::load4(r + 2 * k);
                 stereo::store4(r + 2 * k, in);
+                const v2f gg = stereo::load(g + k);
+                const v4f g4 = __builtin_shufflevector(gg, gg, 0, 0, 1, 1);
+                stereo::store4(io + 2 * k, delayed * g4 * mk4);
             }
-            const v2f gg = stereo::load(g + k);
-            const v4f g4 = __builtin_shufflevector(gg, gg, 0, 0, 1, 1);
-            stereo::store4(io + 2 * k, delayed * g4 * mk4);
-        }
-        for (; k < run; ++k) {
-            const v2f in = stereo::load(io + 2 * k);
-            v2f delayed = in;
-            if (r) {
-                delayed = stereo::load(r + 2 * k);
-                stereo::store(r + 2 * k, in);
+            for (; k < run; ++k) {
+                const F2 in = stereo::loadF2(io + 2 * k);
+                const F2 delayed = stereo::loadF2(r + 2 * k);
+                stereo::storeF2(r + 2 * k, in);
+                stereo::storeF2(io + 2 * k, delayed * stereo::pairF2(g[k], g[k]) * mk2);
             }
-            const v2f gk = {g[k], g[k]};
-            const v2f mk2 = {mk, mk};
-            stereo::store(io + 2 * k, delayed * gk * mk2);
-        }
-        i += run;
-        if (d > 0) {
             writeIndex += run;
             if (writeIndex == d)
                 writeIndex = 0;
+        } else {
+            for (; k < run; ++k)
+                stereo::storeF2(io + 2 * k, stereo::loadF2(io + 2 * k) * stereo::pairF2(g[k], g[k]) * mk2);
         }
+        i += run;
     }
 }
