@@ -328,6 +328,28 @@ TEST(PluginMeters, ProcessingReadsTheMetersOnlyWhenAskedAndNotWhileTheEditorRead
     expectMeters(false, "without a new request");
 }
 
+TEST(PluginParameters, ProcessingTakesTheHostEntriesUnlessAProgramIsBeingApplied)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effMainsChanged, 0, 1);
+    COpcodesBasis& t = *p.getOpcodes();
+    Buffers b(64);
+    // The rebuild marked everything for the new object.
+    EXPECT_TRUE(t.isChanged(kLowThreshold));
+    processReplacing(p, b, 64);
+    for (int i = 0; i < kNumControlsVST; ++i)
+        EXPECT_FALSE(t.isChanged(i)) << "entry " << i << " not handed to the algorithm";
+
+    p.setParameter(kMidRatio, 0.7f);
+    ASSERT_TRUE(t.isChanged(kMidRatio));
+    t.beginLoad();
+    processReplacing(p, b, 64);
+    EXPECT_TRUE(t.isChanged(kMidRatio)) << "applied while a program was being loaded";
+    t.endLoad();
+    processReplacing(p, b, 64);
+    EXPECT_FALSE(t.isChanged(kMidRatio));
+}
+
 void captureMessage(const char* caption, const char* text, void* user)
 {
     static_cast<std::vector<std::string>*>(user)->push_back(std::string(caption) + ": " + text);
