@@ -1,12 +1,14 @@
 // The trisect executable, run as a user runs it, on WAV files made here.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <png.h>
 #include <sndfile.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -365,6 +367,55 @@ TEST_F(TrisectCli, EditorScreenshotOfAThirdPartyEditor)
         run({"editor", ZAM_MODULE, "--screenshot", file("zam.png")}, "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_GT(distinctColours(file("zam.png")), 16u) << "the screenshot should show the drawn editor";
+}
+
+// Sends the window manager's close request (WM_DELETE_WINDOW) to a window.
+bool requestClose(unsigned long window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &ev) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return sent;
+}
+
+TEST_F(TrisectCli, EditorClosesWhenTheWindowManagerAsks)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    if (!fs::exists(ZAM_MODULE))
+        GTEST_SKIP() << ZAM_MODULE << " is not installed";
+    // --seconds only guards against a hang; the close request must end it long before.
+    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" ";
+    cmd += quote(TRISECT_EXE);
+    cmd += " editor ";
+    cmd += quote(ZAM_MODULE);
+    cmd += " --seconds 60";
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    const bool gotLine = std::fgets(line, sizeof line, pipe) != nullptr;
+    unsigned long window = 0;
+    const bool parsed = gotLine && std::sscanf(line, "editor window %lx", &window) == 1;
+    const bool sent = parsed && requestClose(window);
+    while (std::fgets(line, sizeof line, pipe)) {
+    }
+    const int status = pclose(pipe);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(parsed) << "first line should name the window, got: " << line;
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_LT(seconds, 30.0) << "the editor should close on the request, not at --seconds";
 }
 
 #ifdef TRISECT_MODULE
