@@ -71,6 +71,7 @@ TEST(PluginModule, FreshInstanceReportsItsIdentity)
     EXPECT_EQ(p.numParams(), 20);
     EXPECT_EQ(p.initialDelay(), 0);
     EXPECT_EQ(p.version(), 1);
+    EXPECT_TRUE(p.hasEditor());
     EXPECT_TRUE(p.canReplacing());
     EXPECT_TRUE(p.programChunks());
     EXPECT_FALSE(p.flags() & vst::effFlagsCanDoubleReplacing);

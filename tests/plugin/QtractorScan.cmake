@@ -32,7 +32,7 @@ endif()
 if(NOT params MATCHES "^20:")
   string(APPEND problems " parameters '${params}' (expected 20);")
 endif()
-# EXT: the plug-in keeps its state as chunks; RT: it can process in real time.
+# GUI: an editor; EXT: the state is kept as chunks; RT: real-time processing.
 foreach(flag EXT RT)
   if(NOT ",${flags}," MATCHES ",${flag},")
     string(APPEND problems " flag ${flag} missing from '${flags}';")
