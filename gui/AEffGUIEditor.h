@@ -28,7 +28,7 @@ public:
     ~AEffGUIEditor() override;
 
     // A parameter changed (normalized value); the base does nothing.
-    virtual void setParameter(vst::int32 index, float value) {}
+    void setParameter(vst::int32 index, float value) override {}
 
     // *ppRect = the editor rectangle; true.
     bool getRect(vst::ERect** ppRect) override;

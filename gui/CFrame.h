@@ -79,7 +79,7 @@ public:
     // Pointer position in frame coordinates and the buttons held, as last seen.
     bool getCurrentMouseLocation(CPoint& where) const;
     long getCurrentMouseButtons() const { return currentButtons; }
-    void setCursor(CCursorType type);
+    void setCursor(CCursorType type) override;
 
     // The observer is remembered by the frame and forgotten with it.
     void setMouseObserver(IMouseObserver* observer);
