@@ -131,12 +131,12 @@ StereoSignal makeDemoSignal()
         s.left[n - 1 - j] *= g;
         s.right[n - 1 - j] *= g;
     }
-    // Scale to a peak of -3 dBFS.
+    // Scale to a peak of -6 dBFS: room for the make-up gain of mastering programs.
     float peak = 0.0f;
     for (std::size_t j = 0; j < n; ++j)
         peak = std::max({peak, std::fabs(s.left[j]), std::fabs(s.right[j])});
     if (peak > 0.0f) {
-        const float g = 0.7071f / peak;
+        const float g = 0.5012f / peak;
         for (std::size_t j = 0; j < n; ++j) {
             s.left[j] *= g;
             s.right[j] *= g;

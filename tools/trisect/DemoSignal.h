@@ -15,7 +15,7 @@ struct StereoSignal {
 };
 
 // Eight seconds at 44.1 kHz (four bars at 120 beats per minute); peaks near
-// -3 dBFS with a wide dynamic range between the drum hits and the pads.
+// -6 dBFS with a wide dynamic range between the drum hits and the pads.
 StereoSignal makeDemoSignal();
 
 // Uniform white noise in [-amplitude, amplitude], fixed seed.
