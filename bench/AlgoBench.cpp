@@ -1,6 +1,6 @@
 // APTrisectAlgo::process at the usual rates and block sizes, on loud noise
-// with every band compressing, on digital silence, and with a crossover
-// redesign in every block. Counters: ns_per_frame (one stereo frame) and
+// with every band compressing (mode 0), on digital silence (1), with a
+// crossover redesign in every block (2) and on noise decaying towards silence (3). Counters: ns_per_frame (one stereo frame) and
 // realtime_x (audio seconds processed per second).
 #include "BenchSignal.h"
 
@@ -8,11 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
 
-enum Mode { kLoud, kSilent, kRedesign };
+enum Mode { kLoud, kSilent, kRedesign, kDecay };
 
 void processAlgorithm(benchmark::State& state)
 {
@@ -24,8 +25,14 @@ void processAlgorithm(benchmark::State& state)
     benchsig::compressEveryBand(algo);
 
     const int length = rate; // one second, looped
-    const std::vector<float> l = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
-    const std::vector<float> r = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
+    std::vector<float> l = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
+    std::vector<float> r = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
+    if (mode == kDecay) // from 0.5 down to 5e-10 over the second: the filters' decay must not slow down
+        for (int i = 0; i < length; ++i) {
+            const float f = static_cast<float>(std::pow(10.0, -9.0 * i / length));
+            l[i] *= f;
+            r[i] *= f;
+        }
     std::vector<float> outL(block), outR(block);
     int pos = 0;
     auto step = [&](int k) {
@@ -40,7 +47,7 @@ void processAlgorithm(benchmark::State& state)
     };
     for (int k = 0; k < 2 * rate / block + 2; ++k) // past the silence limit and the attack
         step(k);
-    if (mode != kSilent)
+    if (mode == kLoud || mode == kRedesign)
         for (int b = 0; b < 3; ++b)
             if (!(algo.getGainReductionDb(b) < -1.0f))
                 state.SkipWithError("a band is not compressing");
@@ -63,6 +70,7 @@ void arguments(benchmark::internal::Benchmark* b)
             for (int block : {64, 512, 2048})
                 b->Args({rate, block, mode});
     b->Args({48000, 512, kRedesign});
+    b->Args({48000, 512, kDecay});
     b->ArgNames({"rate", "block", "mode"});
 }
 

@@ -101,6 +101,24 @@ TEST(AlgoTest, UnitRatiosAreTransparent)
     }
 }
 
+// Crossovers at or above a third of the sample rate (as a program load can
+// bring them): the filters stay stable, so the unprocessed bands still add up.
+TEST(AlgoTest, HighCrossoversStayStable)
+{
+    for (int rate : {32000, 44100}) {
+        for (float hz : {10667.0f, 16000.0f, 30000.0f}) {
+            APTrisectAlgo a(2, rate, 2, 512);
+            a.resume();
+            setAllRatios(a, 1.0f);
+            a.setCrossoverLog2(std::log2(hz), 1);
+            a.setCrossoverLog2(std::log2(hz), 2);
+            const Stereo in = noise(rate / 2, 0.7f, 17);
+            const Stereo out = run(a, in, 512);
+            EXPECT_LT(errorDb(in, out, a.getLatency(), a.getLatency()), -100.0) << rate << " Hz, crossovers " << hz;
+        }
+    }
+}
+
 TEST(AlgoTest, LoudToneIsReducedByTheStaticCurve)
 {
     // -6.02 dB sine peaks, threshold -30 dB, 4:1 in every band: the detector
