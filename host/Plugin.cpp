@@ -114,7 +114,7 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
         throw HostError(HostError::Kind::EntryReturnedNull,
                         "'" + modulePath + "': the plug-in's entry returned no instance");
     }
-    if (e->magic != vst::kEffectMagic) {
+    if (e->magic != vst::kEffectMagic || !e->dispatcher) {
         dlclose(handle_);
         throw HostError(HostError::Kind::BadMagic,
                         "'" + modulePath + "' is not a VST 2.4 plug-in (bad magic in its effect record)");
