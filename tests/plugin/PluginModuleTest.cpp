@@ -14,11 +14,6 @@
 
 namespace {
 
-// pixman (under the module's cairo) allocates when it is loaded and loses
-// the memory when unloaded with the module; keeping it loaded keeps leak
-// checking meaningful for our own code.
-[[maybe_unused]] void* const keepPixman = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NODELETE);
-
 constexpr float kUntouched = 123.0f;
 
 struct Buffers {

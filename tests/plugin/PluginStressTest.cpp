@@ -5,18 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// pixman (under the module's cairo) allocates when it is loaded and loses
-// the memory when unloaded with the module; keeping it loaded keeps leak
-// checking meaningful for our own code.
-[[maybe_unused]] void* const keepPixman = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NODELETE);
 
 TEST(PluginStress, ProcessingSurvivesConcurrentParameterChangesAndRebuilds)
 {
