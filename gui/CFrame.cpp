@@ -131,9 +131,16 @@ void CFrame::redrawRects(const std::vector<CRect>& rects)
     cairo_t* cr = cairo_create(backBuffer.getSurface());
     auto* context = new CDrawContext(this, cr);
     cairo_destroy(cr);
+    CColor base = backgroundColor;
+    base.alpha = 255;
     for (const CRect& r : rects) {
         context->setOffset(CPoint(0, 0));
         context->setClipRect(r);
+        // Nothing lies behind the frame: a transparent frame, or a background
+        // bitmap with alpha, shows the opaque background colour, never an
+        // earlier picture.
+        context->setFillColor(base);
+        context->drawRect(r, kDrawFilled);
         CViewContainer::drawRect(context, r);
         if (overlayView && overlayView->isVisible() && overlayView->getViewSize().rectOverlap(r)) {
             CRect part(overlayView->getViewSize());

@@ -460,6 +460,22 @@ TEST(Redraw, FrameBackgroundBitmapAndTransparentChildren)
     EXPECT_EQ(frame->renderImage().pixel(5, 5), kYellowCColor);
 }
 
+TEST(Redraw, TransparentFrameShowsItsColourWhereAViewWas)
+{
+    OffscreenFrame frame(20, 10);
+    frame->setTransparency(true);
+    frame->setBackgroundColor(kBlueCColor);
+    auto* background = new CBitmap(20, 10);  // all transparent
+    frame->setBackground(background);
+    background->forget();
+    auto* view = new ProbeView(CRect(0, 0, 10, 10), "v", nullptr);
+    frame->addView(view);
+    EXPECT_EQ(frame->renderImage().pixel(5, 5), kRedCColor);
+    frame->removeView(view, true);
+    frame->idle();
+    EXPECT_EQ(frame->getImage().pixel(5, 5), kBlueCColor) << "no trace of the removed view";
+}
+
 // --- Tooltips ----------------------------------------------------------------
 
 bool waitFor(CFrame* frame, const std::function<bool()>& done, int ms)

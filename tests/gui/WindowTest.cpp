@@ -157,6 +157,24 @@ TEST_F(X11Window, ClickedFocusViewTakesTypedKeys)
     frame->forget();
 }
 
+TEST_F(X11Window, WheelButtonsReachTheViewUnderThePointer)
+{
+    auto* frame = new CFrame(CRect(0, 0, kWidth, kHeight), host->handle(), &editor);
+    ASSERT_TRUE(frame->isOpen());
+    std::vector<std::string> log;
+    frame->addView(new guitest::ProbeView(CRect(100, 100, 200, 150), "wheel", &log));
+    idleUntil(frame, [] { return false; }, 100);
+    const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
+    int x = 0, y = 0;
+    host->toScreen(own, 150, 120, x, y);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                        " click 4 click 5 click 5"));
+    EXPECT_TRUE(idleUntil(frame, [&] { return log.size() == 3; }))
+        << "log: " << ::testing::PrintToString(log);
+    EXPECT_EQ(log, (std::vector<std::string>{"wheel wheel 1", "wheel wheel -1", "wheel wheel -1"}));
+    frame->forget();
+}
+
 TEST_F(X11Window, OpeningAndClosingAHundredTimesLeavesNothingBehind)
 {
     // LeakSanitizer (sanitizer builds) checks the memory at exit; the server's
