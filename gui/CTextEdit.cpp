@@ -287,6 +287,19 @@ CMouseEventResult CTextEdit::onMouseUp(CPoint& where, const long& buttons)
     return kMouseEventHandled;
 }
 
+CMouseEventResult CTextEdit::onMouseEntered(CPoint& where, const long& buttons)
+{
+    if (bMouseEnabled)
+        setCursor(kCursorIBeam);
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CTextEdit::onMouseExited(CPoint& where, const long& buttons)
+{
+    setCursor(kCursorDefault);
+    return kMouseEventHandled;
+}
+
 void CTextEdit::eraseSelection()
 {
     const std::size_t a = std::min(caret, anchor);

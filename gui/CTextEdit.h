@@ -56,6 +56,9 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+    // The text cursor over the field.
+    CMouseEventResult onMouseEntered(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
     long onKeyDown(VstKeyCode& keyCode) override;
     void takeFocus() override;
     void looseFocus() override;
