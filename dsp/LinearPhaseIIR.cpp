@@ -81,6 +81,34 @@ struct StereoCascade {
             return stereo::toFloat(y);
         }
     }
+
+    // Two consecutive samples, section by section: the state rotation needs
+    // no register moves. The arithmetic of two step() calls.
+    inline void step2(stereo::F2 in0, stereo::F2 in1, stereo::F2& out0, stereo::F2& out1)
+    {
+        if constexpr (S == 0) {
+            out0 = in0 * gain;
+            out1 = in1 * gain;
+        } else {
+            stereo::D2 u = stereo::toDouble(in0 * gain);
+            stereo::D2 v = stereo::toDouble(in1 * gain);
+            for (int s = 0; s < S; ++s) {
+                const stereo::D2 yu = u + b1[s] * x1[s] + b2[s] * x2[s] - a1[s] * y1[s] - a2[s] * y2[s];
+                const stereo::D2 yv = v + b1[s] * u + b2[s] * x1[s] - a1[s] * yu - a2[s] * y1[s];
+                x2[s] = u;
+                x1[s] = v;
+                y2[s] = yu;
+                y1[s] = yv;
+                if (s + 1 < S) {
+                    u = stereo::toDouble(stereo::toFloat(yu));
+                    v = stereo::toDouble(stereo::toFloat(yv));
+                } else {
+                    out0 = stereo::toFloat(yu);
+                    out1 = stereo::toFloat(yv);
+                }
+            }
+        }
+    }
 };
 
 struct SplitJob {
@@ -116,17 +144,36 @@ inline void splitKernel(StereoCascade<S>& backward, StereoCascade<S>& forward, c
     float* __restrict f = job.frames;
     float* __restrict tailNext = job.tailNext;
     const float* __restrict tailSave = job.tailSave;
-#pragma GCC unroll 2
-    for (int k = 0; k < m; ++k)
+    F2 y0, y1;
+
+    // Backward pass over the reversed block (input index n - 1 - k) and m zeros.
+    int k = 0;
+    for (; k + 2 <= m; k += 2) {
+        bw.step2(loadF2(x + 2 * (n - 1 - k)), loadF2(x + 2 * (n - 2 - k)), y0, y1);
+        storeF2(tailNext + 2 * k, y0);
+        storeF2(tailNext + 2 * k + 2, y1);
+    }
+    for (; k < m; ++k)
         storeF2(tailNext + 2 * k, bw.step(loadF2(x + 2 * (n - 1 - k))));
-#pragma GCC unroll 2
-    for (int k = m; k < n; ++k)
+    for (; k + 2 <= n; k += 2) {
+        bw.step2(loadF2(x + 2 * (n - 1 - k)), loadF2(x + 2 * (n - 2 - k)), y0, y1);
+        storeF2(f + 2 * (n + m - 1 - k), y0);
+        storeF2(f + 2 * (n + m - 2 - k), y1);
+    }
+    for (; k < n; ++k)
         storeF2(f + 2 * (n + m - 1 - k), bw.step(loadF2(x + 2 * (n - 1 - k))));
     const F2 zero = stereo::zeroF2();
-#pragma GCC unroll 2
-    for (int k = 0; k < m; ++k)
+    k = 0;
+    for (; k + 2 <= m; k += 2) {
+        bw.step2(zero, zero, y0, y1);
+        storeF2(f + 2 * (m - 1 - k), y0 + loadF2(tailSave + 2 * k));
+        storeF2(f + 2 * (m - 2 - k), y1 + loadF2(tailSave + 2 * k + 2));
+    }
+    for (; k < m; ++k)
         storeF2(f + 2 * (m - 1 - k), bw.step(zero) + loadF2(tailSave + 2 * k));
 
+    // Forward pass, fused with the delay of the low band and the subtraction
+    // from the delayed input.
     float* __restrict low = job.low;
     float* __restrict lowTail = job.lowTail;
     float* __restrict rest = job.rest;
@@ -141,13 +188,25 @@ inline void splitKernel(StereoCascade<S>& backward, StereoCascade<S>& forward, c
             storeF2(lowTail + 2 * (j - (n - d)), y);
     }
     const int split = std::max(m, n - d);
-#pragma GCC unroll 2
+    for (; j + 2 <= split; j += 2) {
+        fw.step2(loadF2(f + 2 * j), loadF2(f + 2 * j + 2), y0, y1);
+        storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y0);
+        storeF2(rest + 2 * j + 2, loadF2(x + 2 * (j - m) + 2) - y1);
+        storeF2(low + 2 * (j + d), y0);
+        storeF2(low + 2 * (j + d) + 2, y1);
+    }
     for (; j < split; ++j) {
         const F2 y = fw.step(loadF2(f + 2 * j));
         storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y);
         storeF2(low + 2 * (j + d), y);
     }
-#pragma GCC unroll 2
+    for (; j + 2 <= n; j += 2) {
+        fw.step2(loadF2(f + 2 * j), loadF2(f + 2 * j + 2), y0, y1);
+        storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y0);
+        storeF2(rest + 2 * j + 2, loadF2(x + 2 * (j - m) + 2) - y1);
+        storeF2(lowTail + 2 * (j - (n - d)), y0);
+        storeF2(lowTail + 2 * (j - (n - d)) + 2, y1);
+    }
     for (; j < n; ++j) {
         const F2 y = fw.step(loadF2(f + 2 * j));
         storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y);
