@@ -188,11 +188,11 @@ TEST(Knob, DrawsTheHandleLineTowardsTheValue)
     knob->setValue(0.5f);       // pointing up
     p->addView(knob);
     PixelImage image = p->renderImage();
-    EXPECT_TRUE(guitest::near(image.pixel(40, 10), kRedCColor, 40)) << guitest::describe(image.pixel(40, 10));
+    EXPECT_TRUE(guitest::near(image.pixel(40, 10), kRedCColor, 40)) << controlstest::describe(image.pixel(40, 10));
     EXPECT_FALSE(guitest::near(image.pixel(40, 70), kRedCColor, 40));
     knob->setValue(1.0f);       // pointing to the lower right
     image = p->renderImage();
-    EXPECT_TRUE(guitest::near(image.pixel(62, 62), kRedCColor, 60)) << guitest::describe(image.pixel(62, 62));
+    EXPECT_TRUE(guitest::near(image.pixel(62, 62), kRedCColor, 60)) << controlstest::describe(image.pixel(62, 62));
     EXPECT_FALSE(guitest::near(image.pixel(40, 10), kRedCColor, 40));
 }
 

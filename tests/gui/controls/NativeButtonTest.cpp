@@ -109,11 +109,11 @@ TEST(NativeButton, StatesAreDrawn)
     radio->setChecked(1);
     image = p->renderImage();
     EXPECT_TRUE(guitest::near(image.pixel(pushFace.h, pushFace.v), flat::kAccentDark))
-        << guitest::describe(image.pixel(pushFace.h, pushFace.v));
+        << controlstest::describe(image.pixel(pushFace.h, pushFace.v));
     EXPECT_TRUE(guitest::near(image.pixel(checkMark.h, checkMark.v), flat::kAccent))
-        << guitest::describe(image.pixel(checkMark.h, checkMark.v));
+        << controlstest::describe(image.pixel(checkMark.h, checkMark.v));
     EXPECT_TRUE(guitest::near(image.pixel(radioDot.h, radioDot.v), flat::kAccent))
-        << guitest::describe(image.pixel(radioDot.h, radioDot.v));
+        << controlstest::describe(image.pixel(radioDot.h, radioDot.v));
 
     // A kick button shows no pressed state it is given, only the press itself.
     auto kick = p.make(Kind::KickButton, "", {10, 70, 60, 90}, 4);

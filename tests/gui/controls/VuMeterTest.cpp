@@ -95,8 +95,8 @@ TEST(VuMeter, DrawnLedsWithoutBitmaps)
     // The bottom LED is lit green, the top one dark.
     const CColor bottom = image.pixel(10, 95);
     const CColor top = image.pixel(10, 5);
-    EXPECT_GT(bottom.green, 150) << guitest::describe(bottom);
-    EXPECT_LT(top.red + top.green + top.blue, 200) << guitest::describe(top);
+    EXPECT_GT(bottom.green, 150) << controlstest::describe(bottom);
+    EXPECT_LT(top.red + top.green + top.blue, 200) << controlstest::describe(top);
 }
 
 } // namespace
