@@ -26,6 +26,13 @@ bool AEffGUIEditor::getRect(vst::ERect** ppRect)
 
 bool AEffGUIEditor::open(void* ptr)
 {
+    // Some hosts open again without closing: the old window goes first, or
+    // the new frame would leave it behind.
+    if (frame) {
+        CFrame* old = frame;
+        frame = nullptr;
+        old->forget();
+    }
     vst::AEffEditor::open(ptr);
     return true;
 }

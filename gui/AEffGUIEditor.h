@@ -32,7 +32,8 @@ public:
 
     // *ppRect = the editor rectangle; true.
     bool getRect(vst::ERect** ppRect) override;
-    // Stores the window; true. A derived editor then makes the frame.
+    // Stores the window; true. A derived editor then makes the frame. A frame
+    // still open from an earlier open (a host that did not close) is released.
     bool open(void* ptr) override;
     // Releases the frame (and so its window and views) and the window handle.
     void close() override;

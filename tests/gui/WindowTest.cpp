@@ -4,6 +4,8 @@
 #include "GuiTestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "vst/AudioEffectX.h"
+
 #include <gtest/gtest.h>
 
 using namespace VSTGUI;
@@ -202,6 +204,40 @@ TEST_F(X11Window, HostWindowGoneBeforeTheFrameIsHarmless)
     frame->invalid();
     frame->idle();
     frame->forget();
+}
+
+// The editor opcodes as a host sends them, with its window in effEditOpen.
+TEST_F(X11Window, EditorOpcodesOpenDrawAndCloseTheWindow)
+{
+    class Editor : public AEffGUIEditor {
+    public:
+        using AEffGUIEditor::AEffGUIEditor;
+        bool open(void* ptr) override
+        {
+            AEffGUIEditor::open(ptr);
+            frame = new CFrame(CRect(0, 0, 120, 80), ptr, this);
+            frame->setBackgroundColor(kGreenCColor);
+            return frame->isOpen();
+        }
+    };
+    vst::AudioEffectX effect(nullptr, 1, 1);
+    effect.setEditor(new Editor(&effect));
+    ASSERT_EQ(effect.dispatcher(vst::effEditOpen, 0, 0, host->handle(), 0), 1);
+    EXPECT_EQ(host->childCount(), 1);
+    CFrame* frame = static_cast<Editor*>(effect.getEditor())->getFrame();
+    const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
+    bool drawn = false;
+    for (int i = 0; i < 300 && !drawn; ++i) {
+        effect.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0);
+        drawn = guitest::windowPixel(host->display, own, 60, 40) == 0x00ff00;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(drawn) << "effEditIdle did not draw the window";
+    // Opened again without a close: still one window.
+    ASSERT_EQ(effect.dispatcher(vst::effEditOpen, 0, 0, host->handle(), 0), 1);
+    EXPECT_EQ(host->childCount(), 1);
+    effect.dispatcher(vst::effEditClose, 0, 0, nullptr, 0);
+    EXPECT_EQ(host->childCount(), 0);
 }
 
 TEST_F(X11Window, NoWindowForAnInvalidParent)

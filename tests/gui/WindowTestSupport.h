@@ -36,7 +36,12 @@ class HostWindow {
 public:
     HostWindow(int width, int height, int x = 0, int y = 0)
     {
-        display = XOpenDisplay(nullptr);
+        // A busy server may refuse a connection for a moment (EAGAIN).
+        for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (!display)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (!display)
             return;
         const int screen = DefaultScreen(display);
