@@ -230,16 +230,16 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const long& buttons)
 
 CMouseEventResult CKnob::onMouseUp(CPoint& where, const long& buttons)
 {
-    if (drag == Drag::None)
+    if (drag == Drag::Idle)
         return kMouseEventNotHandled;
-    drag = Drag::None;
+    drag = Drag::Idle;
     endEdit();
     return kMouseEventHandled;
 }
 
 CMouseEventResult CKnob::onMouseMoved(CPoint& where, const long& buttons)
 {
-    if (drag == Drag::None)
+    if (drag == Drag::Idle)
         return kMouseEventNotHandled;
     if (!(buttons & kLButton) || where == lastPoint)
         return kMouseEventHandled;
@@ -284,7 +284,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const long& buttons)
         bounceValue();
         break;
     }
-    case Drag::None:
+    case Drag::Idle:
         break;
     }
     lastPoint = where;

@@ -90,7 +90,7 @@ protected:
     float zoomFactor = 10.0f;
 
 private:
-    enum class Drag { None, Circular, RelativeCircular, Linear };
+    enum class Drag { Idle, Circular, RelativeCircular, Linear };
 
     CPoint firstPoint;
     CPoint lastPoint;
@@ -98,7 +98,7 @@ private:
     float entryValue = 0.0f;    // linear: the value where the current range began
     float range = 200.0f;       // linear: pixels for the whole range
     long oldButton = 0;
-    Drag drag = Drag::None;
+    Drag drag = Drag::Idle;
 };
 
 } // namespace VSTGUI
