@@ -68,8 +68,14 @@ inline void storeF2(float* p, F2 v)
     p[0] = v[0];
     p[1] = v[1];
 }
-inline D2 toDouble(F2 v) { return D2{v[0], v[1]}; }
-inline F2 toFloat(D2 v) { return F2{static_cast<float>(v[0]), static_cast<float>(v[1]), 0.0f, 0.0f}; }
+// Whole-vector conversions: GCC 12 drops the float rounding of an element-wise
+// (double)(float)x round trip.
+inline D2 toDouble(F2 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1), D2); }
+inline F2 toFloat(D2 v)
+{
+    const v2f f = __builtin_convertvector(v, v2f);
+    return __builtin_shufflevector(f, v2f{0.0f, 0.0f}, 0, 1, 2, 3);
+}
 inline F2 pairF2(float l, float r) { return F2{l, r, 0.0f, 0.0f}; }
 inline D2 pairD2(double l, double r) { return D2{l, r}; }
 inline D2 zeroD2() { return D2{0.0, 0.0}; }
