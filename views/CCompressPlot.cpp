@@ -141,6 +141,8 @@ void CCompressPlot::draw(CDrawContext* context)
         offscreen.fillRect(CRect(0, 0, W, H));
     }
     offscreen.setLineStyle(kLineSolid);
+    // Smooth slopes; level lines stay on whole pixels.
+    offscreen.setDrawMode(kAntialias);
     for (int i = 0; i < 3; ++i) {
         const std::vector<CPoint>& c = curves[order[i]];
         const CPoint segments[4] = {c[0], c[1], c[1], c[2]};

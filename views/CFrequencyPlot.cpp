@@ -560,6 +560,8 @@ void CFrequencyPlot::drawDisplay(CDrawContext* context, const CColor& band, cons
     grid->drawGrid(&off);
 
     off.setLineStyle(kLineSolid);
+    // Smooth corners and handles; straight edges stay on whole pixels.
+    off.setDrawMode(kAntialias);
     const int bottom = graphArea.bottom - 1;
     auto shapeOf = [&](int k) {
         return CRect(frequencyPoints[static_cast<std::size_t>(k)].x, currentGainPoints()[k].y,
@@ -589,6 +591,7 @@ void CFrequencyPlot::drawDisplay(CDrawContext* context, const CColor& band, cons
         }
         drawAllHandles(&off);
     }
+    off.setDrawMode(kCopyMode);
     xScale->drawAt(&off, xScaleArea.getTopLeft());
     yScale->drawAt(&off, yScaleArea.getTopLeft());
     if (showReadout)

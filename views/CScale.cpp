@@ -386,7 +386,12 @@ void CScale::drawHorizontal(CDrawContext* context, const CPoint& offset)
         }
         if (majorFlags[i] || labelMinor) {
             std::snprintf(text, sizeof text, "%g", tickValues[i]);
-            const CRect box(x - 12, oy + labelOffsetH, x + 12, oy + labelOffsetH + fontSize);
+            CRect box(x - 12, oy + labelOffsetH, x + 12, oy + labelOffsetH + fontSize);
+            // Labels at the ends stay whole inside the scale.
+            if (box.left < ox)
+                box.offset(ox - box.left, 0);
+            else if (box.right > ox + rect.width())
+                box.offset(ox + rect.width() - box.right, 0);
             context->drawString(text, box, false, kCenterText);
         }
     }
