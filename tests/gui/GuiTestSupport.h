@@ -5,6 +5,7 @@
 #include "gui/vstgui.h"
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,16 +28,17 @@ inline PixelSet litPixels(const VSTGUI::PixelImage& image, const VSTGUI::CColor&
 
 inline std::string describe(const PixelSet& pixels)
 {
-    std::string s;
+    std::ostringstream s;
     for (const Pixel& p : pixels)
-        s += "(" + std::to_string(p.first) + "," + std::to_string(p.second) + ") ";
-    return s.empty() ? "none" : s;
+        s << '(' << p.first << ',' << p.second << ") ";
+    return pixels.empty() ? "none" : s.str();
 }
 
 inline std::string describe(const VSTGUI::CColor& c)
 {
-    return "(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
-           std::to_string(c.blue) + "," + std::to_string(c.alpha) + ")";
+    std::ostringstream s;
+    s << '(' << int(c.red) << ',' << int(c.green) << ',' << int(c.blue) << ',' << int(c.alpha) << ')';
+    return s.str();
 }
 
 // Colours equal within tol per channel (blending rounds).
@@ -129,9 +131,11 @@ public:
 private:
     void record(const char* what, const VSTGUI::CPoint& where, long buttons)
     {
-        if (log)
-            log->push_back(name + " " + what + " " + std::to_string(where.h) + "," +
-                           std::to_string(where.v) + " " + std::to_string(buttons));
+        if (!log)
+            return;
+        std::ostringstream s;
+        s << name << ' ' << what << ' ' << where.h << ',' << where.v << ' ' << buttons;
+        log->push_back(s.str());
     }
 
     std::string name;
