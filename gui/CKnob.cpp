@@ -193,10 +193,16 @@ void CKnob::drawHandle(CDrawContext* pContext)
 
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const long& buttons)
 {
-    if (!bMouseEnabled || !(buttons & kLButton))
+    if (!bMouseEnabled)
         return kMouseEventNotHandled;
     if (checkDefaultValue(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    // Other clicks with modifiers, and the right button, go to the listener first.
+    if (listener && (buttons & (kRButton | kShift | kControl | kAlt | kApple)) &&
+        listener->controlModifierClicked(this, buttons) != 0)
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    if (!(buttons & kLButton))
+        return kMouseEventNotHandled;
 
     firstPoint = where;
     lastPoint = where;

@@ -10,7 +10,9 @@
 // angle under the pointer), relative circular (the value turns by the angle the
 // pointer turns) or linear (200 pixels right or up sweep the range; Shift
 // makes it zoomFactor times finer). The Alt key swaps linear and circular.
-// Control plus left click sets the default value. The wheel and the arrow keys
+// Control plus left click sets the default value. A click with a modifier or
+// the right button is offered to the listener's controlModifierClicked first;
+// when it takes it, nothing else happens. The wheel and the arrow keys
 // step by the wheel increment (Shift: zoomFactor times finer). Every gesture
 // is an edit (beginEdit / endEdit) and every change tells the listener.
 #pragma once

@@ -206,10 +206,16 @@ void CSlider::draw(CDrawContext* pContext)
 
 CMouseEventResult CSlider::onMouseDown(CPoint& where, const long& buttons)
 {
-    if (!bMouseEnabled || !(buttons & kLButton))
+    if (!bMouseEnabled)
         return kMouseEventNotHandled;
     if (checkDefaultValue(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    // Other clicks with modifiers, and the right button, go to the listener first.
+    if (listener && (buttons & (kRButton | kShift | kControl | kAlt | kApple)) &&
+        listener->controlModifierClicked(this, buttons) != 0)
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    if (!(buttons & kLButton))
+        return kMouseEventNotHandled;
 
     const CRect handle = getHandleRect();
     const CCoord a = horizontal() ? where.h : where.v;

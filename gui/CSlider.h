@@ -7,8 +7,9 @@
 // default) a press anywhere centres the handle under the pointer and drags it
 // from there; without, only a press on the handle drags it. Shift drags, the
 // wheel and the arrow keys step finer by the zoom factor. Control plus left
-// click sets the default value. Every gesture is an edit (beginEdit /
-// endEdit) and every change tells the listener.
+// click sets the default value; a click with a modifier or the right button
+// goes to the listener's controlModifierClicked first. Every gesture is an
+// edit (beginEdit / endEdit) and every change tells the listener.
 #pragma once
 
 #include "gui/CControl.h"

@@ -33,8 +33,14 @@ public:
         log->push_back(text);
         ++changes;
     }
+    long controlModifierClicked(CControl* control, long button) override
+    {
+        log->push_back("modifier " + std::to_string(control->getTag()) + " " + std::to_string(button));
+        return takeModifierClicks;
+    }
     std::vector<std::string>* log;
     int changes = 0;
+    long takeModifierClicks = 0;
 };
 
 // A frame with a logging listener; events shows begin/end edits and changes in order.

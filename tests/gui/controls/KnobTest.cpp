@@ -130,6 +130,26 @@ TEST(Knob, ControlClickSetsTheDefaultWithoutADrag)
     EXPECT_EQ(join(p.events()), "begin 7 | value 7 0.750 | end 7");
 }
 
+TEST(Knob, ModifierClicksGoToTheListenerFirst)
+{
+    KnobPanel p;
+    p.frame.editor.knobMode = kLinearMode;
+    // Not taken: the Shift drag goes on as a fine drag.
+    p.down(40, 40, kLButton | kShift);
+    p.move(140, 40, kLButton | kShift);
+    p.up(140, 40, kLButton | kShift);
+    EXPECT_NEAR(p.knob->getValue(), 0.05f, 1e-5);
+    // Taken: nothing else happens.
+    p.listener.takeModifierClicks = 1;
+    p.events().clear();
+    p.down(40, 40, kLButton | kShift);
+    p.move(140, 40, kLButton | kShift);
+    p.up(140, 40, kLButton | kShift);
+    p.click(40, 40, kRButton);
+    EXPECT_NEAR(p.knob->getValue(), 0.05f, 1e-5);
+    EXPECT_EQ(join(p.events()), "modifier 7 18 | modifier 7 8");
+}
+
 TEST(Knob, WheelStepsInsideAGestureAndClamps)
 {
     KnobPanel p;
