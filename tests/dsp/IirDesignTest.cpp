@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, IirDesignNearNyquist,
                                            EdgeCase{44100, 14700}, EdgeCase{48000, 16000}, EdgeCase{22050, 10000},
                                            EdgeCase{8000, 4000}, EdgeCase{384000, 20000}, EdgeCase{8000, 20}));
 
-TEST(IirDesignTest, RejectedSpecificationKeepsAFreshDesignerAtUnity)
+TEST(IirDesignTest, ImpossibleTransitionKeepsAFreshDesignerAtUnity)
 {
     IirDesign d;
     // A pass edge at the stop edge has no elliptic order.
