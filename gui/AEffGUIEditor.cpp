@@ -116,6 +116,15 @@ void AEffGUIEditor::endEdit(long index)
         effectX->endEdit(static_cast<vst::int32>(index));
 }
 
+bool AEffGUIEditor::sizeWindow(long width, long height)
+{
+    rect.right = static_cast<vst::int16>(rect.left + width);
+    rect.bottom = static_cast<vst::int16>(rect.top + height);
+    auto* effectX = dynamic_cast<vst::AudioEffectX*>(effect);
+    return effectX && effectX->sizeWindow(static_cast<vst::int32>(width),
+                                          static_cast<vst::int32>(height));
+}
+
 void AEffGUIEditor::doIdleStuff()
 {
     if (effect)

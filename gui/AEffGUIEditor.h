@@ -58,6 +58,9 @@ public:
     // audioMasterEndEdit through AudioEffectX.
     void beginEdit(long index) override;
     void endEdit(long index) override;
+    // The frame's new size: the editor rectangle follows and the host is
+    // asked to resize its window (audioMasterSizeWindow).
+    bool sizeWindow(long width, long height) override;
     // Lets the host idle (audioMasterIdle) during long gestures.
     void doIdleStuff() override;
 

@@ -192,6 +192,8 @@ bool CFrame::setSize(CCoord width, CCoord height)
     if (window)
         window->setSize(width, height);
     invalidRects.assign(1, size);
+    if (pEditor)
+        pEditor->sizeWindow(width, height);
     return true;
 }
 

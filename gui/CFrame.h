@@ -54,6 +54,8 @@ public:
     void* getParentSystemWindow() const { return parentSystemWindow; }
     void* getSystemWindow() const;
 
+    // Resizes the frame, its window and back buffer, and tells the editor
+    // (which asks the host to follow).
     bool setSize(CCoord width, CCoord height);
     bool getSize(CRect* pRect) const;
     bool getSize(CRect& rect) const { return getSize(&rect); }

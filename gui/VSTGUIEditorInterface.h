@@ -17,6 +17,8 @@ public:
     // An edit gesture on the parameter index starts / ends.
     virtual void beginEdit(long index) {}
     virtual void endEdit(long index) {}
+    // The frame changed its size (pixels); true when the host's window follows.
+    virtual bool sizeWindow(long width, long height) { return false; }
     virtual CFrame* getFrame() const { return frame; }
 
 protected:

@@ -90,6 +90,17 @@ TEST_F(EditorBase, OpcodesReachTheFrameAndGesturesReachTheHost)
     EXPECT_EQ(hostCalls[1].opcode, vst::audioMasterEndEdit);
     EXPECT_EQ(hostCalls[1].index, 5);
 
+    hostCalls.clear();
+    editor->getFrame()->setSize(120, 50);
+    EXPECT_TRUE(hostCalls.empty()) << "same size: nothing to tell";
+    editor->getFrame()->setSize(200, 90);
+    ASSERT_EQ(hostCalls.size(), 1u);
+    EXPECT_EQ(hostCalls[0].opcode, vst::audioMasterSizeWindow);
+    EXPECT_EQ(hostCalls[0].index, 200);
+    ASSERT_EQ(dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 200);
+    EXPECT_EQ(rect->bottom, 90);
+
     EXPECT_EQ(dispatch(vst::effSetEditKnobMode, 0, kLinearMode), 1);
     EXPECT_EQ(editor->getFrame()->getKnobMode(), kLinearMode);
     EXPECT_EQ(AEffGUIEditor(nullptr).getKnobMode(), kLinearMode) << "shared by all editors";
