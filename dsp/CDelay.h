@@ -3,6 +3,7 @@
 #include "dsp/CBuffer2D.h"
 #include "dsp/CProcessSamplesBasis.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace standardLib {
@@ -50,12 +51,19 @@ public:
     void clear() override { ring.fill(T()); }
 
     // Delay in samples, limited to 0..capacity; silences the delayed path.
+    // Only the delay samples still to be read are zeroed (everything else is
+    // written before it is read): the same as clearing the whole ring, at a
+    // fraction of the cost when it happens on the audio thread.
     virtual void setDelay(int samples)
     {
         const int capacity = ringLength / 2;
         delay = samples < 0 ? 0 : (samples > capacity ? capacity : samples);
         readIndex = ringLength > 0 ? (writeIndex + ringLength - delay) % ringLength : 0;
-        clear();
+        const int first = std::min(delay, ringLength - readIndex);
+        for (int c = 0; c < this->numInputs; ++c) {
+            std::fill(ring[c] + readIndex, ring[c] + readIndex + first, T());
+            std::fill(ring[c], ring[c] + (delay - first), T());
+        }
     }
 
     virtual void writeSamples(T** in, int offset, int count)

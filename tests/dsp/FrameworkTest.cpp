@@ -72,6 +72,31 @@ TEST(CDelayTest, FrameByFrameMatchesBlocksAndSetDelaySilences)
     EXPECT_EQ(out[3], 1.0f);
 }
 
+// A new delay silences the delayed path wherever the ring's indices stand.
+TEST(CDelayTest, SetDelaySilencesAfterAnyHistory)
+{
+    for (int history = 0; history < 40; history += 3) {
+        for (int next : {0, 1, 7, 16}) {
+            CDelay<float> d(1, 16);
+            d.setDelay(9);
+            std::vector<float> x(history + 40);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = static_cast<float>(i + 1);
+            float* p[1] = {x.data()};
+            std::vector<float> y(x.size());
+            float* q[1] = {y.data()};
+            d.process(p, q, history);
+            d.setDelay(next);
+            float* p2[1] = {x.data() + history};
+            float* q2[1] = {y.data() + history};
+            d.process(p2, q2, 40);
+            for (int i = 0; i < 40; ++i)
+                ASSERT_EQ(y[history + i], i < next ? 0.0f : x[history + i - next])
+                    << "history " << history << " delay " << next << " at " << i;
+        }
+    }
+}
+
 TEST(CBypassTest, OffLeavesOutputUntouchedOnGivesDelayedInput)
 {
     CBypass<float> b(2, 100, 16);
