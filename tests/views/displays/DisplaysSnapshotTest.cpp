@@ -13,10 +13,11 @@ TEST(DisplaysSnapshotTest, CrossoverDisplayAsTheEditorShowsIt)
 {
     CBitmap* bitmap = new CBitmap(1007);
     ASSERT_TRUE(bitmap->isLoaded());
-    OffscreenFrame frame(bitmap->getWidth() + 20, bitmap->getHeight() + 20);
+    // At the bitmap's size; the read-out below assumes a height of 224.
+    const CRect rect(10, 10, 10 + bitmap->getWidth(), 10 + 224);
+    OffscreenFrame frame(rect.right + 10, rect.bottom + 10);
     ChangeListener listener;
-    auto* plot = new CFrequencyPlot2(CRect(10, 10, 10 + bitmap->getWidth(), 10 + bitmap->getHeight()),
-                                     &listener, 7, 3, 44100, bitmap);
+    auto* plot = new CFrequencyPlot2(rect, &listener, 7, 3, 44100, bitmap);
     bitmap->forget();
     configureLikeEditor(*plot);
     plot->setFrequencyHz(1, 180.0f);
