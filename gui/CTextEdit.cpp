@@ -318,8 +318,46 @@ void CTextEdit::insertText(const std::string& s)
     anchor = caret;
 }
 
-long CTextEdit::onKeyDown(VstKeyCode& keyCode)
+namespace {
+
+// Hosts differ in what they fill in: control characters without a virtual
+// key, or keypad keys without a character. Gives both forms one shape.
+VstKeyCode normalisedKey(VstKeyCode key)
 {
+    if (key.virt == 0) {
+        switch (key.character) {
+        case 8: key.virt = vst::VKEY_BACK; break;
+        case 9: key.virt = vst::VKEY_TAB; break;
+        case 10:
+        case 13: key.virt = vst::VKEY_RETURN; break;
+        case 27: key.virt = vst::VKEY_ESCAPE; break;
+        case 127: key.virt = vst::VKEY_DELETE; break;
+        default: break;
+        }
+        if (key.virt != 0)
+            key.character = 0;
+    } else if (key.character == 0) {
+        if (key.virt >= vst::VKEY_NUMPAD0 && key.virt <= vst::VKEY_NUMPAD9)
+            key.character = '0' + (key.virt - vst::VKEY_NUMPAD0);
+        else if (key.virt == vst::VKEY_DECIMAL)
+            key.character = '.';
+        else if (key.virt == vst::VKEY_ADD)
+            key.character = '+';
+        else if (key.virt == vst::VKEY_SUBTRACT)
+            key.character = '-';
+        else if (key.virt == vst::VKEY_MULTIPLY)
+            key.character = '*';
+        else if (key.virt == vst::VKEY_DIVIDE)
+            key.character = '/';
+    }
+    return key;
+}
+
+} // namespace
+
+long CTextEdit::onKeyDown(VstKeyCode& key)
+{
+    const VstKeyCode keyCode = normalisedKey(key);
     if (!inlineEditing) {
         if (getFrame() && getFrame()->getFocusView() == this &&
             (keyCode.virt == vst::VKEY_RETURN || keyCode.virt == vst::VKEY_ENTER)) {

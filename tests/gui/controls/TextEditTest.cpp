@@ -122,6 +122,26 @@ TEST(TextEdit, CaretKeys)
     }
 }
 
+TEST(TextEdit, HostKeyFormsAreUnderstood)
+{
+    // Control characters without a virtual key, keypad keys without a character.
+    EditPanel p;
+    p.open();
+    p.key(0, vst::VKEY_NUMPAD4);
+    p.key(0, vst::VKEY_DECIMAL);
+    p.key(0, vst::VKEY_NUMPAD2);
+    p.key(0, vst::VKEY_SUBTRACT);
+    p.key(8);                       // backspace
+    EXPECT_EQ(p.edit->getEditText(), "4.2");
+    p.key(13);                      // carriage return
+    EXPECT_FALSE(p.edit->isInlineEditing());
+    EXPECT_STREQ(p.edit->getText(), "[4.2]");
+    p.open();
+    p.key('9');
+    p.key(27);                      // escape
+    EXPECT_STREQ(p.edit->getText(), "[4.2]");
+}
+
 TEST(TextEdit, MultiByteCharactersAreErasedWhole)
 {
     EditPanel p;
