@@ -1,6 +1,6 @@
 #include "editor/Cast256Cipher.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -407,12 +407,15 @@ namespace {
 template <typename Op>
 std::vector<std::uint8_t> eachBlock(const std::uint8_t* data, std::size_t size, Op op)
 {
-    const std::size_t blocks = (size + Cast256Cipher::kBlockBytes - 1) / Cast256Cipher::kBlockBytes;
-    std::vector<std::uint8_t> out(blocks * Cast256Cipher::kBlockBytes, 0);
-    if (size > 0)
-        std::memcpy(out.data(), data, size);
-    for (std::size_t b = 0; b < blocks; ++b)
-        op(out.data() + b * Cast256Cipher::kBlockBytes);
+    constexpr std::size_t n = Cast256Cipher::kBlockBytes;
+    const std::size_t blocks = size / n + (size % n != 0 ? 1 : 0);
+    std::vector<std::uint8_t> out(blocks * n, 0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::uint8_t* block = out.data() + b * n;
+        const std::size_t given = std::min(n, size - b * n);
+        std::copy(data + b * n, data + b * n + given, block);
+        op(block);
+    }
     return out;
 }
 
