@@ -4,7 +4,7 @@
 //
 // This file's construction needs no window; the window operations (building
 // the views, parameter updates, read-out formats, the reset button) are in
-// APTrisectEditor.cpp.
+// APTrisectEditorWindow.cpp.
 #pragma once
 
 #include "editor/CEditorBasis.h"
@@ -27,7 +27,43 @@ public:
 
     float getSampleRate() const { return sampleRate; }
 
+    // Window half (APTrisectEditorWindow.cpp).
+    // index below 20: normalized host value; from 20 on: physical.
+    void setParameter(vst::int32 index, float value) override;
+    void sampleRateChanged(float rate) override;
+    // Per-tag formats of the numeric read-outs (value physical).
+    void getDisplayText(float value, char* text, long tag) override;
+    // Places the crossover display, the meters and the curve display at their
+    // records, then the factory's controls.
+    bool buildControls() override;
+    // Crossover display edits and the reset button, then the base.
+    void valueChanged(VSTGUI::CControl* pControl) override;
+    // Edit gestures of the crossover display arrive as kDisplayGestureBase +
+    // parameter; others as the base maps them.
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
+
+    // Gesture indices the crossover display uses for its handles.
+    static constexpr int kDisplayGestureBase = 1000;
+    // Gesture index around a band selection by click.
+    static constexpr int kBandSelectGesture = 100;
+
+    CFrequencyPlot2* getCrossoverDisplay() const { return crossoverDisplay; }
+    CVuMeterAnalogComp* getMeter(int band) const { return band >= 0 && band < 3 ? meters[band] : nullptr; }
+    CCompressPlot* getCurveDisplay() const { return curveDisplay; }
+
 protected:
+    // First record whose name equals name, ignoring case; -1 none.
+    int findRecord(const char* name) const;
+    // Band k's curve from its threshold, ratio and make-up and the global make-up.
+    void drawBandCurve(int band);
+    // BandSelect automated to the display's selected band inside the
+    // kBandSelectGesture edit.
+    void automateSelectedBand(bool bracketed);
+    // The host parameters to their defaults, in an order the crossover
+    // spacing and the band-select follow leave intact.
+    void resetAllParameters();
+
     // Tags of the named control records, refreshed at every build; -1 none.
     std::int32_t filterDisplayTag = -1;
     std::int32_t thresholdEditTags[3] = {-1, -1, -1};
@@ -38,6 +74,9 @@ protected:
     std::int32_t resetButtonTag = -1;
     std::int32_t meterTags[3] = {-1, -1, -1};
     std::int32_t curveDisplayTag = -1;
+    // Read-outs beyond the named ones: band make-up edits and crossover displays.
+    std::int32_t makeUpEditTags[3] = {-1, -1, -1};
+    std::int32_t crossoverReadoutTags[2] = {-1, -1};
     float sampleRate = 44100.0f;            // Hz, survives closing
     float curvePair[2] = {0.0f, 0.0f};      // threshold and output level of the band drawn, dB
     // Made at each build, owned by the frame.

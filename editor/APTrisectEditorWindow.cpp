@@ -1,0 +1,468 @@
+// APTrisectEditor: the window half. The crossover display, the three
+// gain-reduction meters and the compression curve display are placed at their
+// control records before the factory builds the rest; parameter changes keep
+// them in step, the crossover display's edits become parameter changes, and
+// the reset button sets every host parameter to its default.
+//
+// Threads: setParameter follows the plug-in's parameter setter (any thread);
+// everything else runs on the editor's thread.
+#include "editor/APTrisectEditor.h"
+
+#include "gui/CFrame.h"
+#include "platform/MessageBox.h"
+#include "plugin/APTrisectOpcodes.h"
+#include "plugin/COpcodesBasis.h"
+#include "views/CCompressPlot.h"
+#include "views/CFrequencyPlot.h"
+#include "views/CVuMeterAnalogComp.h"
+#include "views/GainReductionTable.h"
+#include "vst/AudioEffect.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <strings.h>
+
+using VSTGUI::CColor;
+using VSTGUI::CRect;
+
+namespace {
+
+// Bitmaps the editor's own views use.
+constexpr int kMeterOnBitmap = 1004;
+constexpr int kMeterOffBitmap = 1005;
+constexpr int kCurveBitmap = 1006;
+constexpr int kCrossoverBitmap = 1007;
+
+constexpr int kMeterStyle = 16;             // horizontal, anchored at the right edge
+constexpr int kCurvePoints = 2;
+constexpr float kGainMin = -12.0f;          // dB, range of the band gain handles
+constexpr float kGainMax = 24.0f;
+constexpr float kCurveMin = -60.0f;         // dB, both axes of the curve display
+constexpr float kCurveMax = 0.0f;
+constexpr float kCrossoverSpacing = 0.5f;   // octaves between the crossovers
+
+constexpr CColor kGridLine = {78, 59, 20, 255};
+constexpr CColor kGridBorder = {141, 115, 35, 255};
+constexpr CColor kWhite = {255, 255, 255, 255};
+constexpr CColor kGrey = {197, 197, 197, 255};
+// Behind the crossover display's scales: the display face of the artwork.
+constexpr CColor kScaleBack = {13, 12, 11, 255};
+
+// Entries of band k (0 low, 1 mid, 2 high).
+int thresholdEntry(int band) { return kLowThreshold + 5 * band; }
+int ratioEntry(int band) { return kLowRatio + 5 * band; }
+int makeUpEntry(int band) { return kLowMakeUp + 5 * band; }
+
+// A sample rate the display can take as an int (else the usual 44100 Hz).
+int usableRate(float rate)
+{
+    return std::isfinite(rate) && rate >= 1.0f && rate <= 1.0e7f ? static_cast<int>(rate) : 44100;
+}
+
+bool isUserRecord(const ControlRecord& record)
+{
+    return strcasecmp(record.type, "User") == 0;
+}
+
+CRect recordRect(const ControlRecord& r)
+{
+    CRect rect(r.x, r.y, r.x + r.width, r.y + r.height);
+    rect.normalize();
+    return rect;
+}
+
+} // namespace
+
+int APTrisectEditor::findRecord(const char* name) const
+{
+    if (!name || !m_pRecords)
+        return -1;
+    for (int i = 0; i < m_nRecords; ++i)
+        if (strcasecmp(m_pRecords[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+void APTrisectEditor::drawBandCurve(int band)
+{
+    if (!curveDisplay || !m_pOpcodes)
+        return;
+    const float threshold = m_pOpcodes->getPhysical(thresholdEntry(band));
+    const float ratio = m_pOpcodes->getPhysical(ratioEntry(band));
+    curvePair[0] = threshold;
+    curvePair[1] = ratio > 0.0f ? threshold * (1.0f - 1.0f / ratio) : 0.0f;
+    const float gain = m_pOpcodes->getPhysical(makeUpEntry(band)) + m_pOpcodes->getPhysical(kMakeUp);
+    curveDisplay->setBandCurve(curvePair, gain, band);
+}
+
+bool APTrisectEditor::buildControls()
+{
+    if (!frame)
+        return false;
+    crossoverDisplay = nullptr;
+    curveDisplay = nullptr;
+    for (auto& meter : meters)
+        meter = nullptr;
+
+    // Records the editor needs; what the description lacks is reported once.
+    std::string missing;
+    auto note = [&missing](const char* name) {
+        missing += missing.empty() ? "\"" : ", \"";
+        missing += name;
+        missing += "\"";
+    };
+    // A view of the editor's own needs a record of type "User" (the factory
+    // makes nothing for those).
+    auto viewRecord = [&](const char* name) {
+        const int i = findRecord(name);
+        if (i >= 0 && isUserRecord(m_pRecords[i]))
+            return i;
+        note(name);
+        return -1;
+    };
+    auto namedTag = [&](const char* name, bool required) {
+        const int i = findRecord(name);
+        if (i < 0 && required)
+            note(name);
+        return i;
+    };
+
+    // 1. Crossover display.
+    filterDisplayTag = viewRecord("FilterDisplay");
+    if (filterDisplayTag >= 0) {
+        auto* display = new CFrequencyPlot2(recordRect(m_pRecords[filterDisplayTag]), this, filterDisplayTag, 3,
+                                            usableRate(sampleRate), m_bitmaps.get(kCrossoverBitmap));
+        frame->addView(display);
+        crossoverDisplay = display;
+        display->setBandCount(3, true);
+        if (m_pOpcodes)
+            display->setSelectedBand(static_cast<int>(m_pOpcodes->getPhysical(kBandSelect)));
+        display->setGainRange(kGainMin, kGainMax);
+        display->setHighlightSelected(true);
+        display->setGridColours(kGridLine, kGridBorder);
+        display->setSelectedColour(kWhite);
+        display->setAltSelectedColour(kWhite);
+        display->setBandColour(kGrey);
+        display->setAltBandColour(kGrey);
+        display->setBackColour(kScaleBack);
+        // The handles' gestures name their host parameters (see beginEdit).
+        for (int slot = 0; slot < CFrequencyPlot::kNumEditTags; ++slot) {
+            const int parameter = display->getEditTag(slot);
+            if (parameter >= 0)
+                display->setEditTag(slot, kDisplayGestureBase + parameter);
+        }
+        if (m_pOpcodes) {
+            display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
+            display->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
+            display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
+            for (int band = 0; band < 3; ++band)
+                display->setBaseGain(band, m_pOpcodes->getPhysical(makeUpEntry(band)));
+        }
+    }
+
+    // 2. Gain-reduction meters, fed by the idle refresh with physical dB.
+    static const char* const meterNames[3] = {"MeterReduction1", "MeterReduction2", "MeterReduction3"};
+    for (int band = 0; band < 3; ++band) {
+        meterTags[band] = viewRecord(meterNames[band]);
+        if (meterTags[band] < 0)
+            continue;
+        ControlRecord& record = m_pRecords[meterTags[band]];
+        auto* meter = new CVuMeterAnalogComp(recordRect(record), m_bitmaps.get(kMeterOnBitmap),
+                                             m_bitmaps.get(kMeterOffBitmap), record.width, kMeterStyle);
+        frame->addView(meter);
+        meters[band] = meter;
+        meter->setPeakHold(false);
+        meter->setTable(kGainReductionTable, kGainReductionTableCount);
+        meter->setPeakParameters(0.1f, 0.1f, 1.0f);
+        meter->setValue(0.0f);
+        meter->setTransparency(true);
+        // A meter always shows its band's entry.
+        if (record.parameter < 0)
+            record.parameter = kGainReductionLow + band;
+        record.bIdleRefresh = true;
+        record.bNormalized = false;
+    }
+
+    // 3. Compression curve display.
+    curveDisplayTag = viewRecord("CompressPlot");
+    if (curveDisplayTag >= 0) {
+        auto* curves = new CCompressPlot(recordRect(m_pRecords[curveDisplayTag]), kCurvePoints,
+                                         m_bitmaps.get(kCurveBitmap));
+        curves->setRange(kCurveMin, kCurveMax, kCurveMin, kCurveMax, kWhite, kGrey);
+        frame->addView(curves);
+        curveDisplay = curves;
+        if (m_pOpcodes)
+            curves->setSelectedBand(static_cast<int>(m_pOpcodes->getPhysical(kBandSelect)));
+        for (int band = 0; band < 3; ++band)
+            drawBandCurve(band);
+    }
+
+    // 4. Tags of the numeric read-outs and of the reset button.
+    char name[32];
+    for (int k = 0; k < 3; ++k) {
+        std::snprintf(name, sizeof name, "EditThresh%d", k + 1);
+        thresholdEditTags[k] = namedTag(name, true);
+        std::snprintf(name, sizeof name, "EditAttack%d", k + 1);
+        attackEditTags[k] = namedTag(name, true);
+        std::snprintf(name, sizeof name, "EditRelease%d", k + 1);
+        releaseEditTags[k] = namedTag(name, true);
+        std::snprintf(name, sizeof name, "EditRatio%d", k + 1);
+        ratioEditTags[k] = namedTag(name, true);
+        std::snprintf(name, sizeof name, "EditMakeUp%d", k + 1);
+        makeUpEditTags[k] = namedTag(name, false);
+    }
+    for (int k = 0; k < 2; ++k) {
+        std::snprintf(name, sizeof name, "DisplayCrossover%d", k + 1);
+        crossoverReadoutTags[k] = namedTag(name, false);
+    }
+    gainEditTag = namedTag("EditGain", true);
+    resetButtonTag = namedTag("ButtonGlobalReset", true);
+
+    // 5. The views at their records' positions.
+    if (filterDisplayTag >= 0)
+        m_ppControls[filterDisplayTag] = crossoverDisplay;
+    for (int band = 0; band < 3; ++band)
+        if (meterTags[band] >= 0)
+            m_ppControls[meterTags[band]] = meters[band];
+    if (curveDisplayTag >= 0)
+        m_ppControls[curveDisplayTag] = curveDisplay;
+
+    if (!missing.empty()) {
+        const std::string text = "The UI description has no control " + missing +
+                                 " (views need the type User); the editor works without them.";
+        platform::messageBox(kMessageCaption, text.c_str());
+    }
+
+    // 6. The factory's controls, tooltips and values.
+    const bool built = CEditorBasis::buildControls();
+
+    // 7. The gain-reduction entries start at 0 dB.
+    if (m_pOpcodes)
+        for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
+            m_pOpcodes->setPhysical(i, 0.0f);
+    return built;
+}
+
+void APTrisectEditor::setParameter(vst::int32 index, float value)
+{
+    if (!m_bBuilt || !m_pOpcodes)
+        return;
+    switch (index) {
+    case kSolo:
+        CEditorBasis::setParameter(index, value);
+        if (crossoverDisplay)
+            crossoverDisplay->setSolo(value != 0.0f);
+        return;
+    case kMakeUp:
+        for (int band = 0; band < 3; ++band)
+            drawBandCurve(band);
+        break;
+    case kBandSelect: {
+        const int band = static_cast<int>(value * 2.0f);
+        if (curveDisplay) {
+            curveDisplay->setSelectedBand(band);
+            curveDisplay->setDirty(true);
+        }
+        if (crossoverDisplay) {
+            crossoverDisplay->setSelectedBand(band);
+            crossoverDisplay->setDirty(true);
+        }
+        // The band buttons follow too.
+        break;
+    }
+    case kCrossoverFreq1:
+    case kCrossoverFreq2: {
+        // A crossover parameter is at least 5 octaves: a value up to 1 is normalized.
+        const float f = value <= 1.0f ? m_pOpcodes->denormalize(index, value) : value;
+        const int handle = index - kCrossoverFreq1 + 1;
+        if (crossoverDisplay && crossoverDisplay->getFrequency(handle) != f) {
+            // The display keeps its crossovers half an octave apart: move the
+            // other one first where this one would push against it.
+            if (handle == 1 && f > crossoverDisplay->getFrequency(2) - kCrossoverSpacing)
+                crossoverDisplay->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
+            else if (handle == 2 && f < crossoverDisplay->getFrequency(1) + kCrossoverSpacing)
+                crossoverDisplay->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
+            crossoverDisplay->setFrequency(handle, f);
+        }
+        // The crossover knobs and read-outs follow too.
+        break;
+    }
+    case kLowThreshold:
+    case kLowRatio:
+        drawBandCurve(0);
+        break;
+    case kMidThreshold:
+    case kMidRatio:
+        drawBandCurve(1);
+        break;
+    case kHighThreshold:
+    case kHighRatio:
+        drawBandCurve(2);
+        break;
+    case kLowMakeUp:
+    case kMidMakeUp:
+    case kHighMakeUp: {
+        const int band = (index - kLowMakeUp) / 5;
+        if (crossoverDisplay)
+            crossoverDisplay->setBaseGain(band, m_pOpcodes->getPhysical(index));
+        drawBandCurve(band);
+        break;
+    }
+    case kGainReductionLow:
+    case kGainReductionMid:
+    case kGainReductionHigh:
+        if (CVuMeterAnalogComp* meter = meters[index - kGainReductionLow])
+            meter->setValue(value);
+        return;
+    default:
+        break;
+    }
+    CEditorBasis::setParameter(index, value);
+}
+
+void APTrisectEditor::automateSelectedBand(bool bracketed)
+{
+    if (!crossoverDisplay || !effect)
+        return;
+    const int band = crossoverDisplay->getSelectedBand();
+    if (band < 0)
+        return;
+    if (bracketed && frame)
+        frame->beginEdit(kBandSelectGesture);
+    effect->setParameterAutomated(kBandSelect, static_cast<float>(band) * 0.5f);
+    if (bracketed && frame)
+        frame->endEdit(kBandSelectGesture);
+}
+
+void APTrisectEditor::resetAllParameters()
+{
+    if (!effect || !m_pOpcodes)
+        return;
+    auto reset = [this](int i) { effect->setParameterAutomated(i, m_pOpcodes->getNormalizedDefault(i)); };
+    for (int i = 0; i < m_nVstParameters; ++i) {
+        if (i == kCrossoverFreq1) {
+            // Each crossover is kept half an octave from the other as it is
+            // set: move first the one that makes room for the other.
+            const bool upperFirst = m_pOpcodes->getRecord(kCrossoverFreq1) &&
+                                    m_pOpcodes->getRecord(kCrossoverFreq1)->defaultValue + kCrossoverSpacing >
+                                        m_pOpcodes->getPhysical(kCrossoverFreq2);
+            reset(upperFirst ? kCrossoverFreq2 : kCrossoverFreq1);
+            reset(upperFirst ? kCrossoverFreq1 : kCrossoverFreq2);
+        } else if (i != kBandSelect && i != kCrossoverFreq2) {
+            reset(i);
+        }
+    }
+    // Last: a changed band parameter selects its band.
+    if (kBandSelect < m_nVstParameters)
+        reset(kBandSelect);
+}
+
+void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
+{
+    if (!pControl || !effect)
+        return;
+    const long tag = pControl->getTag();
+
+    if (tag >= 0 && tag == resetButtonTag) {
+        resetAllParameters();
+        return;
+    }
+
+    if (crossoverDisplay && pControl == crossoverDisplay && tag == filterDisplayTag && m_pOpcodes) {
+        const int code = crossoverDisplay->takeChange();
+        const int d = code & 0xF;
+        if (code & CFrequencyPlot::kChangeGain) {
+            if (d <= 2) {
+                const int entry = makeUpEntry(d);
+                effect->setParameterAutomated(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
+            }
+            if (m_pOpcodes->getPhysical(kBandSelect) != static_cast<float>(crossoverDisplay->getSelectedBand()))
+                automateSelectedBand(false);
+        } else if (code & CFrequencyPlot::kChangeFrequency) {
+            if (d == 1 || d == 2) {
+                const int entry = kCrossoverFreq1 + d - 1;
+                effect->setParameterAutomated(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
+            }
+        } else if (code & CFrequencyPlot::kChangeSelected) {
+            automateSelectedBand(true);
+        }
+        if (code & 0xA0)
+            automateSelectedBand(true);
+    }
+
+    CEditorBasis::valueChanged(pControl);
+
+    // A group member shows the table's value again: clicking the member that
+    // is already on changes no parameter, and so brings no update.
+    if (tag >= 0 && tag < m_nRecords && m_pOpcodes) {
+        const ControlRecord& record = m_pRecords[tag];
+        if (record.groupValue >= 0 && record.parameter >= 0) {
+            const int p = boundParameter(static_cast<int>(tag));
+            CEditorBasis::setParameter(p, m_pOpcodes->getNormalized(p));
+        }
+    }
+}
+
+void APTrisectEditor::getDisplayText(float value, char* text, long tag)
+{
+    if (!text)
+        return;
+    std::snprintf(text, kTextBytes, "%.1f", value);
+    if (tag < 0)
+        return;
+    auto among = [tag](const std::int32_t* tags, int n) {
+        for (int i = 0; i < n; ++i)
+            if (tags[i] == tag)
+                return true;
+        return false;
+    };
+    if (among(thresholdEditTags, 3) || tag == gainEditTag || among(makeUpEditTags, 3)) {
+        std::snprintf(text, kTextBytes, "%.2f dB", value);
+    } else if (among(attackEditTags, 3)) {
+        std::snprintf(text, kTextBytes, "%.2f ms", value);
+    } else if (among(ratioEditTags, 3)) {
+        std::snprintf(text, kTextBytes, "%.2f", value);
+    } else if (among(releaseEditTags, 3)) {
+        if (value < 100.0f)
+            std::snprintf(text, kTextBytes, "%.2f ms", value);
+        else if (value < 1000.0f)
+            std::snprintf(text, kTextBytes, "%.1f ms", value);
+        else
+            std::snprintf(text, kTextBytes, "%d ms", static_cast<int>(value + 0.5f));
+    } else if (among(crossoverReadoutTags, 2)) {
+        // The crossovers are octaves (log2 Hz).
+        const float hz = std::exp2(value);
+        if (hz < 999.5f)
+            std::snprintf(text, kTextBytes, "%.0f Hz", hz);
+        else
+            std::snprintf(text, kTextBytes, "%.2f kHz", hz / 1000.0f);
+    }
+}
+
+void APTrisectEditor::sampleRateChanged(float rate)
+{
+    sampleRate = rate;
+    if (m_bBuilt && crossoverDisplay)
+        crossoverDisplay->setSampleRate(usableRate(rate));
+}
+
+void APTrisectEditor::beginEdit(long index)
+{
+    if (index == kBandSelectGesture)
+        VSTGUI::AEffGUIEditor::beginEdit(index);
+    else if (index >= kDisplayGestureBase && index < kDisplayGestureBase + m_nVstParameters)
+        VSTGUI::AEffGUIEditor::beginEdit(index - kDisplayGestureBase);
+    else
+        CEditorBasis::beginEdit(index);
+}
+
+void APTrisectEditor::endEdit(long index)
+{
+    if (index == kBandSelectGesture)
+        VSTGUI::AEffGUIEditor::endEdit(index);
+    else if (index >= kDisplayGestureBase && index < kDisplayGestureBase + m_nVstParameters)
+        VSTGUI::AEffGUIEditor::endEdit(index - kDisplayGestureBase);
+    else
+        CEditorBasis::endEdit(index);
+}
