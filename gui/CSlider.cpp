@@ -68,13 +68,18 @@ void CSlider::computeHandleSize()
         heightControl = pHandle->getHeight();
         return;
     }
-    // Drawn handle: what the travel leaves of the slider, at least a grip's size.
+    // Drawn handle: what the travel leaves of the slider, at least a grip's
+    // size; the travel shrinks when the grip would run off the end.
+    const CCoord extent = horizontal() ? size.width() : size.height();
+    const CCoord start = horizontal() ? offsetHandle.h : offsetHandle.v;
+    const CCoord grip = std::max(kMinDrawnHandle, extent - start - rangeHandle);
+    rangeHandle = std::max<CCoord>(0, std::min(rangeHandle, extent - start - grip));
     if (horizontal()) {
-        widthControl = std::max(kMinDrawnHandle, size.width() - offsetHandle.h - rangeHandle);
+        widthControl = grip;
         heightControl = size.height();
     } else {
         widthControl = size.width();
-        heightControl = std::max(kMinDrawnHandle, size.height() - offsetHandle.v - rangeHandle);
+        heightControl = grip;
     }
 }
 

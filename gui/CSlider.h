@@ -3,7 +3,9 @@
 // minimum lies (kLeft or kRight, kTop or kBottom; CControlStyles.h).
 //
 // The handle's top-left corner travels from offsetHandle (relative to the
-// slider's top-left corner) over rangeHandle pixels. With free click (the
+// slider's top-left corner) over rangeHandle pixels. Without a handle bitmap
+// a grip is drawn in what the travel leaves (at least 10 pixels; the travel
+// shrinks to keep it inside). With free click (the
 // default) a press anywhere centres the handle under the pointer and drags it
 // from there; without, only a press on the handle drags it. Shift drags, the
 // wheel and the arrow keys step finer by the zoom factor. Control plus left

@@ -143,6 +143,18 @@ TEST(Slider, WheelAndControlClick)
     EXPECT_EQ(join(p.events()), "begin 3 | value 3 0.800 | end 3");
 }
 
+TEST(Slider, DrawnGripStaysInside)
+{
+    // No handle bitmap and the whole width as travel: the grip keeps 10 pixels.
+    Panel p;
+    auto* s = new CHorizontalSlider(CRect(10, 50, 110, 70), nullptr, 0, 10, 110, nullptr, nullptr);
+    p->addView(s);
+    s->setValue(1.0f);
+    EXPECT_EQ(s->getHandleRect(), CRect(100, 50, 110, 70));
+    s->setValue(0.0f);
+    EXPECT_EQ(s->getHandleRect(), CRect(10, 50, 20, 70));
+}
+
 TEST(Slider, BackgroundFromTheBackOffset)
 {
     // The slider shows the part of a window-sized background under itself.
