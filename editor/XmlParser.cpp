@@ -239,6 +239,7 @@ void XmlParser::readParameter(const char** a)
     }
     if (r.friendlyName[0] == '\0')
         copyText(r.friendlyName, r.name);
+    r.nTracks = std::min(r.nTracks, kMaxTracks);
 
     storeParameter(r);
     const std::string base = r.name;

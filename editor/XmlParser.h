@@ -31,6 +31,8 @@ class XmlParser : public ExpatParser {
 public:
     // Warning printed to standard output for a control naming an unknown parameter.
     static constexpr const char* kParameterNotFound = "\nWarning: Parameter \"%s\" not found!\n";
+    // Most tracks a parameter element may ask for; more are cut to this.
+    static constexpr std::int32_t kMaxTracks = 128;
 
     XmlParser();
     ~XmlParser() override;

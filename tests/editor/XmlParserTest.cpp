@@ -122,6 +122,15 @@ TEST(XmlParser, TrackCopiesAreConsecutiveAndBoundToTheirControl)
     EXPECT_EQ(params[3].controlIndex, 2); // ModeB came last
 }
 
+TEST(XmlParser, TrackCountIsBounded)
+{
+    XmlParser p;
+    p.parse(R"(<parameters><p name="Many" nTracks="2000000000"/></parameters>)");
+    ASSERT_EQ(p.getParameterCount(), XmlParser::kMaxTracks);
+    EXPECT_STREQ(p.getParameters().back().name, "Many127");
+    EXPECT_EQ(p.getParameters().back().nTracks, XmlParser::kMaxTracks);
+}
+
 TEST(XmlParser, SortsByStyleKeepingTextOrderWithinAStyle)
 {
     XmlParser p;
