@@ -2,6 +2,8 @@
 // (not premultiplied). An aggregate: CColor c = {255, 0, 0, 255};
 #pragma once
 
+#include <ostream>
+
 namespace VSTGUI {
 
 struct CColor {
@@ -16,6 +18,13 @@ struct CColor {
     }
     bool operator!=(const CColor& o) const { return !(*this == o); }
 };
+
+// "(red, green, blue, alpha)", for logs and test failures.
+inline std::ostream& operator<<(std::ostream& out, const CColor& c)
+{
+    return out << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ", "
+               << int(c.alpha) << ')';
+}
 
 inline constexpr CColor MakeCColor(unsigned char red = 0, unsigned char green = 0,
                                    unsigned char blue = 0, unsigned char alpha = 255)

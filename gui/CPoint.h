@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 namespace VSTGUI {
 
@@ -32,5 +33,11 @@ struct CPoint {
     union { CCoord h; CCoord x; };
     union { CCoord v; CCoord y; };
 };
+
+// "(h, v)", for logs and test failures.
+inline std::ostream& operator<<(std::ostream& out, const CPoint& p)
+{
+    return out << '(' << p.h << ", " << p.v << ')';
+}
 
 } // namespace VSTGUI

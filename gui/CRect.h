@@ -111,4 +111,10 @@ struct CRect {
 
 inline bool CPoint::isInside(const CRect& r) const { return r.pointInside(*this); }
 
+// "(left, top, right, bottom)", for logs and test failures.
+inline std::ostream& operator<<(std::ostream& out, const CRect& r)
+{
+    return out << '(' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ')';
+}
+
 } // namespace VSTGUI
