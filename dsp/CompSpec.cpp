@@ -52,10 +52,15 @@ void CompSpec::reset()
 
 void CompSpec::processBands(float** bandFrames)
 {
-    for (int b = 0; b < bands; ++b) {
-        Compress& c = *compressors[b];
-        c.processFrames(bandFrames[b], blockLength);
-        if (!c.isFinite())
-            c.reset();
+    if (bands == 3 && Compress::canRunTogether(*compressors[0], *compressors[1], *compressors[2])) {
+        Compress* const c[3] = {compressors[0].get(), compressors[1].get(), compressors[2].get()};
+        Compress::processTogether(c, bandFrames, blockLength);
+    } else {
+        for (int b = 0; b < bands; ++b)
+            compressors[b]->processFrames(bandFrames[b], blockLength);
     }
+    // A non-finite input leaves non-finite detector or gain state: start over.
+    for (auto& c : compressors)
+        if (!c->isFinite())
+            c->reset();
 }

@@ -240,44 +240,184 @@ void Compress::chunk(float* x, int n)
     currentGain = cur;
     holdCounter = hold;
 
-    // Look-ahead: the frame of L - 1 samples ago times gain and make-up.
+    applyGain(x, n, gain, 1);
+}
+
+// Look-ahead: the frame of L - 1 samples ago times gain and make-up; the gain
+// of frame k is gain[stride * k].
+void Compress::applyGain(float* x, int n, const float* gain, int stride)
+{
     using stereo::F2;
-    using stereo::v2f;
     using stereo::v4f;
     const int d = delayLength - 1;
     const float mk = makeUpGain;
     const v4f mk4 = stereo::splat4(mk);
     const F2 mk2 = stereo::pairF2(mk, mk);
     float* ring = delayLine.data();
-    i = 0;
+    int i = 0;
     while (i < n) {
         const int run = d > 0 ? std::min(n - i, d - writeIndex) : n - i;
         float* r = d > 0 ? ring + 2 * writeIndex : nullptr;
         float* io = x + 2 * i;
-        const float* g = gain + i;
+        const float* g = gain + stride * i;
         int k = 0;
         if (r) {
             for (; k + 2 <= run; k += 2) {
                 const v4f in = stereo::load4(io + 2 * k);
                 const v4f delayed = stereo::load4(r + 2 * k);
                 stereo::store4(r + 2 * k, in);
-                const v2f gg = stereo::load(g + k);
-                const v4f g4 = __builtin_shufflevector(gg, gg, 0, 0, 1, 1);
+                const float g0 = g[stride * k], g1 = g[stride * (k + 1)];
+                const v4f g4 = {g0, g0, g1, g1};
                 stereo::store4(io + 2 * k, delayed * g4 * mk4);
             }
             for (; k < run; ++k) {
                 const F2 in = stereo::loadF2(io + 2 * k);
                 const F2 delayed = stereo::loadF2(r + 2 * k);
                 stereo::storeF2(r + 2 * k, in);
-                stereo::storeF2(io + 2 * k, delayed * stereo::pairF2(g[k], g[k]) * mk2);
+                stereo::storeF2(io + 2 * k, delayed * stereo::pairF2(g[stride * k], g[stride * k]) * mk2);
             }
             writeIndex += run;
             if (writeIndex == d)
                 writeIndex = 0;
         } else {
             for (; k < run; ++k)
-                stereo::storeF2(io + 2 * k, stereo::loadF2(io + 2 * k) * stereo::pairF2(g[k], g[k]) * mk2);
+                stereo::storeF2(io + 2 * k, stereo::loadF2(io + 2 * k) * stereo::pairF2(g[stride * k], g[stride * k]) * mk2);
         }
         i += run;
     }
+}
+
+bool Compress::canRunTogether(const Compress& a, const Compress& b, const Compress& c)
+{
+    for (const Compress* k : {&b, &c})
+        if (k->sampleCounter != a.sampleCounter || k->interval != a.interval || k->holdLength != a.holdLength)
+            return false;
+    return true;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Frame power as framePower(), stored at power[4 * i] for frame i.
+inline void framePowerStrided(const float* x, float* power, int n)
+{
+    const __m128 floor = _mm_set1_ps(1e-6f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128 a = _mm_and_ps(_mm_loadu_ps(x + 2 * i), magnitude);
+        const __m128 m = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(a, a, 0xb1), a), floor);
+        const __m128 p = _mm_mul_ps(m, m);
+        _mm_store_ss(power + 4 * i, p);
+        _mm_store_ss(power + 4 * i + 4, _mm_movehl_ps(p, p));
+    }
+    for (; i < n; ++i) {
+        const float m = std::max(std::max(1e-6f, std::fabs(x[2 * i])), std::fabs(x[2 * i + 1]));
+        power[4 * i] = m * m;
+    }
+}
+
+inline __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// One frame of the three bands' ballistics (lane b for band b), the law of chunk().
+struct Ballistics3 {
+    __m128 cur;
+    __m128i hold;
+    __m128i holdLen;
+
+    inline __m128 step(__m128 tgt, __m128 ac, __m128 rc, __m128 attackStep, __m128 releaseStep)
+    {
+        const __m128 attack = _mm_cmpgt_ps(cur, tgt);
+        const __m128i heldI = _mm_cmplt_epi32(hold, holdLen);
+        const __m128 moving = _mm_andnot_ps(_mm_castsi128_ps(heldI), _mm_castsi128_ps(_mm_set1_epi32(-1)));
+        const __m128 release = _mm_andnot_ps(attack, moving);
+        const __m128 coef = select(attack, ac, select(release, rc, _mm_set1_ps(1.0f)));
+        const __m128 step = select(attack, attackStep, _mm_and_ps(release, releaseStep));
+        cur = _mm_add_ps(_mm_mul_ps(coef, cur), step);
+        hold = _mm_andnot_si128(_mm_castps_si128(attack), _mm_sub_epi32(hold, heldI));
+        return cur;
+    }
+};
+
+} // namespace
+#endif
+
+void Compress::processTogether(Compress* const c[3], float* const frames[3], int count)
+{
+#if defined(__SSE2__)
+    alignas(16) float power[4 * kChunk];
+    alignas(16) float gain[4 * kChunk];
+    alignas(16) float lane[4];
+    auto gather = [&](float Compress::*member, float spare) {
+        return _mm_setr_ps(c[0]->*member, c[1]->*member, c[2]->*member, spare);
+    };
+    auto scatter = [&](float Compress::*member, __m128 v) {
+        _mm_store_ps(lane, v);
+        for (int b = 0; b < 3; ++b)
+            c[b]->*member = lane[b];
+    };
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 dc = gather(&Compress::detectorCoef, 0.0f);
+    const __m128 dcIn = _mm_sub_ps(one, dc);
+    const int interval = c[0]->interval;
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = std::min(kChunk, count - start);
+        for (int b = 0; b < 3; ++b)
+            framePowerStrided(frames[b] + 2 * start, power + b, n);
+        for (int i = 0; i < n; ++i)
+            power[4 * i + 3] = 1e-6f;
+
+        __m128 sp = gather(&Compress::smoothedPower, 1e-6f);
+        __m128 ip = gather(&Compress::intervalPeak, 1e-6f);
+        Ballistics3 g{gather(&Compress::currentGain, 1.0f),
+                      _mm_setr_epi32(c[0]->holdCounter, c[1]->holdCounter, c[2]->holdCounter, 0),
+                      _mm_setr_epi32(c[0]->holdLength, c[1]->holdLength, c[2]->holdLength, 1)};
+        int counter = c[0]->sampleCounter;
+        int i = 0;
+        while (i < n) {
+            const int end = i + std::min(n - i, std::max(0, interval - counter));
+            counter += end - i;
+            const __m128 tgt = gather(&Compress::targetGain, 1.0f);
+            const __m128 ac = gather(&Compress::attackCoef, 0.0f);
+            const __m128 rc = gather(&Compress::releaseCoef, 0.0f);
+            const __m128 attackStep = _mm_mul_ps(_mm_sub_ps(one, ac), tgt);
+            const __m128 releaseStep = _mm_mul_ps(_mm_sub_ps(one, rc), tgt);
+            for (; i < end; ++i) {
+                const __m128 p = _mm_load_ps(power + 4 * i);
+                sp = _mm_add_ps(_mm_mul_ps(dcIn, p), _mm_mul_ps(dc, sp));
+                ip = _mm_max_ps(p, ip);
+                _mm_store_ps(gain + 4 * i, g.step(tgt, ac, rc, attackStep, releaseStep));
+            }
+            if (i < n) {
+                // Gain computation for the three bands, then the ballistics
+                // towards the new targets.
+                const __m128 p = _mm_load_ps(power + 4 * i);
+                scatter(&Compress::smoothedPower, _mm_add_ps(_mm_mul_ps(dcIn, p), _mm_mul_ps(dc, sp)));
+                scatter(&Compress::intervalPeak, _mm_max_ps(p, ip));
+                for (int b = 0; b < 3; ++b)
+                    c[b]->computeGain();
+                sp = gather(&Compress::smoothedPower, 1e-6f);
+                ip = gather(&Compress::intervalPeak, 1e-6f);
+                counter = 1;
+                const __m128 t = gather(&Compress::targetGain, 1.0f);
+                _mm_store_ps(gain + 4 * i, g.step(t, ac, rc, _mm_mul_ps(_mm_sub_ps(one, ac), t),
+                                                  _mm_mul_ps(_mm_sub_ps(one, rc), t)));
+                ++i;
+            }
+        }
+        scatter(&Compress::smoothedPower, sp);
+        scatter(&Compress::intervalPeak, ip);
+        scatter(&Compress::currentGain, g.cur);
+        alignas(16) int holds[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(holds), g.hold);
+        for (int b = 0; b < 3; ++b) {
+            c[b]->holdCounter = holds[b];
+            c[b]->sampleCounter = counter;
+            c[b]->applyGain(frames[b] + 2 * start, n, gain + b, 4);
+        }
+    }
+#else
+    for (int b = 0; b < 3; ++b)
+        c[b]->processFrames(frames[b], count);
+#endif
 }

@@ -28,6 +28,11 @@ public:
     // Interleaved stereo frames (a mono band in the left lane), in place.
     void processFrames(float* frames, int count);
     void reset();
+    // Three compressors of one bank, each on its band (count interleaved
+    // frames, in place), their ballistics side by side in one register: the
+    // same results as processFrames() on each. Needs canRunTogether().
+    static void processTogether(Compress* const compressors[3], float* const frames[3], int count);
+    static bool canRunTogether(const Compress& a, const Compress& b, const Compress& c);
     int getDelay() const { return delayLength - 1; }
     // Gain applied now, in dB (<= 0 while compressing).
     float readGainReductionDb();
@@ -56,6 +61,7 @@ private:
     float timeCoefficient(float ms) const;
     void computeGain();
     void chunk(float* frames, int count);
+    void applyGain(float* frames, int count, const float* gain, int stride);
 
     std::vector<float> delayLine; // L - 1 interleaved frames, oldest at writeIndex
     float sampleRate;
