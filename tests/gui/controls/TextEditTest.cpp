@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -165,6 +166,55 @@ TEST(TextEdit, TextIsBoundedAndUnknownKeysPassOn)
     p.edit->setTextEditConvert(static_cast<CTextEdit::EditConvert>(nullptr));
     p.key(0, vst::VKEY_RETURN);
     EXPECT_EQ(std::strlen(p.edit->getText()), static_cast<std::size_t>(CParamDisplay::kTextSize - 1));
+}
+
+// Whole characters of UTF-8 only, and offsets on their boundaries.
+bool validUtf8(const std::string& s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+bool onBoundary(const std::string& s, long offset)
+{
+    return offset >= 0 && static_cast<std::size_t>(offset) <= s.size() &&
+           (static_cast<std::size_t>(offset) == s.size() ||
+            (static_cast<unsigned char>(s[static_cast<std::size_t>(offset)]) & 0xC0) != 0x80);
+}
+
+TEST(TextEdit, RandomKeysKeepTheTextWhole)
+{
+    const long characters[] = {'a', '7', ' ', 0x00E9, 0x20AC, 0x1F600};
+    const unsigned char keys[] = {vst::VKEY_BACK, vst::VKEY_DELETE, vst::VKEY_LEFT, vst::VKEY_RIGHT,
+                                  vst::VKEY_HOME, vst::VKEY_END};
+    std::mt19937 random(5);
+    EditPanel p;
+    p.open();
+    for (int i = 0; i < 5000; ++i) {
+        const unsigned char shift = (random() % 3 == 0) ? vst::MODIFIER_SHIFT : 0;
+        if (random() % 2)
+            p.key(characters[random() % std::size(characters)], 0, shift);
+        else
+            p.key(0, keys[random() % std::size(keys)], shift);
+        const std::string& t = p.edit->getEditText();
+        ASSERT_TRUE(validUtf8(t)) << "after key " << i;
+        ASSERT_LE(t.size(), static_cast<std::size_t>(CParamDisplay::kTextSize - 1));
+        ASSERT_TRUE(onBoundary(t, p.edit->getCaret())) << "caret " << p.edit->getCaret() << " after key " << i;
+        ASSERT_TRUE(onBoundary(t, p.edit->getSelectionAnchor())) << "after key " << i;
+        if (i % 500 == 0)
+            p->renderImage();       // drawing the field with any text
+    }
+    p.key(0, vst::VKEY_RETURN);
+    EXPECT_TRUE(validUtf8(p.edit->getText()));
 }
 
 TEST(TextEdit, ValueToTextDecidesTheShownText)
