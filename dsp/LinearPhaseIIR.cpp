@@ -231,7 +231,11 @@ __attribute__((target("avx"), flatten)) void splitAvx(StereoCascade<S>& bw, Ster
     splitKernel<S>(bw, fw, job);
 }
 
-const bool hasAvx = __builtin_cpu_supports("avx");
+// Static initialisation may run before the compiler's own CPU detection.
+const bool hasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
 
 #endif
 
