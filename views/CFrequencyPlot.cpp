@@ -436,7 +436,10 @@ void CFrequencyPlot::formatReadout(int i, const float* gainValues, const CPoint*
         std::snprintf(readoutText, sizeof readoutText, " %4.1f dB", gainValues[i]);
         anchor = gainPointsShown[i];
     } else if (i >= n && i <= 2 * n) {
-        const double f = std::exp2(frequencies[static_cast<std::size_t>(i - n)]);
+        // Octaves are floats: 1000 Hz comes back as 999.9999 Hz; a thousandth
+        // of a hertz is below anything the texts show.
+        const double f =
+            std::round(std::exp2(frequencies[static_cast<std::size_t>(i - n)]) * 1000.0) / 1000.0;
         if (f >= 1000.0)
             std::snprintf(readoutText, sizeof readoutText, " %2.1f kHz", f / 1000.0);
         else
