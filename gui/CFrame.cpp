@@ -372,13 +372,16 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons)
     if (mouseObserver)
         mouseObserver->onMouseDown(this, where);
     remember();
+    focusTakenByPress = false;
     CMouseEventResult result = kMouseEventNotHandled;
     if (pModalView) {
         CView* modal = pModalView;
         modal->remember();
         if (modal->isVisible() && modal->getMouseEnabled() && modal->hitTest(where, buttons)) {
-            if (!dynamic_cast<CViewContainer*>(modal))
+            if (!dynamic_cast<CViewContainer*>(modal)) {
                 setFocusView(modal->getWantsFocus() ? modal : nullptr);
+                focusTakenByPress = modal->getWantsFocus();
+            }
             CPoint p = where;
             result = modal->onMouseDown(p, buttons);
             if (result == kMouseEventHandled && isChild(modal))
@@ -388,7 +391,9 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons)
     } else {
         result = CViewContainer::onMouseDown(where, buttons);
     }
-    if (result != kMouseEventHandled && result != kMouseDownEventHandledButDontNeedMovedOrUpEvents)
+    // A press on nothing that wants the focus takes it away.
+    if (result != kMouseEventHandled && result != kMouseDownEventHandledButDontNeedMovedOrUpEvents &&
+        !focusTakenByPress)
         setFocusView(nullptr);
     forget();
     return result;

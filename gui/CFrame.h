@@ -145,6 +145,7 @@ private:
     long currentButtons = 0;
     bool windowHasFocus = false;
     bool inIdle = false;
+    bool focusTakenByPress = false;     // a view that wants the focus was pressed
 
     friend class CViewContainer;
     friend class CView;

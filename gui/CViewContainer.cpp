@@ -233,8 +233,10 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const long& buttons
             continue;
         CFrame* frame = getFrame();
         const bool leaf = dynamic_cast<CViewContainer*>(child) == nullptr;
-        if (frame && leaf)
+        if (frame && leaf) {
             frame->setFocusView(child->getWantsFocus() ? child : nullptr);
+            frame->focusTakenByPress = child->getWantsFocus();
+        }
         child->remember();
         CPoint p = local;
         const CMouseEventResult result = child->onMouseDown(p, buttons);

@@ -255,6 +255,16 @@ TEST_F(Routing, ClickGivesKeyboardFocusToViewsThatWantIt)
                         "below unfocus", "inner focus", "inner unfocus"}));
 }
 
+TEST_F(Routing, ViewThatWantsFocusGetsItEvenWithoutTakingThePress)
+{
+    below->setWantsFocus(true);
+    below->downAnswer = kMouseEventNotHandled;
+    press(20, 20);
+    EXPECT_EQ(frame->getFocusView(), below);
+    press(190, 190);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+}
+
 TEST_F(Routing, RemovingTheFocusViewTakesTheFocusAway)
 {
     below->setWantsFocus(true);

@@ -159,6 +159,57 @@ TEST_F(X11Window, ClickedFocusViewTakesTypedKeys)
     frame->forget();
 }
 
+TEST_F(X11Window, KeysArriveWithVirtualCodesCharactersAndModifiers)
+{
+    // Records every key as "virt/character/modifier".
+    class KeyProbe : public CView {
+    public:
+        using CView::CView;
+        long onKeyDown(VstKeyCode& key) override
+        {
+            keys.push_back(std::to_string(key.virt) + "/" + std::to_string(key.character) + "/" +
+                           std::to_string(key.modifier));
+            return 1;
+        }
+        std::vector<std::string> keys;
+    };
+    auto* frame = new CFrame(CRect(0, 0, kWidth, kHeight), host->handle(), &editor);
+    ASSERT_TRUE(frame->isOpen());
+    auto* probe = new KeyProbe(CRect(0, 0, 50, 50));
+    probe->setWantsFocus(true);
+    frame->addView(probe);
+    idleUntil(frame, [] { return false; }, 100);
+    const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
+    int x = 0, y = 0;
+    host->toScreen(own, 10, 10, x, y);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+    ASSERT_TRUE(idleUntil(frame, [&] { return frame->getFocusView() == probe; }));
+    ASSERT_TRUE(xdotool("key --delay 20 Return Escape BackSpace Left shift+A ctrl+z KP_5 F3"));
+    const std::vector<std::string> expected = {
+        std::to_string(vst::VKEY_RETURN) + "/0/0",
+        std::to_string(vst::VKEY_ESCAPE) + "/0/0",
+        std::to_string(vst::VKEY_BACK) + "/0/0",
+        std::to_string(vst::VKEY_LEFT) + "/0/0",
+        "0/65/" + std::to_string(vst::MODIFIER_SHIFT),
+        "0/122/" + std::to_string(vst::MODIFIER_COMMAND),
+        std::to_string(vst::VKEY_NUMPAD5) + "/53/0",
+        std::to_string(vst::VKEY_F3) + "/0/0",
+    };
+    // Modifier and lock keys that xdotool presses on the way come as well: leave them out.
+    auto withoutModifierKeys = [&] {
+        std::vector<std::string> out;
+        for (const std::string& k : probe->keys) {
+            const int virt = std::stoi(k);
+            if (virt != vst::VKEY_SHIFT && virt != vst::VKEY_CONTROL && virt != vst::VKEY_NUMLOCK)
+                out.push_back(k);
+        }
+        return out;
+    };
+    EXPECT_TRUE(idleUntil(frame, [&] { return withoutModifierKeys().size() >= expected.size(); }));
+    EXPECT_EQ(withoutModifierKeys(), expected);
+    frame->forget();
+}
+
 TEST_F(X11Window, WheelButtonsReachTheViewUnderThePointer)
 {
     auto* frame = new CFrame(CRect(0, 0, kWidth, kHeight), host->handle(), &editor);
