@@ -1,7 +1,9 @@
 // Processes a fixed amount of audio, for instruction counts under callgrind.
 //   dsp_drive loud|silent [seconds] [rate] [block]
-// Count only inside the processing call, then divide by the printed frame count:
-//   valgrind --tool=callgrind --toggle-collect='CAlgoBasis::process*' dsp_drive loud 10
+// Read the inclusive count of CAlgoBasis::process and divide by the printed
+// frame count:
+//   valgrind --tool=callgrind --callgrind-out-file=cg.out dsp_drive loud 12
+//   callgrind_annotate --inclusive=yes cg.out | grep 'CAlgoBasis::process('
 #include "BenchSignal.h"
 
 #include "dsp/APTrisectAlgo.h"
