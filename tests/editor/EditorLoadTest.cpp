@@ -99,9 +99,16 @@ TEST(EditorLoad, InitFromDescriptionDefinesTheParameterSet)
     for (int i = 0; i < kNumTableEntries; ++i)
         EXPECT_EQ(table.getRecord(i)->index, i);
 
-    // The window's size is the background's; the bitmaps wait for the window.
-    EXPECT_EQ(editor.editorRect().right, 900);
-    EXPECT_EQ(editor.editorRect().bottom, 560);
+    // The window's size is the background's, and it fits a 1366 x 768 screen;
+    // the bitmaps wait for the window.
+    VSTGUI::CBitmap background(VSTGUI::CResourceDescription(1001));
+    ASSERT_TRUE(background.isLoaded());
+    EXPECT_EQ(editor.editorRect().left, 0);
+    EXPECT_EQ(editor.editorRect().top, 0);
+    EXPECT_EQ(editor.editorRect().right, background.getWidth());
+    EXPECT_EQ(editor.editorRect().bottom, background.getHeight());
+    EXPECT_LE(editor.editorRect().right, 1366);
+    EXPECT_LE(editor.editorRect().bottom, 700);
     EXPECT_TRUE(editor.getBitmaps().isEmpty());
     EXPECT_EQ(editor.getBackgroundId(), 1001);
 }
@@ -116,7 +123,7 @@ TEST(EditorLoad, WithoutDescriptionNothingIsRead)
     EXPECT_FLOAT_EQ(table.getSteps(kSolo), 100.0f); // still the template
 }
 
-TEST(EditorLoad, BitmapTableSpansTheListedIdsWithHoles)
+TEST(EditorLoad, BitmapTableHoldsTheBitmapsTheCodeUses)
 {
     APTrisectOpcodes table;
     TestEditor editor(&table, kModuleDescription);
@@ -124,25 +131,40 @@ TEST(EditorLoad, BitmapTableSpansTheListedIdsWithHoles)
 
     const BitmapTable& bitmaps = editor.getBitmaps();
     EXPECT_EQ(bitmaps.getFirstId(), 1001);
-    EXPECT_EQ(bitmaps.getCount(), 7);
     EXPECT_EQ(bitmaps.getDefaultId(), 1001);
-    const int ids[] = {1001, -1, -1, 1004, 1005, 1006, 1007};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(bitmaps.getIdAt(i), ids[i]) << "slot " << i;
-    EXPECT_EQ(bitmaps.get(1002), nullptr);
-    EXPECT_EQ(bitmaps.get(1000), nullptr);
-    EXPECT_EQ(bitmaps.get(1008), nullptr);
-    EXPECT_EQ(bitmaps.get(-1), nullptr);
     for (int id : {1004, 1005, 1006, 1007}) {
         ASSERT_NE(bitmaps.get(id), nullptr) << id;
         EXPECT_TRUE(bitmaps.get(id)->isLoaded()) << id;
     }
     ASSERT_NE(bitmaps.getDefault(), nullptr);
-    EXPECT_EQ(bitmaps.getDefault()->getWidth(), 900);
-    EXPECT_EQ(editor.editorRect().bottom, 560);
+    EXPECT_EQ(bitmaps.getDefault(), bitmaps.get(1001));
+    EXPECT_EQ(editor.editorRect().right, bitmaps.getDefault()->getWidth());
+    EXPECT_EQ(editor.editorRect().bottom, bitmaps.getDefault()->getHeight());
+    EXPECT_EQ(bitmaps.get(1000), nullptr);
+    EXPECT_EQ(bitmaps.get(bitmaps.getFirstId() + bitmaps.getCount()), nullptr);
+    EXPECT_EQ(bitmaps.get(-1), nullptr);
     // Flag 1 alone touches neither records nor parameters.
     EXPECT_EQ(editor.getRecordCount(), 0);
     EXPECT_FLOAT_EQ(table.getSteps(kSolo), 100.0f);
+}
+
+TEST(EditorLoad, BitmapTableSpansTheListedIdsWithHoles)
+{
+    COpcodesBasis table(3);
+    TestEditor editor(&table, kFixture);
+    ASSERT_TRUE(editor.loadDescription(kFixture, CEditorBasis::kLoadBitmaps));
+
+    const BitmapTable& bitmaps = editor.getBitmaps();
+    EXPECT_EQ(bitmaps.getFirstId(), 1001);
+    EXPECT_EQ(bitmaps.getCount(), 4);
+    const int ids[] = {1001, -1, -1, 1004};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bitmaps.getIdAt(i), ids[i]) << "slot " << i;
+    EXPECT_EQ(bitmaps.get(1002), nullptr);
+    EXPECT_EQ(bitmaps.get(1003), nullptr);
+    EXPECT_EQ(bitmaps.get(1005), nullptr);
+    EXPECT_NE(bitmaps.get(1004), nullptr);
+    EXPECT_EQ(bitmaps.getDefault(), bitmaps.get(1001));
 }
 
 TEST(EditorLoad, FlagsChooseWhatIsTaken)
