@@ -171,6 +171,12 @@ void CFrame::invalidRect(const CRect& rect)
         if (existing.left <= r.left && existing.top <= r.top && existing.right >= r.right &&
             existing.bottom >= r.bottom)
             return;
+    // Many small parts are drawn as their union.
+    if (invalidRects.size() >= 32) {
+        for (const CRect& existing : invalidRects)
+            r.unite(existing);
+        invalidRects.clear();
+    }
     invalidRects.push_back(r);
 }
 
