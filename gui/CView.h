@@ -5,10 +5,10 @@
 // view in the same coordinates as its size.
 //
 // Redraw: setDirty(true) (or a control's value change) marks the view; the
-// frame's idle() redraws every dirty view's rectangle: what lies beneath it
-// first (the frame's and containers' backgrounds, views below it), then the
-// view's draw(), clipped to its rectangle. After that the kit clears the view's
-// own dirty flag; a draw() should end with setDirty(false) so that a
+// frame's idle() redraws every dirty view's rectangle: the frame's and
+// containers' backgrounds, then every view overlapping it in order (later ones
+// on top), each clipped to its own rectangle. After that the kit clears the
+// view's own dirty flag; a draw() should end with setDirty(false) so that a
 // control's old value catches up too (a control whose value still differs
 // from its old value is drawn again at the next idle).
 //
