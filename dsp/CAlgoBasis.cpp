@@ -18,13 +18,19 @@ const float kSilenceLevel = [] {
 }();
 } // namespace
 
+// An object that cannot be built for the request gets the smallest
+// configuration: it never processes, it only has to exist safely.
+static bool buildable(int inputs, int rate, int outputs, int block)
+{
+    return CAlgoBasis::canBuild(rate, block) && inputs >= 1 && inputs <= CAlgoBasis::kMaxChannels &&
+           outputs >= 0 && outputs <= CAlgoBasis::kMaxChannels;
+}
+
 CAlgoBasis::CAlgoBasis(int inputs, int rate, int outputs, int block)
-    : sampleRate(std::clamp(rate, kMinSampleRate, kMaxSampleRate)), silenceLimit(sampleRate / 10),
+    : sampleRate(buildable(inputs, rate, outputs, block) ? rate : kMinSampleRate), silenceLimit(sampleRate / 10),
       numInputs(std::clamp(inputs, 1, kMaxChannels)),
       numOutputs(std::clamp(outputs == 0 ? inputs : outputs, 1, kMaxChannels)),
-      maxBlock(std::clamp(block, 1, kMaxBlock)),
-      valid(canBuild(rate, block) && inputs >= 1 && inputs <= kMaxChannels && outputs >= 0 &&
-            outputs <= kMaxChannels)
+      maxBlock(buildable(inputs, rate, outputs, block) ? block : 1), valid(buildable(inputs, rate, outputs, block))
 {
     bypass = new standardLib::CBypass<float>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
     workBuffers = new float*[numOutputs];
