@@ -11,10 +11,9 @@ namespace standardLib {
 template <class T>
 class CBypass : public CDelay<T> {
 public:
-    CBypass(int numChannels, int capacity, int block)
-        : CDelay<T>(numChannels, capacity), scratch(numChannels, block), channels(numChannels)
-    {
-    }
+    // block: the largest block length; the delayed signal of a block with the
+    // bypass off is not produced at all, so it needs no buffer.
+    CBypass(int numChannels, int capacity, int block) : CDelay<T>(numChannels, capacity), channels(numChannels) {}
 
     // Audio thread. With the bypass on, out receives the input of getDelay()
     // samples earlier; with it off, out is left as it is. in and out may be
@@ -38,7 +37,6 @@ public:
     bool getBypass() const { return bypassOn.load(std::memory_order_relaxed); }
 
 protected:
-    CBuffer2D<T> scratch;
     int channels;
     std::atomic<bool> bypassOn{false};
 };
