@@ -1,0 +1,97 @@
+// Start-up cost of the UI description: deciphering and reading it, one
+// editor load with everything, and a whole instance's creation (which reads
+// it twice and applies the factory bank).
+#include "editor/CEditorBasis.h"
+#include "editor/XmlParser.h"
+#include "platform/Resources.h"
+#include "plugin/APTrisectOpcodes.h"
+#include "plugin/APTrisectPlugIn.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+std::string sealedDescription()
+{
+    const platform::ResourceData r = platform::loadResource("BINARY", APTrisectPlugIn::kDescriptionResourceId);
+    return r ? std::string(reinterpret_cast<const char*>(r.data), r.size) : std::string();
+}
+
+void BM_Decipher(benchmark::State& state)
+{
+    const std::string sealed = sealedDescription();
+    APTrisectOpcodes table;
+    CEditorBasis editor(nullptr, &table, nullptr);
+    for (auto _ : state) {
+        std::istringstream in(sealed);
+        std::ostringstream out;
+        editor.decipherDescription(in, out);
+        benchmark::DoNotOptimize(out.str().size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sealed.size()));
+}
+BENCHMARK(BM_Decipher);
+
+void BM_ReadDescription(benchmark::State& state)
+{
+    const std::string sealed = sealedDescription();
+    APTrisectOpcodes table;
+    CEditorBasis editor(nullptr, &table, nullptr);
+    std::istringstream in(sealed);
+    std::ostringstream out;
+    editor.decipherDescription(in, out);
+    const std::string text = out.str();
+    for (auto _ : state) {
+        XmlParser parser;
+        parser.parse(text);
+        benchmark::DoNotOptimize(parser.getControlCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadDescription);
+
+// Controls and parameters (flags 2 | 4 | 8), no bitmaps.
+void BM_LoadDescription(benchmark::State& state)
+{
+    APTrisectOpcodes table;
+    UIDescriptionInfo info;
+    info.firstId = info.currentId = info.lastId = APTrisectPlugIn::kDescriptionResourceId;
+    CEditorBasis editor(nullptr, &table, &info);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor.loadDescription(info.currentId, 2 | 4 | 8));
+}
+BENCHMARK(BM_LoadDescription);
+
+// Bitmaps only (flag 1): every PNG of the description decoded.
+void BM_LoadBitmaps(benchmark::State& state)
+{
+    APTrisectOpcodes table;
+    UIDescriptionInfo info;
+    info.firstId = info.currentId = info.lastId = APTrisectPlugIn::kDescriptionResourceId;
+    CEditorBasis editor(nullptr, &table, &info);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor.loadDescription(info.currentId, 1));
+}
+BENCHMARK(BM_LoadBitmaps)->Unit(benchmark::kMillisecond);
+
+void BM_CreateInstance(benchmark::State& state)
+{
+    for (auto _ : state) {
+        APTrisectPlugIn plugIn(quietHost);
+        plugIn.initialize();
+        benchmark::DoNotOptimize(plugIn.getParameter(0));
+    }
+}
+BENCHMARK(BM_CreateInstance)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
