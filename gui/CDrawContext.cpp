@@ -265,6 +265,37 @@ cairo_font_face_t* fontFace(const char* name, long style)
     return face;
 }
 
+// cairo takes only valid UTF-8 (an invalid text puts the whole context in an
+// error state): bytes that do not form a character become '?'.
+std::string validUtf8(const char* text)
+{
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        const unsigned char c = *p;
+        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        bool ok = length > 0;
+        for (int i = 1; ok && i < length; ++i)
+            ok = (p[i] & 0xc0) == 0x80;
+        if (ok && length > 1) {
+            // No overlong forms, surrogates or code points beyond U+10FFFF.
+            unsigned cp = c & (0x7f >> length);
+            for (int i = 1; i < length; ++i)
+                cp = (cp << 6) | (p[i] & 0x3f);
+            static constexpr unsigned kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= kMin[length] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+        }
+        if (ok) {
+            out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
+            p += length;
+        } else {
+            out += '?';
+            ++p;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void CDrawContext::applyFont()
@@ -280,7 +311,7 @@ CCoord CDrawContext::getStringWidth(const char* pStr)
         return 0;
     applyFont();
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, pStr, &extents);
+    cairo_text_extents(cr, validUtf8(pStr).c_str(), &extents);
     return static_cast<CCoord>(std::lround(extents.x_advance));
 }
 
@@ -300,8 +331,9 @@ void CDrawContext::drawString(const char* pString, const CRect& rectIn, const sh
     applyFont();
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
+    const std::string text = validUtf8(pString);
     cairo_text_extents_t te;
-    cairo_text_extents(cr, pString, &te);
+    cairo_text_extents(cr, text.c_str(), &te);
     double x = r.left;
     if (hAlign == kCenterText)
         x = r.left + (r.width() - te.x_advance) / 2.0;
@@ -310,7 +342,7 @@ void CDrawContext::drawString(const char* pString, const CRect& rectIn, const sh
     const double baseline = r.top + (r.height() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
     applyColor(fontColor);
     cairo_move_to(cr, std::round(x), std::round(baseline));
-    cairo_show_text(cr, pString);
+    cairo_show_text(cr, text.c_str());
     cairo_new_path(cr);
     cairo_restore(cr);
 }
@@ -330,7 +362,7 @@ void CDrawContext::drawString(const char* pString, const CPoint& point, bool ant
     }
     applyColor(fontColor);
     cairo_move_to(cr, point.h + offset.h, point.v + offset.v);
-    cairo_show_text(cr, pString);
+    cairo_show_text(cr, validUtf8(pString).c_str());
     cairo_new_path(cr);
     cairo_restore(cr);
 }

@@ -263,6 +263,22 @@ TEST(DrawContext, OpaqueStringFillsItsRectangleAndLongTextIsClipped)
             << "pixel outside at " << p.first << "," << p.second;
 }
 
+TEST(DrawContext, InvalidUtf8IsDrawnAndLeavesTheContextWorking)
+{
+    COffscreenContext context(nullptr, 60, 20, kBlackCColor);
+    context.setFont(kNormalFont);
+    context.setFontColor(kWhiteCColor);
+    const char* bad[] = {"caf\xe9", "\xff\xfe", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80"};
+    for (const char* text : bad) {
+        EXPECT_GT(context.getStringWidth(text), 0) << text;
+        context.drawString(text, CRect(0, 0, 60, 20));
+    }
+    EXPECT_EQ(context.getStringWidth("ab?"), context.getStringWidth("ab\xff"));
+    context.setFillColor(kRedCColor);
+    context.fillRect(CRect(0, 0, 2, 2));
+    EXPECT_EQ(context.getImage().pixel(1, 1), kRedCColor) << "drawing goes on after the text";
+}
+
 TEST(DrawContext, FontSizesOrderTheTextWidths)
 {
     COffscreenContext context(nullptr, 4, 4);
