@@ -69,10 +69,16 @@ void CDrawContext::applyStroke()
 void CDrawContext::setLineDash(const double* lengths, int count)
 {
     dashCount = 0;
+    double total = 0;
     if (lengths)
         for (int i = 0; i < count && i < 8; ++i)
-            if (lengths[i] >= 0)
+            if (lengths[i] >= 0 && std::isfinite(lengths[i])) {
                 dash[dashCount++] = lengths[i];
+                total += lengths[i];
+            }
+    // A pattern of nothing but gaps of 0 is no pattern (and cairo refuses it).
+    if (total <= 0)
+        dashCount = 0;
     lineStyle = dashCount > 0 ? kLineOnOffDash : kLineSolid;
 }
 

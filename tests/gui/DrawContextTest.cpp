@@ -97,6 +97,24 @@ TEST(DrawContext, DashedLineAlternatesThreeOnThreeOff)
     EXPECT_EQ(litPixels(context.getImage(), kBlackCColor), expected);
 }
 
+TEST(DrawContext, OwnDashPatternAndAnEmptyOneDrawSolid)
+{
+    COffscreenContext context(nullptr, 20, 4, kBlackCColor);
+    context.setFrameColor(kWhiteCColor);
+    const double pattern[] = {1, 2};
+    context.setLineDash(pattern, 2);
+    context.moveTo(CPoint(0, 1));
+    context.lineTo(CPoint(9, 1));
+    const double zeros[] = {0, 0};
+    context.setLineDash(zeros, 2);
+    EXPECT_EQ(context.getLineStyle(), kLineSolid);
+    context.moveTo(CPoint(0, 2));
+    context.lineTo(CPoint(6, 2));
+    PixelSet expected = {{0, 1}, {3, 1}, {6, 1}};
+    expected.merge(span(0, 5, 2, 2));
+    EXPECT_EQ(litPixels(context.getImage(), kBlackCColor), expected);
+}
+
 TEST(DrawContext, RectanglesFramedInsideFilledExactly)
 {
     COffscreenContext framed(nullptr, 12, 10, kBlackCColor);
