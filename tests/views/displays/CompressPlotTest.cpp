@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 using namespace VSTGUI;
@@ -14,10 +15,10 @@ namespace {
 
 std::string describe(const CPoint* p)
 {
-    std::string s;
-    for (int i = 0; i < 3; ++i)
-        s += "(" + std::to_string(p[i].x) + "," + std::to_string(p[i].y) + ") ";
-    return s;
+    char text[96];
+    std::snprintf(text, sizeof text, "(%d,%d) (%d,%d) (%d,%d)", p[0].x, p[0].y, p[1].x, p[1].y,
+                  p[2].x, p[2].y);
+    return text;
 }
 
 // With the editor's ranges (-60 .. 0 dB both ways) on 240 x 240 pixels:
