@@ -128,6 +128,8 @@ void CFrame::updateNow()
 
 void CFrame::redrawRects(const std::vector<CRect>& rects)
 {
+    if (!backBuffer.isValid())
+        return;
     cairo_t* cr = cairo_create(backBuffer.getSurface());
     auto* context = new CDrawContext(this, cr);
     cairo_destroy(cr);
@@ -192,9 +194,12 @@ bool CFrame::setSize(CCoord width, CCoord height)
         return false;
     if (width == size.width() && height == size.height())
         return true;
+    PixelImage image(width, height, kBlackCColor);
+    if (!image.isValid())
+        return false;  // larger than an image can be
+    backBuffer = image;
     size(0, 0, width, height);
     mouseableArea = size;
-    backBuffer = PixelImage(width, height, kBlackCColor);
     if (window)
         window->setSize(width, height);
     invalidRects.assign(1, size);

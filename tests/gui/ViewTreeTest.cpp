@@ -486,6 +486,23 @@ TEST(Redraw, TransparentFrameShowsItsColourWhereAViewWas)
     EXPECT_EQ(frame->getImage().pixel(5, 5), kBlueCColor) << "no trace of the removed view";
 }
 
+TEST(Redraw, ImpossibleSizesAreRefused)
+{
+    OffscreenFrame frame(20, 10);
+    EXPECT_FALSE(frame->setSize(0, 10));
+    EXPECT_FALSE(frame->setSize(100000, 10)) << "beyond what an image can hold";
+    CRect size;
+    frame->getSize(size);
+    EXPECT_EQ(size, CRect(0, 0, 20, 10));
+    EXPECT_TRUE(frame->setSize(30, 15));
+    EXPECT_EQ(frame->renderImage().getWidth(), 30);
+
+    OffscreenFrame huge(100000, 100000);
+    huge->addView(new ProbeView(CRect(0, 0, 10, 10), "v", nullptr));
+    huge->idle();  // nothing to draw on, and no crash
+    EXPECT_FALSE(huge->getImage().isValid());
+}
+
 // --- Tooltips ----------------------------------------------------------------
 
 bool waitFor(CFrame* frame, const std::function<bool()>& done, int ms)
