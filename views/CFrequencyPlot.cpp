@@ -595,6 +595,9 @@ void CFrequencyPlot::drawDisplay(CDrawContext* context, const CColor& band, cons
         drawAllHandles(&off);
     }
     off.setDrawMode(kCopyMode);
+    // The corner between the two scales (where the gain unit stands) in their colour.
+    off.setFillColor(backColour);
+    off.fillRect(CRect(graphArea.right, graphArea.bottom, W, H));
     xScale->drawAt(&off, xScaleArea.getTopLeft());
     yScale->drawAt(&off, yScaleArea.getTopLeft());
     if (showReadout)

@@ -1,5 +1,6 @@
 #include "views/CScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -421,7 +422,10 @@ void CScale::drawVertical(CDrawContext* context, const CPoint& offset)
         }
         if (majorFlags[i] || labelMinor) {
             std::snprintf(text, sizeof text, "%g", tickValues[i]);
-            CRect box(ox + labelOffsetV, y - 5, ox + labelOffsetV + 13, y + 5);
+            // Right-aligned; as wide as the scale allows, so that a minus
+            // sign stays clear of the tick.
+            const int right = std::max(labelOffsetV + 13, width - 1);
+            CRect box(ox + labelOffsetV, y - 5, ox + right, y + 5);
             box.normalize();
             context->drawString(text, box, false, kRightText);
         }
