@@ -183,7 +183,7 @@ CPoint CFrequencyPlot::boundedToPlot(const CPoint& p) const
                   std::clamp(p.y, plotArea.top, plotArea.bottom));
 }
 
-void CFrequencyPlot::notify()
+void CFrequencyPlot::tellListener()
 {
     if (listener)
         listener->valueChanged(this);
@@ -639,7 +639,7 @@ CMouseEventResult CFrequencyPlot::onMouseDown(CPoint& where, const long& buttons
     if (band >= 0) {
         setSelectedBand(band);
         changeCode = kChangeSelected | band;
-        notify();
+        tellListener();
     }
     setDirty(true);
     return kMouseEventHandled;
@@ -705,7 +705,7 @@ CMouseEventResult CFrequencyPlot::onMouseMoved(CPoint& where, const long& button
         changeCode = kChangeFrequency | j;
     }
     updateReadout(dragTarget);
-    notify();
+    tellListener();
     setDirty(true);
     return kMouseEventHandled;
 }

@@ -141,7 +141,7 @@ protected:
     virtual VSTGUI::CPoint* currentGainPoints() { return gainPoints.data(); }
     virtual const VSTGUI::CPoint* currentGainPoints() const { return gainPoints.data(); }
 
-    void notify();
+    void tellListener();
     void refreshGridTicks();
     void buildFrequencyMapping();
     void buildGainMapping();
