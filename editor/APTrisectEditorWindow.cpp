@@ -8,7 +8,9 @@
 // everything else runs on the editor's thread.
 #include "editor/APTrisectEditor.h"
 
+#include "gui/CFont.h"
 #include "gui/CFrame.h"
+#include "gui/CParamDisplay.h"
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/COpcodesBasis.h"
@@ -236,6 +238,10 @@ bool APTrisectEditor::buildControls()
 
     // 6. The factory's controls, tooltips and values.
     const bool built = CEditorBasis::buildControls();
+    // The read-outs in a size that reads well at the window's scale.
+    for (int i = 0; i < m_nRecords; ++i)
+        if (auto* readout = dynamic_cast<VSTGUI::CParamDisplay*>(m_ppControls[i]))
+            readout->setFont(VSTGUI::kNormalFontSmaller);
 
     // 7. The gain-reduction entries start at 0 dB.
     if (m_pOpcodes)

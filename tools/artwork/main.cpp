@@ -210,6 +210,15 @@ enum class Align { Left, Center, Right };
 // Text at baseline y; x is the left edge, centre or right edge by align.
 void text(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::Left, double spacing = 0)
 {
+    if (spacing == 0) {
+        // Whole, with the font's own spacing.
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, s.c_str(), &e);
+        const double left = align == Align::Left ? x : align == Align::Center ? x - e.x_advance / 2 : x - e.x_advance;
+        cairo_move_to(cr, std::round(left), y);
+        cairo_show_text(cr, s.c_str());
+        return;
+    }
     const double w = spacedWidth(cr, s, spacing);
     double left = align == Align::Left ? x : align == Align::Center ? x - w / 2 : x - w;
     left = std::round(left);
@@ -456,7 +465,7 @@ bool drawBackground(const std::string& dir)
             const Box k = bandKnob(b, s);
             font(cr, 9, true);
             setColor(cr, kLabel);
-            text(cr, knobNames[s], slotCenter(b, s), k.y - 8, Align::Center, 0.5);
+            text(cr, knobNames[s], slotCenter(b, s), k.y - 8, Align::Center);
             field(cr, bandEdit(b, s));
         }
     }
@@ -465,7 +474,7 @@ bool drawBackground(const std::string& dir)
     panel(cr, kOutputPanel, "OUTPUT");
     font(cr, 9, true);
     setColor(cr, kLabel);
-    text(cr, "MAKE-UP", kOutputPanel.cx(), outputKnob().y - 8, Align::Center, 0.5);
+    text(cr, "MAKE-UP", kOutputPanel.cx(), outputKnob().y - 8, Align::Center);
     field(cr, outputEdit());
 
     return c.save(dir, "background.png");

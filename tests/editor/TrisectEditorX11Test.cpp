@@ -1,0 +1,267 @@
+// The built module's editor in real X11 windows: a screenshot by the
+// command-line host shows every control of the description; pointer and
+// keyboard input by xdotool reach the host as parameter changes. Needs an X
+// server (scripts/test starts Xvfb); skipped without DISPLAY.
+#include "host/Plugin.h"
+
+// gtest before Xlib, whose macros clash with gtest's names.
+#include "../gui/WindowTestSupport.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::string type, name;
+    int x, y, w, h;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The control elements of the description's template.
+std::vector<Record> records()
+{
+    const std::string xml = readFile(UI_XML);
+    const std::size_t from = xml.find("<template");
+    std::vector<Record> out;
+    if (from == std::string::npos)
+        return out;
+    const std::string body = xml.substr(from);
+    const std::regex element(R"re(<(\w+) name="([^"]*)" size="(-?\d+),(-?\d+),(-?\d+),(-?\d+)")re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), element); it != std::sregex_iterator(); ++it)
+        out.push_back({(*it)[1], (*it)[2], std::stoi((*it)[3]), std::stoi((*it)[4]), std::stoi((*it)[5]),
+                       std::stoi((*it)[6])});
+    return out;
+}
+
+Record record(const std::string& name)
+{
+    for (const Record& r : records())
+        if (r.name == name)
+            return r;
+    ADD_FAILURE() << "no record " << name << " in the description";
+    return {};
+}
+
+// A parameter's range from the description's parameter elements.
+void parameterRange(const std::string& name, float& min, float& max)
+{
+    const std::string xml = readFile(UI_XML);
+    const std::regex element("<param name=\"" + name + "\"[^>]*min=\"([-0-9.]+)\" max=\"([-0-9.]+)\"");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, element)) << name;
+    min = std::stof(m[1]);
+    max = std::stof(m[2]);
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+bool readPng(const std::string& path, Image& image)
+{
+    png_image p{};
+    p.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&p, path.c_str()))
+        return false;
+    p.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(p.width);
+    image.height = static_cast<int>(p.height);
+    image.rgb.resize(PNG_IMAGE_SIZE(p));
+    return png_image_finish_read(&p, nullptr, image.rgb.data(), 0, nullptr) != 0;
+}
+
+// Distinct colours inside a rectangle.
+int colours(const Image& image, const Record& r)
+{
+    std::vector<unsigned> seen;
+    for (int y = r.y; y < r.y + r.h && y < image.height; ++y)
+        for (int x = r.x; x < r.x + r.w && x < image.width; ++x) {
+            const unsigned char* p = image.at(x, y);
+            const unsigned c = (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end())
+                seen.push_back(c);
+            if (seen.size() > 64)
+                return 64;
+        }
+    return static_cast<int>(seen.size());
+}
+
+// Pixels inside a rectangle close to a colour.
+int pixelsNear(const Image& image, const Record& r, int red, int green, int blue, int tolerance)
+{
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h && y < image.height; ++y)
+        for (int x = r.x; x < r.x + r.w && x < image.width; ++x) {
+            const unsigned char* p = image.at(x, y);
+            if (std::abs(p[0] - red) <= tolerance && std::abs(p[1] - green) <= tolerance &&
+                std::abs(p[2] - blue) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST(TrisectEditorX11, ScreenshotShowsEveryControlAtTheWindowsSize)
+{
+    GUI_WINDOW_TEST_SKIP();
+    const std::string shot = ::testing::TempDir() + "trisect_editor_" + std::to_string(::getpid()) + ".png";
+    const std::string command = std::string("\"") + TRISECT_EXE + "\" editor \"" + TRISECT_MODULE +
+                                "\" --screenshot \"" + shot + "\" --seconds 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Image image, background;
+    ASSERT_TRUE(readPng(shot, image)) << shot;
+    ASSERT_TRUE(readPng(std::string(RESOURCES_DIR) + "/background.png", background));
+    EXPECT_EQ(image.width, background.width);
+    EXPECT_EQ(image.height, background.height);
+
+    const std::vector<Record> all = records();
+    ASSERT_GT(all.size(), 40u);
+    for (const Record& r : all) {
+        SCOPED_TRACE(r.name);
+        // Drawn: text, a knob, a meter's segments, a display's grid.
+        EXPECT_GE(colours(image, r), 3) << r.type << " at " << r.x << "," << r.y << " looks blank";
+    }
+    // The displays in their palette: amber grid lines, white and grey curves
+    // and band outlines.
+    const Record crossover = record("FilterDisplay");
+    EXPECT_GT(pixelsNear(image, crossover, 78, 59, 20, 12), 200) << "grid of the crossover display";
+    EXPECT_GT(pixelsNear(image, crossover, 255, 255, 255, 30), 100) << "selected band outline";
+    EXPECT_GT(pixelsNear(image, crossover, 197, 197, 197, 20), 100) << "other band outlines";
+    const Record curves = record("CompressPlot");
+    EXPECT_GT(pixelsNear(image, curves, 255, 255, 255, 30), 150) << "selected band's curve";
+    // Knobs show their value arc in amber.
+    EXPECT_GT(pixelsNear(image, record("KnobThreshold2"), 232, 178, 58, 30), 20);
+    std::remove(shot.c_str());
+}
+
+// The module in this process, its editor in a window of ours.
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display (DISPLAY is unset)";
+        plugin = std::make_unique<host::Plugin>(TRISECT_MODULE);
+        int w = 0, h = 0;
+        ASSERT_TRUE(plugin->editGetRect(w, h));
+        window = std::make_unique<guitest::HostWindow>(w, h, 0, 0);
+        ASSERT_NE(window->display, nullptr);
+        ASSERT_TRUE(plugin->editOpen(static_cast<unsigned long>(window->window)));
+        pump(400);
+        plugin->clearEvents();
+    }
+    void TearDown() override
+    {
+        if (plugin && plugin->editorOpen())
+            plugin->editClose();
+        window.reset();
+        plugin.reset();
+    }
+    void pump(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            plugin->editIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // xdotool, then idle calls so that the editor takes the events.
+    void input(const std::string& args)
+    {
+        ASSERT_TRUE(guitest::xdotool(args)) << "xdotool " << args;
+        pump(60);
+    }
+    void pointTo(int x, int y)
+    {
+        int sx = 0, sy = 0;
+        window->toScreen(window->window, x, y, sx, sy);
+        input("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
+    }
+    bool sawEvent(host::HostEvent::Kind kind, int index, const std::vector<host::HostEvent>& events) const
+    {
+        for (const auto& e : events)
+            if (e.kind == kind && e.index == index)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<host::Plugin> plugin;
+    std::unique_ptr<guitest::HostWindow> window;
+};
+
+TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
+{
+    const int entry = plugin->findParameter("CrossoverFreq1");
+    ASSERT_GE(entry, 0);
+    float min = 0, max = 0;
+    parameterRange("CrossoverFreq1", min, max);
+    const float before = plugin->getParameter(entry);
+    const float octaves = min + before * (max - min);
+
+    // Handle 1 on the bottom edge of the plot: octaves map linearly from
+    // 25 Hz to half the sample rate onto the plot's pixels.
+    const Record r = record("FilterDisplay");
+    const double lo = std::log2(25.0), hi = std::log2(plugin->sampleRate() * 0.5);
+    const int plotLeft = 5, plotRight = r.w - 31, plotBottom = r.h - 24;
+    const int x = r.x + plotLeft + static_cast<int>((octaves - lo) / (hi - lo) * (plotRight - 1 - plotLeft) + 0.5);
+    const int y = r.y + plotBottom - 1;
+
+    pointTo(x, y);
+    input("mousedown 1");
+    pointTo(x + 2, y);
+    pointTo(x + 40, y);
+    pointTo(x + 80, y);
+    input("mouseup 1");
+    pump(100);
+
+    const float after = plugin->getParameter(entry);
+    EXPECT_GT(after, before + 0.05f) << "crossover 1 from " << before << " to " << after;
+    const auto events = plugin->events();
+    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::BeginEdit, entry, events));
+    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, events));
+    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::EndEdit, entry, events));
+    EXPECT_FALSE(sawEvent(host::HostEvent::Kind::Automate, plugin->findParameter("CrossoverFreq2"), events));
+}
+
+TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
+{
+    const int entry = plugin->findParameter("LowThreshold");
+    ASSERT_GE(entry, 0);
+    float min = 0, max = 0;
+    parameterRange("LowThreshold", min, max);
+    const Record r = record("EditThresh1");
+    pointTo(r.cx(), r.cy());
+    input("click 1");
+    input("key minus 3 0 Return");
+    pump(100);
+    EXPECT_NEAR(min + plugin->getParameter(entry) * (max - min), -30.0f, 1e-3f);
+    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, plugin->events()));
+    EXPECT_EQ(plugin->parameterDisplay(entry).find("-30"), 0u) << plugin->parameterDisplay(entry);
+}
+
+} // namespace
