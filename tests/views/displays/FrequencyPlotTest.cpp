@@ -445,3 +445,28 @@ TEST(FrequencyPlotTypeTest, TypesAndTheBaseDisplay)
     plot.draw(&context);
     EXPECT_EQ(context.getImage().pixel(100, 30), (CColor{61, 61, 61, 255}));
 }
+
+TEST_F(FrequencyPlotTest, AllValuesAtOnceAndDisabledBands)
+{
+    const float hz[4] = {25.0f, 300.0f, 3000.0f, 22050.0f};
+    const float db[3] = {1.0f, -2.0f, 30.0f};
+    plot->setAll(hz, db);
+    float hzOut[4], dbOut[3];
+    plot->getAll(hzOut, dbOut);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(hzOut[i], hz[i], hz[i] * 1e-5) << "handle " << i;
+    EXPECT_FLOAT_EQ(dbOut[0], 1.0f);
+    EXPECT_FLOAT_EQ(dbOut[1], -2.0f);
+    EXPECT_FLOAT_EQ(dbOut[2], 24.0f);
+
+    // A disabled band is outlined grey, even when selected.
+    plot->setBandEnabled(0, false);
+    char flags[3];
+    plot->getEnabledBands(flags);
+    EXPECT_EQ(flags[0], 0);
+    EXPECT_EQ(flags[1], 1);
+    plot->setSelectedBand(0);
+    const PixelImage image = frame.get()->renderImage();
+    const CPoint top(plot->getFrequencyPoint(0).x + 24, plot->getGainPoint(0).y);
+    EXPECT_EQ(image.pixel(10 + top.x, 10 + top.y), (CColor{150, 150, 150, 255}));
+}
