@@ -85,10 +85,13 @@ TEST(ControlsSnapshotTest, EditorMetersKnobsAndFields)
     const CColor unlitAtRight = image.pixel(10 + on->getWidth() - 3, 16);
     const CColor litAtRight = image.pixel(10 + on->getWidth() - 3, 56);
     EXPECT_NE(unlitAtRight, litAtRight);
-    // -6 dB (0.695) uncovers the lit bitmap right of 111 of 160 pixels.
-    EXPECT_EQ(meters[1]->getOnRect(), CRect(111, 0, 160, 12));
-    EXPECT_EQ(image.pixel(10 + 111, 36), image.pixel(10 + 111, 56)) << "lit from the split on";
-    EXPECT_EQ(image.pixel(10 + 110, 36), image.pixel(10 + 110, 16)) << "unlit left of it";
+    // -6 dB (0.695) uncovers the lit bitmap right of 0.695 of its width
+    // (111 of 160 pixels, 139 of 200).
+    const CCoord width = on->getWidth();
+    const CCoord split = static_cast<CCoord>(0.695 * static_cast<double>(width) + 0.5);
+    EXPECT_EQ(meters[1]->getOnRect(), CRect(split, 0, width, on->getHeight()));
+    EXPECT_EQ(image.pixel(10 + split, 36), image.pixel(10 + split, 56)) << "lit from the split on";
+    EXPECT_EQ(image.pixel(10 + split - 1, 36), image.pixel(10 + split - 1, 16)) << "unlit left of it";
     // The peak mark of the vertical meter sits above the released value.
     EXPECT_EQ(ph->getPeakRect().top, 10 + 12);
     EXPECT_EQ(image.pixel(195, 10 + 12), (CColor{64, 156, 255, 255}));
