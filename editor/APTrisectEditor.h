@@ -36,6 +36,8 @@ public:
     // Places the crossover display, the meters and the curve display at their
     // records, then the factory's controls.
     bool buildControls() override;
+    // The frame takes the views with it.
+    void close() override;
     // Crossover display edits and the reset button, then the base.
     void valueChanged(VSTGUI::CControl* pControl) override;
     // Edit gestures of the crossover display arrive as kDisplayGestureBase +

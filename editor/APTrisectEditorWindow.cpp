@@ -250,6 +250,15 @@ bool APTrisectEditor::buildControls()
     return built;
 }
 
+void APTrisectEditor::close()
+{
+    CEditorBasis::close();
+    crossoverDisplay = nullptr;
+    curveDisplay = nullptr;
+    for (auto& meter : meters)
+        meter = nullptr;
+}
+
 void APTrisectEditor::setParameter(vst::int32 index, float value)
 {
     if (!m_bBuilt || !m_pOpcodes)

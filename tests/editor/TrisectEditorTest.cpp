@@ -393,6 +393,9 @@ TEST_F(TrisectEditor, SampleRateReachesTheCrossoverDisplayAndSurvivesClosing)
     editor->sampleRateChanged(96000.0f);
     EXPECT_FLOAT_EQ(display()->getTopFrequency(), 24000.0f);
     editor->close();
+    EXPECT_EQ(display(), nullptr) << "the display went with the frame";
+    EXPECT_EQ(curves(), nullptr);
+    EXPECT_EQ(editor->getMeter(0), nullptr);
     editor->sampleRateChanged(32000.0f);
     ASSERT_TRUE(editor->open(nullptr));
     EXPECT_FLOAT_EQ(editor->getSampleRate(), 32000.0f);
