@@ -34,6 +34,10 @@ bool AEffGUIEditor::open(void* ptr)
         old->forget();
     }
     vst::AEffEditor::open(ptr);
+    editorThread.store(std::this_thread::get_id());
+    // The new window's controls are built from the current values.
+    for (auto& word : deferredParameters)
+        word.store(0);
     return true;
 }
 
@@ -49,8 +53,44 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
+    deliverDeferredChanges();
     if (frame)
         frame->idle();
+}
+
+void AEffGUIEditor::notifyParameter(vst::int32 index, float value)
+{
+    if (onEditorThread() || index < 0 || index >= kDeferredParameters) {
+        setParameter(index, value);
+        return;
+    }
+    deferredParameters[index / 64].fetch_or(std::uint64_t{1} << (index % 64));
+}
+
+void AEffGUIEditor::notifySampleRate(float rate)
+{
+    if (onEditorThread()) {
+        sampleRateChanged(rate);
+        return;
+    }
+    deferredRateValue.store(rate);
+    deferredRate.store(true);
+}
+
+void AEffGUIEditor::deliverDeferredChanges()
+{
+    if (deferredRate.exchange(false))
+        sampleRateChanged(deferredRateValue.load());
+    for (int word = 0; word < kDeferredParameters / 64; ++word) {
+        std::uint64_t bits = deferredParameters[word].exchange(0);
+        while (bits) {
+            const int bit = __builtin_ctzll(bits);
+            bits &= bits - 1;
+            const int index = word * 64 + bit;
+            if (effect)
+                setParameter(index, effect->getParameter(index));
+        }
+    }
 }
 
 void AEffGUIEditor::draw(vst::ERect* pRect)

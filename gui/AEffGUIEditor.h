@@ -6,9 +6,14 @@
 // A derived editor sets rect before the host asks for it, creates the frame
 // in open() (new CFrame(size, ptr, this)) after calling the base open, and
 // may rely on the base close() to release the frame. All calls come on the
-// host's user-interface thread, except setParameter, which follows the
-// plug-in's parameter setter.
+// host's user-interface thread. Parameter and sample-rate changes that the
+// plug-in reports from another thread wait for the next idle call, so views
+// are only ever touched on the editor's thread.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
 #include "gui/CFrame.h"
 #include "gui/VSTGUIEditorInterface.h"
@@ -29,6 +34,11 @@ public:
 
     // A parameter changed (normalized value); the base does nothing.
     void setParameter(vst::int32 index, float value) override {}
+
+    // Any thread: on the editor's thread at once, from others at the next
+    // idle call, with the plug-in's value at that time. Lock-free.
+    void notifyParameter(vst::int32 index, float value) override;
+    void notifySampleRate(float rate) override;
 
     // *ppRect = the editor rectangle; true.
     bool getRect(vst::ERect** ppRect) override;
@@ -72,7 +82,19 @@ protected:
     vst::ERect rect{0, 0, 0, 0};
 
 private:
+    bool onEditorThread() const { return editorThread.load() == std::this_thread::get_id(); }
+    // Hands the changes other threads reported on to setParameter and
+    // sampleRateChanged; editor's thread.
+    void deliverDeferredChanges();
+
     static inline long knobMode = kCircularMode;
+
+    // The thread that created the editor or last opened its window.
+    std::atomic<std::thread::id> editorThread{std::this_thread::get_id()};
+    static constexpr int kDeferredParameters = 256;
+    std::atomic<std::uint64_t> deferredParameters[kDeferredParameters / 64] = {};
+    std::atomic<bool> deferredRate{false};
+    std::atomic<float> deferredRateValue{0.0f};
 };
 
 } // namespace VSTGUI

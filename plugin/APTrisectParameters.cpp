@@ -67,7 +67,7 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
                 opcodes->setPhysical(kBandSelect, static_cast<float>(band));
                 callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);
                 if (editor)
-                    editor->setParameter(kBandSelect, selected);
+                    editor->notifyParameter(kBandSelect, selected);
             } else if (index == kCrossoverFreq1) {
                 value = std::min(value, opcodes->getNormalized(kCrossoverFreq2) - kHalfOctave);
                 value = std::min(value, opcodes->normalize(kCrossoverFreq1, highestCrossoverLog2()));
@@ -81,7 +81,7 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
         value = opcodes->normalize(index, opcodes->denormalize(index, value));
     }
     if (editor)
-        editor->setParameter(index, value);
+        editor->notifyParameter(index, value);
 }
 
 void APTrisectPlugIn::getParameterName(vst::int32 index, char* text)

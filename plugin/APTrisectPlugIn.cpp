@@ -106,7 +106,7 @@ void APTrisectPlugIn::rebuildAlgorithm()
         ready.store(true, std::memory_order_seq_cst);
     }
     if (editor)
-        editor->sampleRateChanged(sampleRate);
+        editor->notifySampleRate(sampleRate);
     if (opcodes)
         opcodes->markAllChanged();
 

@@ -83,7 +83,7 @@ void CPluginBasis::setSampleRate(float rate)
         rebuildAlgorithm();
     }
     if (editor)
-        editor->sampleRateChanged(sampleRate);
+        editor->notifySampleRate(sampleRate);
 }
 
 void CPluginBasis::setBlockSize(vst::int32 size)

@@ -73,7 +73,7 @@ void CPluginBasis::setParameter(vst::int32 index, float value)
         value = opcodes->normalize(index, opcodes->denormalize(index, value));
     }
     if (editor)
-        editor->setParameter(index, value);
+        editor->notifyParameter(index, value);
 }
 
 float CPluginBasis::getParameter(vst::int32 index)

@@ -32,9 +32,14 @@ public:
     // The plug-in tells its editor of a parameter change (normalized for host
     // parameters, physical for internal entries); any thread that sets parameters.
     virtual void setParameter(int32 index, float value) {}
-    // The plug-in's sample rate changed, in Hz (control thread, or the audio
-    // thread when a processing call rebuilds).
+    // The plug-in's sample rate changed, in Hz.
     virtual void sampleRateChanged(float rate) {}
+    // What the plug-in calls on a parameter or sample-rate change, from any
+    // thread (host automation often comes on the audio thread, and a rebuild
+    // forced by an oversized block runs there). An editor with a window hands
+    // changes from other threads on to its own idle call.
+    virtual void notifyParameter(int32 index, float value) { setParameter(index, value); }
+    virtual void notifySampleRate(float rate) { sampleRateChanged(rate); }
     // effSetEditKnobMode.
     virtual bool setKnobMode(int32 mode) { return false; }
 

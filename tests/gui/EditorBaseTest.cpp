@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
+
 using namespace VSTGUI;
 
 namespace {
@@ -132,6 +135,60 @@ TEST_F(EditorBase, StoredRectangleComesFromThePrivateOpcode)
     EXPECT_EQ(stored.left, 2);
     EXPECT_EQ(stored.bottom, 300);
     EXPECT_EQ(stored.right, 400);
+}
+
+// Remembers what reaches the views' side of the editor.
+class RecordingEditor : public AEffGUIEditor {
+public:
+    using AEffGUIEditor::AEffGUIEditor;
+    void setParameter(vst::int32 index, float value) override { calls.push_back({index, value}); }
+    void sampleRateChanged(float rate) override { rates.push_back(rate); }
+    std::vector<std::pair<vst::int32, float>> calls;
+    std::vector<float> rates;
+};
+
+// Answers getParameter from a table, as a plug-in answers from its own.
+class TableEffect : public vst::AudioEffectX {
+public:
+    TableEffect() : vst::AudioEffectX(host, 1, 4) {}
+    float getParameter(vst::int32 index) override { return values[index]; }
+    float values[4] = {};
+};
+
+TEST(EditorThreads, ChangesFromAnotherThreadWaitForTheEditorsIdle)
+{
+    TableEffect effect;
+    auto* editor = new RecordingEditor(&effect);
+    effect.setEditor(editor);
+    editor->open(nullptr);
+
+    editor->notifyParameter(1, 0.25f);
+    ASSERT_EQ(editor->calls.size(), 1u) << "the editor's own thread is served at once";
+    EXPECT_EQ(editor->calls[0], std::make_pair(vst::int32{1}, 0.25f));
+
+    editor->calls.clear();
+    std::thread audio([&] {
+        editor->notifyParameter(2, 0.5f);
+        editor->notifyParameter(2, 0.6f);
+        editor->notifyParameter(3, 0.7f);
+        editor->notifySampleRate(96000.0f);
+    });
+    audio.join();
+    EXPECT_TRUE(editor->calls.empty()) << "nothing touched the views from the other thread";
+    EXPECT_TRUE(editor->rates.empty());
+
+    effect.values[2] = 0.9f;  // the plug-in's value when the editor gets to it
+    effect.values[3] = 0.7f;
+    editor->idle();
+    ASSERT_EQ(editor->calls.size(), 2u) << "one delivery per parameter, however often it changed";
+    EXPECT_EQ(editor->calls[0], std::make_pair(vst::int32{2}, 0.9f));
+    EXPECT_EQ(editor->calls[1], std::make_pair(vst::int32{3}, 0.7f));
+    ASSERT_EQ(editor->rates.size(), 1u);
+    EXPECT_EQ(editor->rates[0], 96000.0f);
+
+    editor->calls.clear();
+    editor->idle();
+    EXPECT_TRUE(editor->calls.empty()) << "delivered once";
 }
 
 TEST_F(EditorBase, DestroyingAnOpenEditorReleasesItsFrame)
