@@ -1,0 +1,421 @@
+// The module's signal path end to end, loaded and driven through our host
+// library as a DAW would: program "Default" passes any signal through delayed
+// by the latency it reports, a steady tone is compressed by the static curve
+// of its band, and silence suspends processing without a gap at its end.
+#include "host/Plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using Channel = std::vector<float>;
+
+struct Stereo {
+    Channel left, right;
+    std::size_t frames() const { return left.size(); }
+};
+
+// How the host configures and calls the instance: the block size it
+// announces and the frames per processing call (at most that block size).
+struct Delivery {
+    float rate;
+    int blockSize;
+    int callFrames;
+};
+
+std::string describe(const Delivery& d)
+{
+    return std::to_string(static_cast<int>(d.rate)) + " Hz, block size " + std::to_string(d.blockSize) +
+           ", calls of " + std::to_string(d.callFrames);
+}
+
+host::HostConfig configFor(const Delivery& d)
+{
+    host::HostConfig config;
+    config.sampleRate = d.rate;
+    config.blockSize = d.blockSize;
+    return config;
+}
+
+Stereo process(host::Plugin& p, const Stereo& in, int callFrames)
+{
+    Stereo out{Channel(in.frames(), 0.0f), Channel(in.frames(), 0.0f)};
+    const float* inputs[2] = {in.left.data(), in.right.data()};
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    p.processBlocks(inputs, outputs, in.frames(), callFrames);
+    return out;
+}
+
+// Test signals, different on the two channels.
+
+Stereo noise(float rate, double seconds)
+{
+    const auto n = static_cast<std::size_t>(rate * seconds);
+    std::mt19937 gen(1234);
+    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+    Stereo s{Channel(n), Channel(n)};
+    for (std::size_t i = 0; i < n; ++i) {
+        s.left[i] = dist(gen);
+        s.right[i] = dist(gen);
+    }
+    return s;
+}
+
+// Exponential sweep 20 Hz .. 0.45 fs on the left, the other way on the right.
+Stereo sweep(float rate, double seconds)
+{
+    const auto n = static_cast<std::size_t>(rate * seconds);
+    const double f0 = 20.0, f1 = 0.45 * rate;
+    const double k = std::log(f1 / f0) / seconds;
+    Stereo s{Channel(n), Channel(n)};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double phase = 2 * kPi * f0 * (std::exp(k * t) - 1) / k;
+        s.left[i] = static_cast<float>(0.7 * std::sin(phase));
+        s.right[n - 1 - i] = static_cast<float>(0.7 * std::sin(phase));
+    }
+    return s;
+}
+
+// Tones in all three bands of the default crossovers (270 Hz, 1247 Hz).
+Stereo multiTone(float rate, double seconds)
+{
+    const auto n = static_cast<std::size_t>(rate * seconds);
+    const double hz[] = {41, 187, 270, 733, 1247, 2960, 9100, 17500};
+    Stereo s{Channel(n), Channel(n)};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double l = 0, r = 0;
+        for (int k = 0; k < 8; ++k) {
+            l += 0.1 * std::sin(2 * kPi * hz[k] * t + k);
+            r += 0.1 * std::cos(2 * kPi * hz[k] * t - 2 * k);
+        }
+        s.left[i] = static_cast<float>(l);
+        s.right[i] = static_cast<float>(r);
+    }
+    return s;
+}
+
+// Unit impulses every 997 samples, alternating in sign; the right channel's
+// are offset. The gaps are far shorter than the silence that suspends.
+Stereo impulses(float rate, double seconds)
+{
+    const auto n = static_cast<std::size_t>(rate * seconds);
+    Stereo s{Channel(n, 0.0f), Channel(n, 0.0f)};
+    for (std::size_t i = 0, k = 0; i < n; i += 997, ++k) {
+        s.left[i] = (k % 2) ? -0.9f : 0.9f;
+        if (i + 311 < n)
+            s.right[i + 311] = (k % 2) ? 0.8f : -0.8f;
+    }
+    return s;
+}
+
+constexpr double kLimitDb = -100.0;
+
+// The output against the input delayed by `delay` frames (zeros before):
+// error energy and peak error, both relative to the input's, in dB, and the
+// first and last frames whose error exceeds the limit relative to the peak.
+struct Deviation {
+    double energyDb = -400;
+    double peakDb = -400;
+    std::size_t worstFrame = 0;
+    std::size_t firstBad = 0, lastBad = 0;
+};
+
+Deviation deviation(const Channel& in, const Channel& out, std::size_t delay)
+{
+    double signal = 0, error = 0, signalPeak = 0, errorPeak = 0;
+    for (float x : in)
+        signalPeak = std::max(signalPeak, std::abs(static_cast<double>(x)));
+    const double bad = signalPeak * std::pow(10.0, kLimitDb / 20);
+    Deviation d;
+    bool anyBad = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double expected = i >= delay ? in[i - delay] : 0.0;
+        const double e = out[i] - expected;
+        signal += expected * expected;
+        error += e * e;
+        if (std::abs(e) > errorPeak) {
+            errorPeak = std::abs(e);
+            d.worstFrame = i;
+        }
+        if (std::abs(e) > bad) {
+            if (!anyBad)
+                d.firstBad = i;
+            anyBad = true;
+            d.lastBad = i;
+        }
+    }
+    if (error > 0)
+        d.energyDb = 10 * std::log10(error / signal);
+    if (errorPeak > 0)
+        d.peakDb = 20 * std::log10(errorPeak / signalPeak);
+    return d;
+}
+
+// Both channels' output is the input delayed by the reported latency to
+// within -100 dB, in energy and at the peak.
+void expectDelayedCopy(const Stereo& in, const Stereo& out, int latency, const std::string& what)
+{
+    ASSERT_GT(in.frames(), static_cast<std::size_t>(latency)) << what;
+    const Channel* ins[2] = {&in.left, &in.right};
+    const Channel* outs[2] = {&out.left, &out.right};
+    for (int c = 0; c < 2; ++c) {
+        const Deviation d = deviation(*ins[c], *outs[c], static_cast<std::size_t>(latency));
+        EXPECT_LE(d.energyDb, kLimitDb) << what << ", channel " << c << ": error energy " << d.energyDb
+                                      << " dB relative to the input delayed by " << latency << " samples";
+        EXPECT_LE(d.peakDb, kLimitDb) << what << ", channel " << c << ": peak error " << d.peakDb
+                                      << " dB relative to the input's peak, frames " << d.firstBad << " to "
+                                      << d.lastBad << " off, worst at frame " << d.worstFrame
+                                    << " (got " << (*outs[c])[d.worstFrame] << ", expected "
+                                    << (d.worstFrame >= static_cast<std::size_t>(latency)
+                                            ? (*ins[c])[d.worstFrame - static_cast<std::size_t>(latency)]
+                                            : 0.0f)
+                                    << ")";
+    }
+}
+
+void loadDefault(host::Plugin& p)
+{
+    const int program = p.findProgram("Default");
+    ASSERT_EQ(program, 0);
+    p.setProgram(program);
+    for (const char* ratio : {"LowRatio", "MidRatio", "HighRatio"})
+        ASSERT_EQ(p.parameterDisplay(p.findParameter(ratio)), "1.00") << ratio;
+}
+
+const Delivery kDeliveries[] = {
+    {44100, 512, 512},
+    {44100, 512, 173},   // calls shorter than the block size, not dividing it
+    {48000, 333, 333},   // an odd block size: M = (N - 1) / 2
+    {48000, 1024, 1000},
+};
+
+TEST(SignalPath, DefaultProgramIsTheInputDelayedByTheReportedLatency)
+{
+    struct Signal {
+        const char* name;
+        Stereo (*make)(float rate, double seconds);
+    };
+    const Signal signals[] = {{"noise", noise}, {"sweep", sweep}, {"multi-tone", multiTone}, {"impulses", impulses}};
+    for (const Delivery& d : kDeliveries) {
+        host::Plugin p(TRISECT_MODULE_PATH, configFor(d));
+        loadDefault(p);
+        for (const Signal& s : signals) {
+            // A fresh start for every signal: suspend clears every state.
+            p.resume();
+            const int latency = p.initialDelay();
+            ASSERT_GT(latency, d.blockSize) << describe(d);
+            const Stereo in = s.make(d.rate, 1.0);
+            expectDelayedCopy(in, process(p, in, d.callFrames), latency, std::string(s.name) + ", " + describe(d));
+            p.suspend();
+        }
+    }
+}
+
+// Digital silence long enough to suspend processing, then signal again: the
+// output stays the input delayed by the latency, across the start of the
+// silence (the delayed tail is not cut) and its end (no gap, no old state).
+struct SilenceCase {
+    Delivery delivery;
+    float quiet;   // magnitude of the "silent" samples, below 1e-9
+};
+
+void expectSilenceRoundTrip(const SilenceCase& c)
+{
+    const Delivery& d = c.delivery;
+    host::Plugin p(TRISECT_MODULE_PATH, configFor(d));
+    loadDefault(p);
+    p.resume();
+    const int latency = p.initialDelay();
+
+    // Noise, 1 s of silence (well over a tenth of a second and the latency),
+    // noise again, and a shorter silence at the end. The silence starts with
+    // a processing call.
+    Stereo burst = noise(d.rate, 0.5);
+    const std::size_t calls = burst.frames() / static_cast<std::size_t>(d.callFrames);
+    burst.left.resize(calls * static_cast<std::size_t>(d.callFrames));
+    burst.right.resize(burst.left.size());
+    const auto gap = static_cast<std::size_t>(d.rate);
+    Stereo in;
+    for (Channel* ch : {&in.left, &in.right}) {
+        const Channel& src = ch == &in.left ? burst.left : burst.right;
+        ch->insert(ch->end(), src.begin(), src.end());
+        for (std::size_t i = 0; i < gap; ++i)
+            ch->push_back((i % 2) ? c.quiet : -c.quiet);
+        ch->insert(ch->end(), src.rbegin(), src.rend());
+        ch->insert(ch->end(), static_cast<std::size_t>(latency) + 100, 0.0f);
+    }
+    expectDelayedCopy(in, process(p, in, d.callFrames), latency,
+                      std::string("noise from frame 0, silence from frame ") + std::to_string(burst.frames()) +
+                          " (" + (c.quiet > 0 ? "+-5e-10" : "zeros") + "), noise from frame " +
+                          std::to_string(burst.frames() + gap) + "; " + describe(d));
+}
+
+TEST(SignalPath, SilenceSuspendsAndResumesWithoutAGap)
+{
+    const SilenceCase cases[] = {
+        {{44100, 512, 512}, 0.0f},
+        {{48000, 333, 333}, 0.0f},
+        {{44100, 512, 173}, 5e-10f},
+    };
+    for (const SilenceCase& c : cases)
+        expectSilenceRoundTrip(c);
+}
+
+// Large blocks: latency 4183 close to the silence limit of 4410 samples, and
+// latency 8279 as the limit. The call that suspends may start fewer than
+// latency samples into the silence; the tail still delayed inside the bank
+// must come out all the same.
+TEST(SignalPath, SuspendingForSilenceKeepsTheDelayedTail)
+{
+    const SilenceCase cases[] = {
+        {{44100, 2048, 2048}, 0.0f},
+        {{44100, 4096, 4096}, 0.0f},
+    };
+    for (const SilenceCase& c : cases)
+        expectSilenceRoundTrip(c);
+}
+
+// A steady tone inside one band, compressed by that band alone: the settled
+// gain is the static curve's at the detector's level, plus the band's and the
+// global make-up. The detector level is 80 % mean square and 20 % peak power
+// of the last 30 samples; for a sine of peak A whose half period spans at
+// most 30 samples (above fs / 60) that is 0.8 * A^2 / 2 + 0.2 * A^2 = 0.6 * A^2,
+// the peak level minus 2.22 dB. The curve, in dB: 0 up to the threshold T,
+// then T + (level - T) / ratio - level, held at its full-scale value
+// T * (1 - 1 / ratio) above 0 dB.
+//
+// Tolerance 0.5 dB. The crossover's low-passes have at most 0.6 dB ripple in
+// their pass band (|H|^2), of which at most 0.6 / ratio dB reaches the output
+// of a soloed band; a band above a crossover's stop edge gets the tone within
+// 0.01 dB. The mean square's 0.8 ms smoothing leaves a ripple at twice the
+// tone's frequency, +-0.28 dB of level at 1 kHz and +-0.14 dB at 2 kHz, whose
+// crests the fast attack follows; the 30-sample peak misses the sine's crest
+// by half a sample at most, under 0.1 dB of level below 5 kHz. The tones lie
+// between 1 and 4.5 kHz, where these add up to less than 0.35 dB of gain.
+struct ToneCase {
+    const char* name;
+    float rate;
+    const char* program;                 // loaded first
+    std::vector<std::pair<const char*, const char*>> typed;  // then these texts, in order
+    const char* band;                    // "Low", "Mid" or "High": the band that holds the tone
+    double hz;
+    double peak;                         // linear, on both channels
+};
+
+double displayed(host::Plugin& p, const std::string& name)
+{
+    const int index = p.findParameter(name);
+    EXPECT_GE(index, 0) << name;
+    return std::stod(p.parameterDisplay(index));
+}
+
+double staticCurveGainDb(double levelDb, double thresholdDb, double ratio)
+{
+    if (levelDb <= thresholdDb)
+        return 0.0;
+    if (levelDb > 0.0)
+        return thresholdDb * (1 - 1 / ratio);
+    return thresholdDb + (levelDb - thresholdDb) / ratio - levelDb;
+}
+
+double rmsDb(const Channel& x, std::size_t from, std::size_t to)
+{
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return 10 * std::log10(sum / static_cast<double>(to - from));
+}
+
+TEST(SignalPath, SteadyToneIsCompressedByTheStaticCurve)
+{
+    const ToneCase cases[] = {
+        {"high band, mix of all bands", 44100, "Default",
+         {{"HighThreshold", "-30"}, {"HighRatio", "4"}, {"HighAttack", "5"}, {"HighRelease", "200"},
+          {"HighMakeUp", "4"}, {"MakeUp", "-1.5"}},
+         "High", 3000, 0.5},
+        {"high band above full scale: the reduction stops growing", 44100, "Default",
+         {{"HighThreshold", "-12"}, {"HighRatio", "3"}, {"HighMakeUp", "-2"}},
+         "High", 3100, 2.0},
+        {"mid band soloed", 48000, "Default",
+         {{"CrossoverFreq1", "100"}, {"CrossoverFreq2", "12000"}, {"MidThreshold", "-24"}, {"MidRatio", "2.5"},
+          {"MidAttack", "2"}, {"MidMakeUp", "3"}, {"BandSelect", "Mid"}, {"Solo", "On"}},
+         "Mid", 2000, 0.25},
+        {"low band soloed, heavy ratio", 48000, "Default",
+         {{"CrossoverFreq2", "14000"}, {"CrossoverFreq1", "6000"}, {"LowThreshold", "-40"}, {"LowRatio", "8"},
+          {"LowMakeUp", "10"}, {"MakeUp", "2"}, {"BandSelect", "Low"}, {"Solo", "On"}},
+         "Low", 1000, 0.9},
+        {"factory program Presence", 44100, "Presence", {}, "High", 4000, 0.5},
+        {"factory program Vocal", 48000, "Vocal", {}, "High", 4500, 0.3},
+    };
+    for (const ToneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Plugin p(TRISECT_MODULE_PATH, configFor({c.rate, 512, 512}));
+        const int program = p.findProgram(c.program);
+        ASSERT_GE(program, 0) << c.program;
+        p.setProgram(program);
+        for (const auto& [name, text] : c.typed) {
+            const int index = p.findParameter(name);
+            ASSERT_GE(index, 0) << name;
+            ASSERT_TRUE(p.string2parameter(index, text)) << name << " = " << text;
+        }
+
+        // The settings as the host shows them.
+        const std::string band = c.band;
+        const double threshold = displayed(p, band + "Threshold");
+        const double ratio = displayed(p, band + "Ratio");
+        const double bandMakeUp = displayed(p, band + "MakeUp");
+        const double globalMakeUp = displayed(p, "MakeUp");
+        const double lower = displayed(p, "CrossoverFreq1");
+        const double upper = displayed(p, "CrossoverFreq2");
+        const double bandLow = band == "Low" ? 0.0 : band == "Mid" ? lower : upper;
+        const double bandHigh = band == "Low" ? lower : band == "Mid" ? upper : c.rate / 2;
+        // Inside the band, away from the crossovers' transitions.
+        ASSERT_GT(c.hz, 2 * bandLow) << "tone " << c.hz << " Hz, band from " << bandLow << " Hz";
+        ASSERT_LT(c.hz, bandHigh / 2) << "tone " << c.hz << " Hz, band up to " << bandHigh << " Hz";
+        ASSERT_GT(c.hz, c.rate / 60) << "the detector's 30-sample peak would not see every crest";
+        if (p.parameterDisplay(p.findParameter("Solo")) == "On") {
+            ASSERT_EQ(p.parameterDisplay(p.findParameter("BandSelect")), band);
+        }
+
+        const double levelDb = 20 * std::log10(c.peak) + 10 * std::log10(0.6);
+        const double curveDb = staticCurveGainDb(levelDb, threshold, ratio);
+        ASSERT_LT(curveDb, -2.0) << "the case does not compress: level " << levelDb << " dB, threshold "
+                                 << threshold << " dB";
+        const double expectedDb = curveDb + bandMakeUp + globalMakeUp;
+
+        p.resume();
+        const int latency = p.initialDelay();
+        const auto settle = static_cast<std::size_t>(c.rate * 0.6);
+        const auto measure = static_cast<std::size_t>(c.rate * 0.4);
+        const std::size_t n = settle + measure + static_cast<std::size_t>(latency);
+        Stereo in{Channel(n), Channel(n)};
+        for (std::size_t i = 0; i < n; ++i)
+            in.left[i] = in.right[i] = static_cast<float>(c.peak * std::sin(2 * kPi * c.hz * static_cast<double>(i) / c.rate));
+        const Stereo out = process(p, in, 512);
+
+        const std::size_t from = settle + static_cast<std::size_t>(latency);
+        const double inDb = rmsDb(in.left, settle, settle + measure);
+        for (const Channel* ch : {&out.left, &out.right}) {
+            const double gotDb = rmsDb(*ch, from, from + measure) - inDb;
+            EXPECT_NEAR(gotDb, expectedDb, 0.5)
+                << c.hz << " Hz at peak " << c.peak << " (detector level " << levelDb << " dB) in the "
+                << band << " band: threshold " << threshold << " dB, ratio " << ratio << ", make-up "
+                << bandMakeUp << " dB + " << globalMakeUp << " dB; expected a gain of " << expectedDb
+                << " dB (curve " << curveDb << " dB), got " << gotDb << " dB";
+        }
+    }
+}
+
+} // namespace
