@@ -90,7 +90,9 @@ void XmlParser::feedText(const char* data, int size)
 void XmlParser::parse(std::string_view text)
 {
     const State saved = s;
+    // Control records and container numbers start afresh with every parse.
     s.controls.clear();
+    s.containerCount = 0;
     const long firstLine = errorLine();
 
     std::size_t pos = 0;

@@ -1,7 +1,8 @@
 // Reader of the UI description: an XML text of parameter, resource, template
 // and control elements inside an implicit <start> root. Several parses of one
 // reader continue the same document; the four tables accumulate by name,
-// except the control records, which every parse starts afresh.
+// except the control records and the container numbers, which every parse
+// starts afresh.
 #pragma once
 
 #include "editor/ControlRecord.h"

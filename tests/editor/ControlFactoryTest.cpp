@@ -235,14 +235,18 @@ TEST(ControlFactory, UserRecordsMakeNothing)
 TEST(ControlFactory, ContainersHoldTheirRecordsAndReachTheFrame)
 {
     EditorHarness h(R"(<container name="Box" size="10,10,100,50" background="knob"/>)");
-    // The reader numbers containers across all its parses; the record says which.
-    const int number = h.record("Box").container;
-    ASSERT_GE(number, 1);
-    CViewContainer* box = h.editor->getContainer(number);
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(h.frame()->isChild(box));
-    EXPECT_EQ(box->getViewSize(), CRect(10, 10, 110, 60));
-    EXPECT_EQ(h.view("Box"), nullptr) << "a container is not a control";
+    // Every opening reads the description again; the first container keeps
+    // number 1 however often the window opens, far beyond the 64 entries.
+    for (int opening = 1; opening <= 80; ++opening) {
+        EXPECT_EQ(h.record("Box").container, 1) << "opening " << opening;
+        CViewContainer* box = h.editor->getContainer(1);
+        ASSERT_NE(box, nullptr) << "opening " << opening;
+        EXPECT_TRUE(h.frame()->isChild(box));
+        EXPECT_EQ(box->getViewSize(), CRect(10, 10, 110, 60));
+        EXPECT_EQ(h.view("Box"), nullptr) << "a container is not a control";
+        h.editor->close();
+        ASSERT_TRUE(h.editor->open(nullptr));
+    }
 }
 
 TEST(ControlFactory, EveryFailureIsReported)

@@ -225,6 +225,29 @@ TEST(XmlParser, ContainersNumberTheirOwnRecordOnly)
     EXPECT_EQ(control(p, "after")->container, -1);
 }
 
+TEST(XmlParser, ContainerNumbersStartAgainWithEveryParse)
+{
+    // The editor reads its description at every opening; the numbers index
+    // its 64 containers and must not grow with the openings.
+    const char* const text = R"(<template>
+        <container name="c1" size="0,0,10,10"/>
+        <knob name="k" size="0,0,1,1"/>
+        <container name="c2" size="0,0,10,10"/>
+      </template>)";
+    XmlParser p;
+    for (int parse = 1; parse <= 100; ++parse) {
+        p.parse(text);
+        ASSERT_EQ(p.getControlCount(), 3);
+        EXPECT_EQ(control(p, "c1")->container, 1) << "parse " << parse;
+        EXPECT_EQ(control(p, "c2")->container, 2) << "parse " << parse;
+        EXPECT_EQ(control(p, "k")->container, -1) << "parse " << parse;
+    }
+    // A failed parse changes nothing either.
+    EXPECT_THROW(p.parse("<template><container name=\"c1\" size=\"0,0,1,1\"/> <<"), std::runtime_error);
+    p.parse(text);
+    EXPECT_EQ(control(p, "c2")->container, 2);
+}
+
 TEST(XmlParser, ToolTipEscapes)
 {
     struct Case {
