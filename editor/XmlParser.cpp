@@ -249,8 +249,6 @@ void XmlParser::readParameter(const char** a)
         ParameterRecord copy = r;
         const std::string copyName = base + std::to_string(t);
         copyText(copy.name, copyName.c_str());
-        if (std::strcmp(r.friendlyName, r.name) == 0 || r.friendlyName[0] == '\0')
-            copyText(copy.friendlyName, copyName.c_str());
         storeParameter(copy);
     }
 }

@@ -113,8 +113,13 @@ TEST(XmlParser, TrackCopiesAreConsecutiveAndBoundToTheirControl)
     XmlParser p;
     p.parse(kSmall);
     const auto& params = p.getParameters();
-    for (int i = 0; i < 3; ++i)
+    // The copies are copies of the first record but for their names.
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(params[i].nTracks, 3) << params[i].name;
+        EXPECT_STREQ(params[i].friendlyName, "Gain") << params[i].name;
+        EXPECT_STREQ(params[i].label, "dB") << params[i].name;
+        EXPECT_FLOAT_EQ(params[i].max, 24) << params[i].name;
+    }
     // The knob bound to Gain1 claims Gain1 and the two records after it.
     EXPECT_EQ(params[0].controlIndex, -1);
     EXPECT_EQ(params[1].controlIndex, 0);
