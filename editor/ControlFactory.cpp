@@ -45,9 +45,9 @@ bool sameWord(const char* a, const char* b)
     return strcasecmp(a, b) == 0;
 }
 
-// Whether the record's style text holds word (ignoring case); words are
-// separated by blanks, commas or '|'.
-bool hasStyle(const char* style, const char* word)
+// Whether the record's style text holds word; words are separated by blanks,
+// commas or '|'. Only "noMouse" is taken in any case.
+bool hasStyle(const char* style, const char* word, bool ignoreCase = false)
 {
     const std::size_t n = std::strlen(word);
     const char* p = style;
@@ -57,7 +57,8 @@ bool hasStyle(const char* style, const char* word)
         const char* start = p;
         while (*p && *p != ' ' && *p != ',' && *p != '|' && *p != '\t')
             ++p;
-        if (static_cast<std::size_t>(p - start) == n && strncasecmp(start, word, n) == 0)
+        if (static_cast<std::size_t>(p - start) == n &&
+            (ignoreCase ? strncasecmp(start, word, n) : std::strncmp(start, word, n)) == 0)
             return true;
     }
     return false;
@@ -294,7 +295,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
 
     if (made) {
         m_ppControls[tag] = made;
-        if (hasStyle(record.style, "noMouse"))
+        if (hasStyle(record.style, "noMouse", true))
             made->setMouseEnabled(false);
     }
     return true;

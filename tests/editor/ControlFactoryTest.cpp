@@ -115,6 +115,8 @@ TEST(ControlFactory, SliderHandlesTravelOverTheControlLessTheHandle)
       <HSlider name="HRight" size="10,70,100,10" parameter="P6" handle="handle" style="right"/>
       <VSlider name="V" size="150,0,10,100" parameter="P7" handle="vhandle"/>
       <VSlider name="VTop" size="170,0,10,100" parameter="P8" handle="vhandle" style="top"/>
+      <HSlider name="HCase" size="10,30,100,10" parameter="P9" handle="handle" style="Right"/>
+      <VSlider name="VCase" size="130,0,10,100" parameter="P10" handle="vhandle" style="TOP"/>
     )");
     struct Case {
         const char* name;
@@ -124,6 +126,8 @@ TEST(ControlFactory, SliderHandlesTravelOverTheControlLessTheHandle)
     } cases[] = {
         {"H", 0.0f, 10, 50},   {"H", 1.0f, 90, 50},  {"HRight", 0.0f, 90, 70}, {"HRight", 1.0f, 10, 70},
         {"V", 0.0f, 150, 80},  {"V", 1.0f, 150, 0},  {"VTop", 0.0f, 170, 0},   {"VTop", 1.0f, 170, 80},
+        // Style words other than "noMouse" are compared with their case.
+        {"HCase", 0.0f, 10, 30}, {"VCase", 0.0f, 130, 80},
     };
     for (const Case& c : cases) {
         auto* slider = h.control<CSlider>(c.name);
@@ -146,6 +150,7 @@ TEST(ControlFactory, MeterLedCountsComeFromTheUnlitBitmap)
     } cases[] = {
         {false, "horizontal", 120},
         {false, "", 8},
+        {false, "Horizontal", 8},   // compared with its case
         {true, "horizontal", 120},
     };
     for (const Case& c : cases) {

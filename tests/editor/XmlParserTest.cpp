@@ -127,6 +127,32 @@ TEST(XmlParser, TrackCopiesAreConsecutiveAndBoundToTheirControl)
     EXPECT_EQ(params[3].controlIndex, 2); // ModeB came last
 }
 
+TEST(XmlParser, GroupValuesCountTheMembersBeforeThem)
+{
+    XmlParser p;
+    p.parse(R"(<template>
+        <radio name="a0" size="0,0,1,1" group="A"/>
+        <radio name="b0" size="0,0,1,1" group="B"/>
+        <knob name="plain" size="0,0,1,1"/>
+        <knob name="empty" size="0,0,1,1" group=""/>
+        <radio name="a1" size="0,0,1,1" group="A"/>
+        <radio name="a2" size="0,0,1,1" group="A"/>
+        <radio name="b1" size="0,0,1,1" group="B"/>
+      </template>)");
+    const struct {
+        const char* name;
+        int groupValue;
+    } cases[] = {
+        {"a0", 0}, {"a1", 1}, {"a2", 2}, {"b0", 0}, {"b1", 1},
+        {"plain", -1},
+        {"empty", -1}, // an empty group name makes no group member
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(control(p, c.name), nullptr) << c.name;
+        EXPECT_EQ(control(p, c.name)->groupValue, c.groupValue) << c.name;
+    }
+}
+
 TEST(XmlParser, TrackCountIsBounded)
 {
     XmlParser p;
