@@ -98,8 +98,12 @@ void CAlgoBasis::processChunk(float** in, float** out, int count, bool accumulat
 {
     if (silenceDetection) {
         if (isSilent(in, count)) {
+            // Suspend only once the silence already processed exceeds the
+            // limit (at least the latency): the bank has then delivered the
+            // last sound, and this block may be copied instead.
+            const int processedSilence = silentSamples;
             silentSamples = silentSamples > INT_MAX - count ? INT_MAX : silentSamples + count;
-            if (silentSamples > silenceLimit && silentState == 0) {
+            if (processedSilence > silenceLimit && silentState == 0) {
                 suspend();
                 silentState = 1;
                 silenceLatch = true;

@@ -154,7 +154,9 @@ TEST(AlgoTest, SilenceSuspendsAndTheFirstLoudBlockResumes)
     Stereo quiet = noise(block * 30, 1e-9f, 5);
     const Stereo out = run(a, quiet, block);
     const int limit = std::max(44100 / 10, latency);
-    const int suspendedFrom = (limit / block) * block; // the block that crosses the limit
+    // The block that crosses the limit is still processed, so that the last
+    // sound leaves the bank; the next one is passed through.
+    const int suspendedFrom = (limit / block + 1) * block;
     for (int i = suspendedFrom; i < quiet.size(); ++i)
         ASSERT_EQ(out.l[i], quiet.l[i]) << "passed through while suspended, at " << i;
     int passedThrough = 0;
