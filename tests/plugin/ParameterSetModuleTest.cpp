@@ -121,6 +121,20 @@ TEST(ParameterSet, TypedValues)
     p.string2parameter(6, "0.2");
     EXPECT_EQ(p.parameterDisplay(6), "1.00");
 
+    // Beyond a float: overflow reads as an infinity, underflow as zero, then
+    // the range clamps.
+    const struct {
+        int index;
+        const char* text;
+        const char* shown;
+    } extreme[] = {{8, "1e-400", "10.00"},   {8, ".5e-400", "10.00"}, {8, "1234e-420", "10.00"},
+                   {9, "0,00001e-395", "0.00"}, {8, "1e400", "500.00"}, {5, "-1e400", "-60.00"},
+                   {7, "0.001e+4000", "100.00"}};
+    for (const auto& e : extreme) {
+        p.string2parameter(e.index, e.text);
+        EXPECT_EQ(p.parameterDisplay(e.index), e.shown) << "parameter " << e.index << " typed '" << e.text << "'";
+    }
+
     // Not a number: every entry keeps its value.
     p.string2parameter(0, "On");
     p.string2parameter(2, "Mid");
