@@ -87,10 +87,13 @@ void CEditorBasis::rebuildOpenWindow()
 {
     if (!frame)
         return;
-    // A load while open replaced the records and their (empty) control array;
-    // every view of the old build is a child of the frame or a container.
+    // Every view of the old build is a child of the frame or a container (the
+    // load showed the hidden ones); the control array may still point at them
+    // when the load kept the records.
     m_bBuilt = false;
     frame->removeAll(true);
+    for (int i = 0; i < m_nRecords; ++i)
+        m_ppControls[i] = nullptr;
     for (auto& container : m_ppContainers)
         container = nullptr;
     buildControls();

@@ -134,6 +134,11 @@ bool CEditorBasis::loadDescription(int resourceId, int flags)
     }
 
     m_nBackgroundId = m_pParser->getBackgroundId();
+    // An open window is built again below: hidden views go back to their
+    // containers first, so that the rebuild releases them with the others.
+    if (isOpen())
+        for (int i = 0; i < m_nRecords; ++i)
+            showControl(i);
 
     if (flags & kLoadBitmaps) {
         std::vector<std::int32_t> ids(static_cast<std::size_t>(m_pParser->getResourceCount()));

@@ -347,6 +347,36 @@ TEST(EditorWindow, ReloadRequestRebuildsOnIdle)
     EXPECT_FLOAT_EQ(h.control<CControl>("GainKnob")->getValue(), 0.5f);
 }
 
+TEST(EditorWindow, LoadWhileOpenBuildsAgainWithoutStaleOrHiddenViews)
+{
+    // Whatever the flags, the old views go with the rebuild: a hidden one too,
+    // and a derived editor's view that the new build does not place again is
+    // no longer in the control array.
+    const int flagSets[] = {0, CEditorBasis::kLoadControls, CEditorBasis::kLoadBitmaps};
+    for (int flags : flagSets) {
+        EditorHarness h(R"(
+          <User name="Plot" size="10,10,50,30" parameter="Gain"/>
+          <knob name="GainKnob" size="100,10,20,20" parameter="Gain" background="knob"/>
+        )", false);
+        auto* plot = new VSTGUI::CView(VSTGUI::CRect(10, 10, 60, 40));
+        h.editor->ownViews.emplace_back("Plot", plot);
+        ASSERT_TRUE(h.editor->open(nullptr));
+        VSTGUI::CView* oldKnob = h.view("GainKnob");
+        oldKnob->remember();
+        h.editor->hideControl(h.find("GainKnob"));
+
+        ASSERT_TRUE(h.editor->loadDescription(h.editor->getDescriptionInfo().currentId, flags)) << "flags " << flags;
+        EXPECT_EQ(oldKnob->getNbReference(), 1) << "flags " << flags << ": the hidden knob went with the rebuild";
+        oldKnob->forget();
+        EXPECT_EQ(h.view("Plot"), nullptr) << "flags " << flags;
+        VSTGUI::CView* knob = h.view("GainKnob");
+        ASSERT_NE(knob, nullptr) << "flags " << flags;
+        EXPECT_TRUE(h.frame()->isChild(knob)) << "flags " << flags;
+        h.editor->setParameter(0, 0.3f);
+        EXPECT_FLOAT_EQ(h.control<CControl>("GainKnob")->getValue(), 0.3f) << "flags " << flags;
+    }
+}
+
 TEST(EditorWindow, RecordWhoseTagIsNotItsPositionIsReportedAndBuilt)
 {
     MessageCapture capture;
