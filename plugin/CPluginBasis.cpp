@@ -223,6 +223,8 @@ void CPluginBasis::swapValue(void* p)
 
 void CPluginBasis::swapWords(void* p, int size)
 {
+    if (size % 4 != 0) // not a run of words: left as it is
+        return;
     auto* b = static_cast<unsigned char*>(p);
     for (int i = 0; i + 4 <= size; i += 4)
         swapValue(b + i);

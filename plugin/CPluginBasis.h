@@ -84,7 +84,8 @@ public:
     virtual bool configurationChanged();
     // Reverses the four bytes at p.
     virtual void swapValue(void* p);
-    // Reverses each 4-byte word of size bytes at p.
+    // Reverses each 4-byte word of size bytes at p; a size that is not a
+    // multiple of 4 leaves the bytes as they are.
     virtual void swapWords(void* p, int size);
 
     COpcodesBasis* getOpcodes() { return opcodes; }

@@ -1,5 +1,6 @@
 // Trisect's interlocks seen from inside the instance: what setParameter tells
-// the host and the editor, and what a program load leaves alone.
+// the host and the editor, what a program load leaves alone, and how stored
+// programs hold a data block.
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
 #include "vst/AEffEditor.h"
@@ -225,6 +226,49 @@ TEST_F(Interlock, LoadingAProgramMovesNoInterlockAndAppliesNothingMeanwhile)
     // The next processing call applies the whole program.
     plugIn->processReplacing(in, out, 64);
     EXPECT_FALSE(plugIn->table().isChanged(kLowThreshold));
+}
+
+// Stored programs hold a data-block entry as its raw bytes with each 4-byte
+// word reversed; a block of another size is stored as it is.
+TEST(ProgramStorage, BlockEntriesAreStoredWordByWordReversed)
+{
+    struct Case {
+        int size;
+        std::vector<unsigned char> stored; // of the block 1, 2, 3, ...
+    };
+    const Case cases[] = {
+        {8, {4, 3, 2, 1, 8, 7, 6, 5}},
+        {12, {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}},
+        {6, {1, 2, 3, 4, 5, 6}},
+        {5, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        Instance p;
+        ParameterRecord block = *p.table().getRecord(kHighMakeUp);
+        block.size = c.size;
+        p.table().define(block);
+        std::vector<unsigned char> data(c.size);
+        for (int b = 0; b < c.size; ++b)
+            data[b] = static_cast<unsigned char>(b + 1);
+        p.table().setData(kHighMakeUp, data.data(), 0, 0);
+        p.initPrograms(); // 19 floats, the block, the name
+
+        void* stored = nullptr;
+        const int bytes = p.getChunk(&stored, true);
+        ASSERT_EQ(bytes, 4 * kHighMakeUp + c.size + 64) << "block of " << c.size;
+        const auto* blockAt = static_cast<unsigned char*>(stored) + 4 * kHighMakeUp;
+        EXPECT_EQ(std::vector<unsigned char>(blockAt, blockAt + c.size), c.stored) << "block of " << c.size;
+
+        // And back: a chunk's block reaches the table in memory order.
+        std::vector<unsigned char> chunk(static_cast<unsigned char*>(stored), static_cast<unsigned char*>(stored) + bytes);
+        for (int b = 0; b < c.size; ++b)
+            chunk[4 * kHighMakeUp + b] = static_cast<unsigned char>(c.stored[b] + 100);
+        p.setChunk(chunk.data(), bytes, true);
+        std::vector<unsigned char> loaded(c.size);
+        p.table().copyData(kHighMakeUp, loaded.data(), 0, 0);
+        for (int b = 0; b < c.size; ++b)
+            EXPECT_EQ(static_cast<int>(loaded[b]), b + 101) << "byte " << b << " of a block of " << c.size;
+    }
 }
 
 } // namespace
