@@ -109,10 +109,10 @@ bool APTrisectEditor::buildControls()
 
     // Records the editor needs; what the description lacks is reported once.
     std::string missing;
-    auto note = [&missing](const char* name) {
+    auto note = [&missing](const char* name, bool wrongType = false) {
         missing += missing.empty() ? "\"" : ", \"";
         missing += name;
-        missing += "\"";
+        missing += wrongType ? "\" (not of type User)" : "\"";
     };
     // A view of the editor's own needs a record of type "User" (the factory
     // makes nothing for those).
@@ -120,7 +120,7 @@ bool APTrisectEditor::buildControls()
         const int i = findRecord(name);
         if (i >= 0 && isUserRecord(m_pRecords[i]))
             return i;
-        note(name);
+        note(name, i >= 0);
         return -1;
     };
     auto namedTag = [&](const char* name, bool required) {
@@ -231,8 +231,8 @@ bool APTrisectEditor::buildControls()
         m_ppControls[curveDisplayTag] = curveDisplay;
 
     if (!missing.empty()) {
-        const std::string text = "The UI description has no control " + missing +
-                                 " (views need the type User); the editor works without them.";
+        const std::string text =
+            "The UI description lacks the editor's controls " + missing + "; the editor works without them.";
         platform::messageBox(kMessageCaption, text.c_str());
     }
 

@@ -505,7 +505,8 @@ TEST_F(MissingRecords, ViewRecordOfAnotherTypeIsNotTakenForTheView)
     open("<knob name=\"CompressPlot\" size=\"0,0,20,20\" parameter=\"Gain\" handle=\"knob\"/>\n");
     EXPECT_EQ(editor->getCurveDisplay(), nullptr);
     ASSERT_EQ(capture.messages.size(), 1u) << capture.list();
-    EXPECT_NE(capture.messages[0].second.find("\"CompressPlot\""), std::string::npos);
+    EXPECT_NE(capture.messages[0].second.find("\"CompressPlot\" (not of type User)"), std::string::npos)
+        << capture.list();
     // The knob the description asked for is made.
     EXPECT_NE(dynamic_cast<VSTGUI::CKnob*>(editor->getControl(0)), nullptr);
 }
