@@ -64,8 +64,9 @@ bool hasStyle(const char* style, const char* word, bool ignoreCase = false)
     return false;
 }
 
-// "r,g,b,a", each modulo 256; empty or malformed text gives fallback.
-// "SystemColorBack" is the desktop's button face.
+// "r,g,b,a", each modulo 256 (what follows the fourth number is not read);
+// empty text, or fewer than four numbers, gives fallback. "SystemColorBack"
+// is the desktop's button face.
 CColor readColor(const char* text, const CColor& fallback)
 {
     if (sameWord(text, "SystemColorBack")) {
@@ -73,8 +74,7 @@ CColor readColor(const char* text, const CColor& fallback)
         return CColor{c.red, c.green, c.blue, c.alpha};
     }
     int v[4] = {};
-    char rest = 0;
-    if (std::sscanf(text, "%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &rest) != 4)
+    if (std::sscanf(text, "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]) != 4)
         return fallback;
     auto byte = [](int x) { return static_cast<std::uint8_t>(((x % 256) + 256) % 256); };
     return CColor{byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3])};

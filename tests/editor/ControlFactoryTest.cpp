@@ -180,6 +180,7 @@ TEST(ControlFactory, DisplaysGetPlainValuesAndTheEditorsText)
       <display name="D" size="10,10,60,12" parameter="Gain" fgColor="300,20,-1,255" bgColor="1,2,3,4"/>
       <display name="Plain" size="10,30,60,12" parameter="Gain"/>
       <display name="System" size="10,50,60,12" bgColor="systemColorBack"/>
+      <display name="Spaced" size="10,70,60,12" fgColor=" 10, 20, 30, 40 " bgColor="1,2,3"/>
     )");
     auto* display = h.control<CParamDisplay>("D");
     ASSERT_NE(display, nullptr);
@@ -203,6 +204,11 @@ TEST(ControlFactory, DisplaysGetPlainValuesAndTheEditorsText)
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getStyle() & 0x8000, 0x8000);
     EXPECT_EQ(system->getBackColor(), (CColor{240, 240, 240, 255}));
+    // Blanks around the numbers are read over; three numbers are no colour.
+    auto* spaced = h.control<CParamDisplay>("Spaced");
+    ASSERT_NE(spaced, nullptr);
+    EXPECT_EQ(spaced->getFontColor(), (CColor{10, 20, 30, 40}));
+    EXPECT_EQ(spaced->getBackColor(), (CColor{0, 0, 0, 255}));
 }
 
 TEST(ControlFactory, TextEditsUseTheTextRectangleAndTheEditorsFilter)
