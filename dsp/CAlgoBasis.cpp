@@ -122,9 +122,11 @@ void CAlgoBasis::processChunk(float** in, float** out, int count, bool accumulat
     const bool bypassOn = bypassEnabled && bypass->getBypass();
     if (!accumulate && !bypassOn) {
         // Straight into the host's buffers. The bypass line takes the input
-        // first, as processing in place overwrites it.
+        // first, as processing in place overwrites it; it must see the switch
+        // state read above, or a switch on another thread could overwrite
+        // the input before it is processed.
         if (bypassEnabled)
-            bypass->process(in, out, count);
+            bypass->process(in, out, count, false);
         if (silentState == 0) {
             processSamples(in, out, count);
         } else {
@@ -146,7 +148,7 @@ void CAlgoBasis::processChunk(float** in, float** out, int count, bool accumulat
             std::memset(workBuffers[c], 0, sizeof(float) * count);
     }
     if (bypassEnabled)
-        bypass->process(in, workBuffers, count);
+        bypass->process(in, workBuffers, count, bypassOn);
     for (int c = 0; c < numOutputs; ++c) {
         if (accumulate) {
             float* o = out[c];

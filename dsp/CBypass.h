@@ -18,11 +18,15 @@ public:
     // Audio thread. With the bypass on, out receives the input of getDelay()
     // samples earlier; with it off, out is left as it is. in and out may be
     // the same arrays only while the bypass is off.
-    void process(T** in, T** out, int count) override
+    void process(T** in, T** out, int count) override { process(in, out, count, getBypass()); }
+
+    // The same with the switch state that the caller read once for this block
+    // (the flag may change on another thread in between).
+    void process(T** in, T** out, int count, bool on)
     {
         if (count <= 0)
             return;
-        if (bypassOn.load(std::memory_order_relaxed)) {
+        if (on) {
             CDelay<T>::process(in, out, count);
             return;
         }

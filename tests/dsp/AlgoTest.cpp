@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +191,30 @@ TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
                 ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency]) << "block " << block << " at " << i;
         }
     }
+}
+
+// The host may switch the bypass from another thread at any moment. Each
+// block must then be either processed or bypassed as a whole, and a host that
+// processes in place must never have its input replaced by the delayed signal
+// before the processing has read it. With unit ratios both states give the
+// input delayed by the latency, so any other output shows a torn block.
+TEST(AlgoTest, BypassSwitchedFromAnotherThreadKeepsEveryBlockWhole)
+{
+    const int block = 64;
+    APTrisectAlgo a(2, 48000, 2, block);
+    a.resume();
+    setAllRatios(a, 1.0f);
+    const Stereo in = noise(96000, 0.7f, 14);
+    std::atomic<bool> stop{false};
+    std::thread toggler([&] {
+        for (bool on = true; !stop.load(std::memory_order_relaxed); on = !on)
+            a.setBypass(on);
+    });
+    const Stereo out = run(a, in, block, true);
+    stop = true;
+    toggler.join();
+    const int latency = a.getLatency();
+    EXPECT_LT(errorDb(in, out, latency, latency), -100.0) << "in-place processing while the bypass switches";
 }
 
 TEST(AlgoTest, AccumulatingAddsReplacingOverwrites)
