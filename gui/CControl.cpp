@@ -90,6 +90,52 @@ bool CControl::checkDefaultValue(long button)
     return true;
 }
 
+bool CControl::clickTakenBeforeDrag(long buttons)
+{
+    if (checkDefaultValue(buttons))
+        return true;
+    return listener && (buttons & (kRButton | kShift | kControl | kAlt | kApple)) &&
+           listener->controlModifierClicked(this, buttons) != 0;
+}
+
+bool CControl::stepValue(float steps)
+{
+    const float before = value;
+    beginEdit();
+    value += steps * wheelInc * (vmax - vmin);
+    bounceValue();
+    if (value != before) {
+        valueChanged();
+        setDirty();
+    }
+    endEdit();
+    return value != before;
+}
+
+bool CControl::stepByWheel(float distance, long buttons, float zoom)
+{
+    if (!bMouseEnabled)
+        return false;
+    stepValue((buttons & kShift) ? distance / zoom : distance);
+    return true;
+}
+
+long CControl::stepByArrowKey(const VstKeyCode& keyCode, float zoom)
+{
+    float steps = 0.0f;
+    switch (keyCode.virt) {
+    case vst::VKEY_UP:
+    case vst::VKEY_RIGHT: steps = 1.0f; break;
+    case vst::VKEY_DOWN:
+    case vst::VKEY_LEFT: steps = -1.0f; break;
+    default: return -1;
+    }
+    if (keyCode.modifier & vst::MODIFIER_SHIFT)
+        steps /= zoom;
+    stepValue(steps);
+    return 1;
+}
+
 void CControl::doIdleStuff()
 {
     if (CFrame* frame = getFrame())

@@ -74,6 +74,22 @@ public:
     bool isTypeOf(const char* s) const override;
 
 protected:
+    // Mouse-down checks of the dragging controls, before a drag starts: Control
+    // plus left click sets the default value (checkDefaultValue), and other
+    // clicks with a modifier or the right button are offered to the listener's
+    // controlModifierClicked. True when either took the click.
+    bool clickTakenBeforeDrag(long buttons);
+    // Moves the value by steps wheel increments of the range, clamped, as one
+    // edit; true when it moved.
+    bool stepValue(float steps);
+    // onWheel and onKeyDown of the stepping controls: wheel notches, or the
+    // arrow keys (up and right one step up, down and left one step down), as
+    // stepValue, zoom times finer with Shift. stepByWheel answers false when
+    // the mouse is disabled; stepByArrowKey answers 1 for an arrow key, -1 for
+    // any other key.
+    bool stepByWheel(float distance, long buttons, float zoom);
+    long stepByArrowKey(const VstKeyCode& keyCode, float zoom);
+
     CControlListener* listener = nullptr;
     long tag = 0;
     float value = 0.0f;

@@ -195,11 +195,7 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const long& buttons)
 {
     if (!bMouseEnabled)
         return kMouseEventNotHandled;
-    if (checkDefaultValue(buttons))
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    // Other clicks with modifiers, and the right button, go to the listener first.
-    if (listener && (buttons & (kRButton | kShift | kControl | kAlt | kApple)) &&
-        listener->controlModifierClicked(this, buttons) != 0)
+    if (clickTakenBeforeDrag(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (!(buttons & kLButton))
         return kMouseEventNotHandled;
@@ -301,43 +297,12 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const long& buttons)
     return kMouseEventHandled;
 }
 
-bool CKnob::stepValue(float steps)
-{
-    const float before = value;
-    beginEdit();
-    value += steps * wheelInc * (vmax - vmin);
-    bounceValue();
-    if (value != before) {
-        valueChanged();
-        setDirty();
-    }
-    endEdit();
-    return value != before;
-}
-
 bool CKnob::onWheel(const CPoint& where, const float& distance, const long& buttons)
 {
-    if (!bMouseEnabled)
-        return false;
-    stepValue((buttons & kShift) ? distance / zoomFactor : distance);
-    return true;
+    return stepByWheel(distance, buttons, zoomFactor);
 }
 
-long CKnob::onKeyDown(VstKeyCode& keyCode)
-{
-    float steps = 0.0f;
-    switch (keyCode.virt) {
-    case vst::VKEY_UP:
-    case vst::VKEY_RIGHT: steps = 1.0f; break;
-    case vst::VKEY_DOWN:
-    case vst::VKEY_LEFT: steps = -1.0f; break;
-    default: return -1;
-    }
-    if (keyCode.modifier & vst::MODIFIER_SHIFT)
-        steps /= zoomFactor;
-    stepValue(steps);
-    return 1;
-}
+long CKnob::onKeyDown(VstKeyCode& keyCode) { return stepByArrowKey(keyCode, zoomFactor); }
 
 bool CKnob::isTypeOf(const char* s) const
 {

@@ -75,8 +75,6 @@ public:
 protected:
     // The coefficients from the range and the angles, and the radius from the size.
     void compute();
-    // Steps the value by steps wheel increments, as one edit; true when it moved.
-    bool stepValue(float steps);
 
     CPoint offset;
     CColor colorHandle = {255, 255, 255, 255};

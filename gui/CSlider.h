@@ -69,7 +69,6 @@ protected:
     float positionOfValue(float v) const;
     float valueOfPosition(float position) const;
     void computeHandleSize();
-    bool stepValue(float steps);
 
     CPoint offset;              // background bitmap point at the slider's top-left corner
     CPoint offsetHandle;
