@@ -1,75 +1,15 @@
-// Counts heap allocations made while the algorithm processes. Replaces the
-// global allocation functions, so it lives in an executable of its own.
+// Counts heap allocations made while the algorithm processes. The counter
+// replaces the global allocation functions, so this is an executable of its own.
 #include "dsp/APTrisectAlgo.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t n)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    return p;
-}
-
-void* allocateAligned(std::size_t n, std::align_val_t a)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    return std::aligned_alloc(align, (n + align - 1) / align * align);
-}
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    if (void* p = allocate(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a)
-{
-    if (void* p = allocateAligned(n, a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
-
-struct Counter {
-    Counter()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~Counter() { counting = false; }
-    long count() const { return allocations.load(); }
-};
-
-} // namespace
+using testsupport::AllocationCounter;
 
 // Processing, parameter changes that do not redesign a crossover, silence,
 // bypass and accumulation allocate nothing; a crossover redesign may.
@@ -83,7 +23,7 @@ TEST(AllocationTest, ProcessingAndParameterChangesDoNotAllocate)
     std::vector<float> silence(block, 0.0f);
     long during = 0;
     {
-        Counter c;
+        AllocationCounter c;
         for (int pos = 0, k = 0; pos + block <= 48000; pos += block, ++k) {
             a.setBandThreshold(-10.0f - k % 20, k % 3);
             a.setBandRatio(1.0f + k % 7, k % 3);
@@ -111,7 +51,7 @@ TEST(AllocationTest, ProcessingAndParameterChangesDoNotAllocate)
 
     long redesign = 0;
     {
-        Counter c;
+        AllocationCounter c;
         a.setCrossoverLog2(11.0f, 1);
         redesign = c.count();
     }

@@ -1,59 +1,14 @@
-// Counts heap allocations made by the instance's processing calls. Replaces
-// the global allocation functions, so it lives in an executable of its own.
+// Counts heap allocations made by the instance's processing calls. The counter
+// replaces the global allocation functions, so this is an executable of its own.
 #include "plugin/APTrisectPlugIn.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t n)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-
-void* allocateAligned(std::size_t n, std::align_val_t a)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    return std::aligned_alloc(align, (n + align - 1) / align * align);
-}
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    if (void* p = allocate(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a)
-{
-    if (void* p = allocateAligned(n, a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+using testsupport::AllocationCounter;
 
 namespace {
 
@@ -91,12 +46,10 @@ TEST(ShellAllocation, ProcessingWithChangedBandParametersAllocatesNothing)
         e->setParameter(e, kMakeUp, static_cast<float>(round % 7) / 7.0f);
         p.getOpcodes()->setMeterRequest(true);
 
-        allocations.store(0);
-        counting.store(true);
+        const AllocationCounter counter;
         e->processReplacing(e, inPtrs, outPtrs, kFrames);
         e->process(e, inPtrs, outPtrs, kFrames / 2);
-        counting.store(false);
-        total += allocations.load();
+        total += counter.count();
     }
     EXPECT_EQ(total, 0) << "processing calls allocated " << total << " times";
 }
