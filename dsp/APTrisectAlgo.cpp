@@ -17,6 +17,15 @@ APTrisectAlgo::APTrisectAlgo(int inputs, int rate, int outputs, int block)
     bypassEnabled = true;
     const int channels = std::min({CAlgoBasis::numInputs, CAlgoBasis::numOutputs, 2});
     bank = new CompSpec(sampleRate, channels, CAlgoBasis::maxBlock, 3, 4);
+    // The bypass line must be able to hold the whole latency, which is longer
+    // than its one second for long blocks at low sample rates. Until the first
+    // resume it still delays by one second.
+    if (getLatency() > sampleRate) {
+        delete bypass;
+        bypass = new standardLib::CBypass<float>(std::min(CAlgoBasis::numInputs, CAlgoBasis::numOutputs), getLatency(),
+                                                 CAlgoBasis::maxBlock);
+        bypass->setDelay(sampleRate);
+    }
 }
 
 APTrisectAlgo::~APTrisectAlgo() { delete bank; }

@@ -174,21 +174,25 @@ TEST(AlgoTest, SilenceSuspendsAndTheFirstLoudBlockResumes)
     EXPECT_EQ(again.l, expected.l);
 }
 
+// Also where the latency is longer than one second: long blocks at low rates.
 TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
 {
-    APTrisectAlgo a(2, 48000, 2, 512);
-    a.resume();
-    a.setBypass(true);
-    const Stereo in = noise(10000, 0.5f, 6);
-    for (int block : {512, 100}) {
+    struct Case {
+        int rate, maxBlock, host;
+    };
+    for (Case c : {Case{48000, 512, 512}, Case{48000, 512, 100}, Case{8000, 4096, 4096}, Case{8000, 16384, 1000},
+                   Case{22050, 16384, 16384}}) {
+        const Stereo in = noise(2 * c.maxBlock + c.rate / 50 + 10000, 0.5f, 6);
         for (bool inPlace : {false, true}) {
-            APTrisectAlgo b(2, 48000, 2, 512);
+            APTrisectAlgo b(2, c.rate, 2, c.maxBlock);
             b.resume();
             b.setBypass(true);
-            const Stereo out = run(b, in, block, inPlace);
+            const Stereo out = run(b, in, c.host, inPlace);
             const int latency = b.getLatency();
             for (int i = 0; i < in.size(); ++i)
-                ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency]) << "block " << block << " at " << i;
+                ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency])
+                    << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency " << latency
+                    << (inPlace ? ", in place" : "") << ", at " << i;
         }
     }
 }
