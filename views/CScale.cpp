@@ -387,7 +387,7 @@ void CScale::drawHorizontal(CDrawContext* context, const CPoint& offset)
         }
         if (majorFlags[i] || labelMinor) {
             std::snprintf(text, sizeof text, "%g", tickValues[i]);
-            CRect box(x - 12, oy + labelOffsetH, x + 12, oy + labelOffsetH + fontSize);
+            CRect box(x - 16, oy + labelOffsetH, x + 16, oy + labelOffsetH + fontSize);
             // Labels at the ends stay whole inside the scale.
             if (box.left < ox)
                 box.offset(ox - box.left, 0);
