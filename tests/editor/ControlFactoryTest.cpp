@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <functional>
 #include <typeinfo>
@@ -364,6 +365,20 @@ TEST(ControlFactory, NumberEditsTakeTheParametersRangeAndSteps)
     h.editor->setParameter(0, 0.5f);
     EXPECT_FLOAT_EQ(edit->getRealValue(), 6.0f);
     EXPECT_STREQ(edit->getText(), "6.0");
+}
+
+TEST(ControlFactory, NumberEditsOfContinuousParametersKeepFiniteIncrements)
+{
+    // Meter has step 0, so no steps: 1 / 0 would make every increment endless.
+    EditorHarness h(R"(<edit name="E" size="10,10,60,12" parameter="Meter"/>)");
+    auto* edit = h.control<CNumberEdit>("E");
+    ASSERT_NE(edit, nullptr) << typeName(h.view("E"));
+    ASSERT_FLOAT_EQ(h.table.getSteps(21), 0.0f);
+    EXPECT_TRUE(std::isfinite(edit->getCoarseIncrement())) << edit->getCoarseIncrement();
+    EXPECT_TRUE(std::isfinite(edit->getFineIncrement())) << edit->getFineIncrement();
+    EXPECT_GT(edit->getCoarseIncrement(), 0.0f);
+    EXPECT_FLOAT_EQ(edit->getMin(), -60.0f);
+    EXPECT_FLOAT_EQ(edit->getMax(), 0.0f);
 }
 
 TEST(ControlFactory, AboutBoxesShowTheirPictureOverTheWindow)
