@@ -264,4 +264,43 @@ TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
     EXPECT_EQ(plugin->parameterDisplay(entry).find("-30"), 0u) << plugin->parameterDisplay(entry);
 }
 
+TEST_F(EditorWindow, KnobsButtonsAndResetReachTheHost)
+{
+    const int ratio = plugin->findParameter("LowRatio");
+    const int band = plugin->findParameter("BandSelect");
+    const int solo = plugin->findParameter("Solo");
+    ASSERT_GE(ratio, 0);
+    ASSERT_GE(band, 0);
+    ASSERT_GE(solo, 0);
+    const float ratioBefore = plugin->getParameter(ratio);
+
+    // A knob drags linearly: up raises it.
+    const Record knob = record("KnobRatio1");
+    pointTo(knob.cx(), knob.cy());
+    input("mousedown 1");
+    pointTo(knob.cx(), knob.cy() - 2);
+    pointTo(knob.cx(), knob.cy() - 30);
+    pointTo(knob.cx(), knob.cy() - 60);
+    input("mouseup 1");
+    EXPECT_GT(plugin->getParameter(ratio), ratioBefore + 0.1f);
+
+    const Record mid = record("BandSelectMid");
+    pointTo(mid.x + 8, mid.cy());
+    input("click 1");
+    EXPECT_FLOAT_EQ(plugin->getParameter(band), 0.5f);
+
+    const Record soloBox = record("Solo");
+    pointTo(soloBox.x + 8, soloBox.cy());
+    input("click 1");
+    EXPECT_FLOAT_EQ(plugin->getParameter(solo), 1.0f);
+
+    const Record reset = record("ButtonGlobalReset");
+    pointTo(reset.cx(), reset.cy());
+    input("click 1");
+    pump(100);
+    EXPECT_FLOAT_EQ(plugin->getParameter(ratio), ratioBefore);
+    EXPECT_FLOAT_EQ(plugin->getParameter(solo), 0.0f);
+    EXPECT_FLOAT_EQ(plugin->getParameter(band), 1.0f) << "default: the high band";
+}
+
 } // namespace
