@@ -228,12 +228,12 @@ void CEditorBasis::setTrackOffset(int offset)
 void CEditorBasis::idle()
 {
     if (m_bReloadRequest) {
-        // Hidden views go back to their containers so the rebuild releases them.
-        for (int i = 0; i < m_nRecords; ++i)
-            showControl(i);
+        // The load replaces the bitmaps and builds an open window again; a
+        // load that fails takes nothing, and the window goes on as it was.
+        const bool built = m_bBuilt;
         m_bBuilt = false;
-        m_bitmaps.release();
-        loadDescription(m_description.currentId, 0xF7);
+        if (!loadDescription(m_description.currentId, 0xF7))
+            m_bBuilt = built;
         m_bReloadRequest = false;
     }
     if (m_bBuilt && m_pOpcodes) {

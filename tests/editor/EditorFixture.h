@@ -88,6 +88,7 @@ public:
     using CEditorBasis::m_bPeakHoldMeters;
     using CEditorBasis::m_bReloadRequest;
     using CEditorBasis::m_bTransparent;
+    using CEditorBasis::m_description;
     using CEditorBasis::m_nVstParameters;
     using CEditorBasis::m_ppControls;
     using CEditorBasis::m_pRecords;

@@ -347,6 +347,32 @@ TEST(EditorWindow, ReloadRequestRebuildsOnIdle)
     EXPECT_FLOAT_EQ(h.control<CControl>("GainKnob")->getValue(), 0.5f);
 }
 
+TEST(EditorWindow, FailedReloadKeepsTheWindowWorking)
+{
+    struct Case {
+        const char* what;
+        int id;
+        const char* message;
+    } cases[] = {
+        {"missing resource", 99999, "Resource Not Found"},
+        {"unreadable text", registerDescription("<knob name=\"x\" <<"), "Error 21"},
+    };
+    for (const Case& c : cases) {
+        EditorHarness h(kControls);
+        MessageCapture capture;
+        h.editor->m_description.currentId = c.id;
+        h.editor->m_bReloadRequest = true;
+        h.editor->idle();
+        EXPECT_TRUE(capture.contains("Trisect", c.message)) << c.what << ": " << capture.list();
+        EXPECT_FALSE(h.editor->m_bReloadRequest) << c.what;
+        // The editor keeps what it had: its bitmaps, and controls that follow.
+        EXPECT_TRUE(h.editor->isBuilt()) << c.what;
+        EXPECT_NE(h.editor->getBitmaps().get(kKnob), nullptr) << c.what;
+        h.editor->setParameter(0, 0.3f);
+        EXPECT_FLOAT_EQ(h.control<CControl>("GainKnob")->getValue(), 0.3f) << c.what;
+    }
+}
+
 TEST(EditorWindow, LoadWhileOpenBuildsAgainWithoutStaleOrHiddenViews)
 {
     // Whatever the flags, the old views go with the rebuild: a hidden one too,
