@@ -174,6 +174,33 @@ TEST(AlgoTest, SilenceSuspendsAndTheFirstLoudBlockResumes)
     EXPECT_EQ(again.l, expected.l);
 }
 
+// A sample is silent when -1e-9 <= x <= 1e-9 (compared in double): the float
+// nearest 1e-9 lies below it and counts, the next one up does not.
+TEST(AlgoTest, SilenceLimitIsOneNanoInclusive)
+{
+    const float nano = 1e-9f;
+    const float above = std::nextafter(nano, 1.0f);
+    ASSERT_LT(static_cast<double>(nano), 1e-9);
+    ASSERT_GT(static_cast<double>(above), 1e-9);
+    struct Case {
+        float value;
+        bool silent;
+    };
+    for (Case c : {Case{nano, true}, Case{-nano, true}, Case{1e-40f, true}, Case{above, false}, Case{-above, false}}) {
+        const int block = 256;
+        APTrisectAlgo a(2, 44100, 2, block);
+        a.resume();
+        // Noise below the level, with the level itself in every 100th sample.
+        Stereo in = noise(44100, 0.5f * std::fabs(c.value), 15);
+        for (int i = 0; i < in.size(); i += 100)
+            in.l[i] = in.r[i] = c.value;
+        const Stereo out = run(a, in, block);
+        // Suspended, the input passes unchanged; processed, it is delayed.
+        const bool passed = std::equal(out.l.end() - 1000, out.l.end(), in.l.end() - 1000);
+        EXPECT_EQ(passed, c.silent) << "level " << c.value;
+    }
+}
+
 // Also where the latency is longer than one second: long blocks at low rates.
 TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
 {

@@ -373,7 +373,7 @@ TEST(ScalarReferenceTest, CompressorMatchesTheSampleBySampleDefinition)
         for (int pos = 0, k = 0; pos < total; pos += c.chunk, ++k) {
             if (k % 40 == 7) { // a parameter change now and then, as the host sends them
                 const float threshold = -5.0f - static_cast<float>((k * 7) % 50);
-                const float ratio = 1.0f + static_cast<float>((k * 3) % 9);
+                const float ratio = 0.5f + static_cast<float>((k * 3) % 9); // below 1: upwards
                 const float attack = 0.1f + static_cast<float>(k % 13);
                 const float release = 10.0f + static_cast<float>((k * 11) % 400);
                 const float makeUp = static_cast<float>(k % 7) - 2.0f;
