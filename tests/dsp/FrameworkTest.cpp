@@ -216,6 +216,36 @@ TEST(PeakholdTest, HoldThenFallWaitsHoldCycles)
     EXPECT_EQ(h.process(&low)[0], 0.5f);
 }
 
+// Mode 401 holds the lowest value and then rises; a value a step below the
+// held one is taken at once.
+TEST(PeakholdTest, HoldThenRiseWaitsHoldCyclesAndFollowsDrops)
+{
+    Peakhold h(1, 0.25f, 401, 2);
+    struct Step {
+        float in;
+        float held;
+    };
+    // The counter starts at 1: one call of waiting, then rising.
+    const Step steps[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f}, {0.0f, 0.0f},
+                          {1.0f, 0.0f}, {1.0f, 0.0f},  {1.0f, 0.25f}, {0.1f, 0.5f}};
+    int i = 0;
+    for (Step s : steps) {
+        EXPECT_EQ(h.process(&s.in)[0], s.held) << "call " << i;
+        ++i;
+    }
+}
+
+TEST(PeakholdTest, HoldCountBelowOneIsReportedAndStored)
+{
+    testing::internal::CaptureStdout();
+    Peakhold h(1, 0.5f, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "holdCycles must be >= 1 !");
+    testing::internal::CaptureStdout();
+    h.setHoldCycles(-3);
+    h.setHoldCycles(2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "holdCycles must be >= 1 !");
+}
+
 TEST(CBufferTest, IndicesOutsideTheBufferYieldNull)
 {
     CBuffer2D<float> b(2, 5);
