@@ -25,11 +25,13 @@ void copyText(char* dst, const char* src, std::size_t bytes);
 constexpr std::size_t kTextBufferBytes = 256;
 
 // Bytes (terminator included) written into a host's buffer per opcode. Hosts'
-// buffers are larger than the nominal 8 bytes for names in practice, but names
-// are kept short.
-constexpr std::size_t kHostParamNameBytes = 16;     // effGetParamName
-constexpr std::size_t kHostParamLabelBytes = kVstMaxParamStrLen;   // effGetParamLabel
-constexpr std::size_t kHostParamDisplayBytes = kVstMaxParamStrLen; // effGetParamDisplay
+// buffers for parameter texts are larger than the nominal 8 bytes in
+// practice; 24 holds every name, label and display text, extrapolated host
+// values included.
+constexpr std::size_t kHostParamTextBytes = 24;
+constexpr std::size_t kHostParamNameBytes = kHostParamTextBytes;    // effGetParamName
+constexpr std::size_t kHostParamLabelBytes = kHostParamTextBytes;   // effGetParamLabel
+constexpr std::size_t kHostParamDisplayBytes = kHostParamTextBytes; // effGetParamDisplay
 constexpr std::size_t kHostProgramNameBytes = kVstMaxProgNameLen;  // effGetProgramName
 constexpr std::size_t kHostEffectNameBytes = kVstMaxEffectNameLen; // effGetEffectName
 constexpr std::size_t kHostVendorBytes = kVstMaxVendorStrLen;      // effGetVendorString
