@@ -21,51 +21,27 @@ CColor buttonFaceColor()
 CVuMeterAnalogComp::CVuMeterAnalogComp(const CRect& size, CBitmap* onBitmap_, CBitmap* offBitmap_,
                                        int steps, int style_)
     : CControl(size, nullptr, 0, nullptr),
-      onBitmap(onBitmap_),
-      offBitmap(offBitmap_),
+      bitmaps(onBitmap_, offBitmap_),
       style(style_),
       calibration(steps),
-      analogFeel(std::make_unique<AnalogFeel>()),
-      rectOn(0, 0, size.width(), size.height()),
-      rectOff(rectOn),
-      rectPeak(rectOn)
+      analogFeel(std::make_unique<AnalogFeel>())
 {
-    if (onBitmap)
-        onBitmap->remember();
-    if (offBitmap)
-        offBitmap->remember();
+    parts.on = parts.off = parts.peak = CRect(0, 0, size.width(), size.height());
 }
 
 CVuMeterAnalogComp::CVuMeterAnalogComp(const CVuMeterAnalogComp& other)
     : CControl(other),
-      onBitmap(other.onBitmap),
-      offBitmap(other.offBitmap),
+      bitmaps(other.bitmaps),
       style(other.style),
       calibration(other.calibration),
       peak(other.peak),
       timer(other.timer),
       analogFeel(std::make_unique<AnalogFeel>(*other.analogFeel)),
-      rectOn(other.rectOn),
-      rectOff(other.rectOff),
-      rectPeak(other.rectPeak),
-      pointOn(other.pointOn),
-      pointOff(other.pointOff),
-      pointPeak(other.pointPeak)
+      parts(other.parts)
 {
-    if (onBitmap)
-        onBitmap->remember();
-    if (offBitmap)
-        offBitmap->remember();
 }
 
-CVuMeterAnalogComp::~CVuMeterAnalogComp()
-{
-    dropOffscreen();
-    if (onBitmap)
-        onBitmap->forget();
-    if (offBitmap)
-        offBitmap->forget();
-}
+CVuMeterAnalogComp::~CVuMeterAnalogComp() { dropOffscreen(); }
 
 void CVuMeterAnalogComp::dropOffscreen()
 {
@@ -143,29 +119,16 @@ float CVuMeterAnalogComp::elapsedSeconds() { return timer.elapsedSeconds(); }
 
 void CVuMeterAnalogComp::split(float v)
 {
-    const bool horizontal = style == 1 || style == 16;
-    const float extent =
-        static_cast<float>(horizontal ? onBitmap->getWidth() : onBitmap->getHeight());
-    const MeterParts m = splitMeter(calibration, style, calibration.isTableSet(), v, peak.peak,
-                                    vmax, size.width(), size.height(), extent);
-    rectOn = m.on;
-    rectOff = m.off;
-    rectPeak = m.peak;
-    pointOn = m.onFrom;
-    pointOff = m.offFrom;
-    pointPeak = m.peakFrom;
+    parts = splitMeter(calibration, style, calibration.isTableSet(), v, peak.peak, vmax,
+                       size.width(), size.height(), bitmaps.extent(style));
 }
 
 void CVuMeterAnalogComp::draw(CDrawContext* pContext)
 {
-    if (!onBitmap || !pContext)
+    if (!bitmaps.on() || !pContext)
         return;
 
-    float v = value;
-    if (!(v >= vmin))               // also for a value that is not a number
-        v = vmin;
-    if (v > vmax)
-        v = vmax;
+    float v = clampMeterValue(value, vmin, vmax);
     const float dt = elapsedSeconds();
 
     if (peak.hold)
@@ -182,19 +145,7 @@ void CVuMeterAnalogComp::draw(CDrawContext* pContext)
     offscreen->setFillColor(buttonFaceColor());
     offscreen->fillRect(CRect(0, 0, offscreen->getWidth(), offscreen->getHeight()));
 
-    auto paint = [this](CBitmap* bitmap, const CRect& r, const CPoint& from) {
-        if (r.isEmpty())
-            return;
-        if (bTransparencyEnabled)
-            bitmap->drawTransparent(offscreen, r, from);
-        else
-            bitmap->draw(offscreen, r, from);
-    };
-    if (offBitmap)
-        paint(offBitmap, rectOff, pointOff);
-    paint(onBitmap, rectOn, pointOn);
-    if (peak.hold && peak.peak > 1e-9f)
-        paint(onBitmap, rectPeak, pointPeak);
+    bitmaps.paint(offscreen, parts, peak.hold && peak.peak > 1e-9f, bTransparencyEnabled);
 
     offscreen->copyFrom(pContext, size, CPoint(0, 0));
 }

@@ -68,9 +68,9 @@ public:
     float getPeakDecayBase() const { return peak.peakDecayBase; }
     float getHoldTime() const { return peak.holdTime; }
     // The parts computed by the last draw, in view coordinates.
-    const VSTGUI::CRect& getOnRect() const { return rectOn; }
-    const VSTGUI::CRect& getOffRect() const { return rectOff; }
-    const VSTGUI::CRect& getPeakRect() const { return rectPeak; }
+    const VSTGUI::CRect& getOnRect() const { return parts.on; }
+    const VSTGUI::CRect& getOffRect() const { return parts.off; }
+    const VSTGUI::CRect& getPeakRect() const { return parts.peak; }
     // The position the last draw showed.
     float getShownPosition() const { return analogFeel->getLast(); }
     VSTGUI::COffscreenContext* getOffscreen() const { return offscreen; }
@@ -80,14 +80,12 @@ protected:
     void split(float v);
     void dropOffscreen();
 
-    VSTGUI::CBitmap* onBitmap;
-    VSTGUI::CBitmap* offBitmap;
+    MeterBitmaps bitmaps;
     int style;
     MeterCalibration calibration;
     MeterPeak peak;
     MeterTimer timer;
     std::unique_ptr<AnalogFeel> analogFeel;
     VSTGUI::COffscreenContext* offscreen = nullptr;     // owned, while attached
-    VSTGUI::CRect rectOn, rectOff, rectPeak;
-    VSTGUI::CPoint pointOn, pointOff, pointPeak;    // source offsets in the bitmaps
+    MeterParts parts;               // of the last draw, in view coordinates
 };

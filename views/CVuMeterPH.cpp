@@ -8,49 +8,26 @@ using namespace VSTGUI;
 CVuMeterPH::CVuMeterPH(const CRect& size, CBitmap* onBitmap_, CBitmap* offBitmap_, int steps,
                        int style_)
     : CControl(size, nullptr, 0, nullptr),
-      onBitmap(onBitmap_),
-      offBitmap(offBitmap_),
+      bitmaps(onBitmap_, offBitmap_),
       style(style_),
-      calibration(steps),
-      rectOn(size),
-      rectOff(size),
-      rectPeak(size)
+      calibration(steps)
 {
-    if (onBitmap)
-        onBitmap->remember();
-    if (offBitmap)
-        offBitmap->remember();
+    parts.on = parts.off = parts.peak = size;
 }
 
 CVuMeterPH::CVuMeterPH(const CVuMeterPH& other)
     : CControl(other),
-      onBitmap(other.onBitmap),
-      offBitmap(other.offBitmap),
+      bitmaps(other.bitmaps),
       style(other.style),
       calibration(other.calibration),
       peak(other.peak),
       timer(other.timer),
       shown(other.shown),
-      rectOn(other.rectOn),
-      rectOff(other.rectOff),
-      rectPeak(other.rectPeak),
-      pointOn(other.pointOn),
-      pointOff(other.pointOff),
-      pointPeak(other.pointPeak)
+      parts(other.parts)
 {
-    if (onBitmap)
-        onBitmap->remember();
-    if (offBitmap)
-        offBitmap->remember();
 }
 
-CVuMeterPH::~CVuMeterPH()
-{
-    if (onBitmap)
-        onBitmap->forget();
-    if (offBitmap)
-        offBitmap->forget();
-}
+CVuMeterPH::~CVuMeterPH() = default;
 
 bool CVuMeterPH::isTypeOf(const char* s) const
 {
@@ -97,14 +74,10 @@ float CVuMeterPH::elapsedSeconds() { return timer.elapsedSeconds(); }
 
 void CVuMeterPH::draw(CDrawContext* pContext)
 {
-    if (!onBitmap || !pContext)
+    if (!bitmaps.on() || !pContext)
         return;
 
-    float v = value;
-    if (!(v >= vmin))               // also for a value that is not a number
-        v = vmin;
-    if (v > vmax)
-        v = vmax;
+    float v = clampMeterValue(value, vmin, vmax);
     const float dt = elapsedSeconds();
 
     if (peak.hold)
@@ -119,32 +92,9 @@ void CVuMeterPH::draw(CDrawContext* pContext)
     shown = v;
     oldValue = v;
 
-    const bool horizontal = style == 1 || style == 16;
-    const float extent =
-        static_cast<float>(horizontal ? onBitmap->getWidth() : onBitmap->getHeight());
-    const MeterParts m = splitMeter(calibration, style, false, v, peak.peak, vmax, size.width(),
-                                    size.height(), extent);
-    rectOn = m.on;
-    rectOff = m.off;
-    rectPeak = m.peak;
-    rectOn.offset(size.left, size.top);
-    rectOff.offset(size.left, size.top);
-    rectPeak.offset(size.left, size.top);
-    pointOn = m.onFrom;
-    pointOff = m.offFrom;
-    pointPeak = m.peakFrom;
-
-    auto paint = [this, pContext](CBitmap* bitmap, const CRect& r, const CPoint& from) {
-        if (r.isEmpty())
-            return;
-        if (bTransparencyEnabled)
-            bitmap->drawTransparent(pContext, r, from);
-        else
-            bitmap->draw(pContext, r, from);
-    };
-    if (offBitmap)
-        paint(offBitmap, rectOff, pointOff);
-    paint(onBitmap, rectOn, pointOn);
-    if (peak.peak > 1e-9f)
-        paint(onBitmap, rectPeak, pointPeak);
+    // Style 16 splits at q(maximum - v) here: the table flag plays no part.
+    parts = splitMeter(calibration, style, false, v, peak.peak, vmax, size.width(), size.height(),
+                       bitmaps.extent(style));
+    parts.offset(size.left, size.top);
+    bitmaps.paint(pContext, parts, peak.peak > 1e-9f, bTransparencyEnabled);
 }

@@ -57,15 +57,14 @@ public:
     float getPeakDecayBase() const { return peak.peakDecayBase; }
     float getHoldTime() const { return peak.holdTime; }
     // The parts of the last draw, in the target's coordinates.
-    const VSTGUI::CRect& getOnRect() const { return rectOn; }
-    const VSTGUI::CRect& getOffRect() const { return rectOff; }
-    const VSTGUI::CRect& getPeakRect() const { return rectPeak; }
+    const VSTGUI::CRect& getOnRect() const { return parts.on; }
+    const VSTGUI::CRect& getOffRect() const { return parts.off; }
+    const VSTGUI::CRect& getPeakRect() const { return parts.peak; }
     // The value the last draw showed.
     float getShownValue() const { return shown; }
 
 protected:
-    VSTGUI::CBitmap* onBitmap;
-    VSTGUI::CBitmap* offBitmap;
+    MeterBitmaps bitmaps;
     int style;
     MeterCalibration calibration;
     MeterPeak peak;
@@ -73,6 +72,5 @@ protected:
     // Shown by the last draw; kept apart from the old value, which the kit's
     // dirty marking overwrites.
     float shown = 0.0f;
-    VSTGUI::CRect rectOn, rectOff, rectPeak;
-    VSTGUI::CPoint pointOn, pointOff, pointPeak;
+    MeterParts parts;               // of the last draw, in the target's coordinates
 };

@@ -1,5 +1,8 @@
 #include "views/MeterCalibration.h"
 
+#include "gui/CBitmap.h"
+#include "gui/CDrawContext.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -105,6 +108,13 @@ void clipPart(VSTGUI::CRect& r, VSTGUI::CPoint& from, VSTGUI::CCoord width, VSTG
 
 } // namespace
 
+void MeterParts::offset(VSTGUI::CCoord dx, VSTGUI::CCoord dy)
+{
+    on.offset(dx, dy);
+    off.offset(dx, dy);
+    peak.offset(dx, dy);
+}
+
 MeterParts splitMeter(const MeterCalibration& calibration, int style, bool tableRule, float v,
                       float peak, float top, VSTGUI::CCoord w, VSTGUI::CCoord h, float extent)
 {
@@ -143,4 +153,60 @@ MeterParts splitMeter(const MeterCalibration& calibration, int style, bool table
     clipPart(m.off, m.offFrom, w, h);
     clipPart(m.peak, m.peakFrom, w, h);
     return m;
+}
+
+float clampMeterValue(float v, float lo, float hi)
+{
+    if (!(v >= lo))                 // also for a value that is not a number
+        v = lo;
+    if (v > hi)
+        v = hi;
+    return v;
+}
+
+MeterBitmaps::MeterBitmaps(VSTGUI::CBitmap* on, VSTGUI::CBitmap* off)
+    : onBitmap(on), offBitmap(off)
+{
+    if (onBitmap)
+        onBitmap->remember();
+    if (offBitmap)
+        offBitmap->remember();
+}
+
+MeterBitmaps::MeterBitmaps(const MeterBitmaps& other)
+    : MeterBitmaps(other.onBitmap, other.offBitmap)
+{
+}
+
+MeterBitmaps::~MeterBitmaps()
+{
+    if (onBitmap)
+        onBitmap->forget();
+    if (offBitmap)
+        offBitmap->forget();
+}
+
+float MeterBitmaps::extent(int style) const
+{
+    const bool horizontal = style == 1 || style == 16;
+    return static_cast<float>(horizontal ? onBitmap->getWidth() : onBitmap->getHeight());
+}
+
+void MeterBitmaps::paint(VSTGUI::CDrawContext* target, const MeterParts& parts, bool withPeak,
+                         bool transparent) const
+{
+    auto draw = [target, transparent](VSTGUI::CBitmap* bitmap, const VSTGUI::CRect& r,
+                                      const VSTGUI::CPoint& from) {
+        if (r.isEmpty())
+            return;
+        if (transparent)
+            bitmap->drawTransparent(target, r, from);
+        else
+            bitmap->draw(target, r, from);
+    };
+    if (offBitmap)
+        draw(offBitmap, parts.off, parts.offFrom);
+    draw(onBitmap, parts.on, parts.onFrom);
+    if (withPeak)
+        draw(onBitmap, parts.peak, parts.peakFrom);
 }

@@ -1,6 +1,7 @@
 // What the two bitmap meters share: the calibration table (value -> position
-// in 0..1), quantising a position to whole steps of a bitmap, the peak hold
-// and the clock that times release and peak fall.
+// in 0..1), quantising a position to whole steps of a bitmap, the peak hold,
+// the clock that times release and peak fall, the split of the view into
+// parts and the bitmaps that paint them.
 //
 // Editor thread only.
 #pragma once
@@ -9,6 +10,11 @@
 
 #include <functional>
 #include <vector>
+
+namespace VSTGUI {
+class CBitmap;
+class CDrawContext;
+} // namespace VSTGUI
 
 // Milliseconds of a monotonic clock; meters take one so tests can drive time.
 using MeterClock = std::function<long()>;
@@ -83,6 +89,9 @@ private:
 struct MeterParts {
     VSTGUI::CRect on, off, peak;
     VSTGUI::CPoint onFrom, offFrom, peakFrom;
+
+    // Moves the three rectangles (not the bitmap points) by dx, dy.
+    void offset(VSTGUI::CCoord dx, VSTGUI::CCoord dy);
 };
 
 // style 1: lit from the left; 16: lit from the split to the right edge, the
@@ -91,3 +100,32 @@ struct MeterParts {
 MeterParts splitMeter(const MeterCalibration& calibration, int style, bool tableRule, float v,
                       float peak, float top, VSTGUI::CCoord width, VSTGUI::CCoord height,
                       float extent);
+
+// The value a meter shows: v clamped into [lo, hi]; a value that is not a
+// number gives lo.
+float clampMeterValue(float v, float lo, float hi);
+
+// The lit ("on") and unlit ("off") bitmaps of a meter, remembered while held;
+// either may be null.
+class MeterBitmaps {
+public:
+    MeterBitmaps(VSTGUI::CBitmap* on, VSTGUI::CBitmap* off);
+    MeterBitmaps(const MeterBitmaps& other);
+    MeterBitmaps& operator=(const MeterBitmaps&) = delete;
+    ~MeterBitmaps();
+
+    VSTGUI::CBitmap* on() const { return onBitmap; }
+
+    // The on bitmap's length along the meter: its width for styles 1 and 16,
+    // its height for the others. Needs an on bitmap.
+    float extent(int style) const;
+    // Draws the unlit part (with an off bitmap), the lit part and, with
+    // withPeak, the peak mark into target; empty parts are left out. Needs an
+    // on bitmap.
+    void paint(VSTGUI::CDrawContext* target, const MeterParts& parts, bool withPeak,
+               bool transparent) const;
+
+private:
+    VSTGUI::CBitmap* onBitmap;
+    VSTGUI::CBitmap* offBitmap;
+};
