@@ -103,6 +103,27 @@ INSTANTIATE_TEST_SUITE_P(Edges, IirDesignNearNyquist,
                                            EdgeCase{44100, 14700}, EdgeCase{48000, 16000}, EdgeCase{22050, 10000},
                                            EdgeCase{8000, 4000}, EdgeCase{384000, 20000}, EdgeCase{8000, 20}));
 
+// The designer's elliptic functions against the standard library's: complete
+// and incomplete integrals of the first kind, and sn as the inverse of F. The
+// designer's pi has 14 digits, so K(0) is exactly 3.1415926535898 / 2.
+TEST(IirDesignTest, EllipticFunctionsMatchTheStandardLibrary)
+{
+    EXPECT_EQ(IirDesign::ellipticK(0.0), 3.1415926535898 / 2.0);
+    for (double k : {1e-6, 0.1, 0.5, 0.9, 0.999, 0.9999}) {
+        EXPECT_NEAR(IirDesign::ellipticK(k), std::comp_ellint_1(k), 1e-13) << "K(" << k << ")";
+        for (double u : {0.05, 0.5, 1.0, 1.5}) {
+            double sn, cn, dn;
+            IirDesign::jacobiSnCnDn(u, k, sn, cn, dn);
+            EXPECT_NEAR(std::ellint_1(k, std::asin(sn)), u, 1e-12) << "sn(" << u << ", " << k << ")";
+            EXPECT_NEAR(sn * sn + cn * cn, 1.0, 1e-15);
+            EXPECT_NEAR(dn, std::sqrt(1.0 - k * k * sn * sn), 1e-15);
+        }
+        for (double x : {0.1, 1.0, 7.0, 100.0}) // F(arctan x | sqrt(1 - k^2))
+            EXPECT_NEAR(IirDesign::arcSc(x, k), std::ellint_1(std::sqrt(1.0 - k * k), std::atan(x)), 1e-12)
+                << "arcSc(" << x << ", " << k << ")";
+    }
+}
+
 TEST(IirDesignTest, ImpossibleTransitionKeepsAFreshDesignerAtUnity)
 {
     IirDesign d;
