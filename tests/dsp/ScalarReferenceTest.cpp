@@ -333,15 +333,17 @@ struct Stereo {
     std::vector<float> l, r;
 };
 
-// Bursts of noise with quiet gaps, so that attack, hold and release all run.
+// Bursts of noise, some above full scale, with quiet gaps, so that attack,
+// hold and release all run and the curve is read on both sides of 0 dB.
 Stereo bursts(int n, uint32_t seed)
 {
     Stereo s{testsig::noise(n, 0.9f, seed), testsig::noise(n, 0.6f, seed + 1)};
-    for (int i = 0; i < n; ++i)
-        if ((i / 1500) % 3 == 2) {
-            s.l[i] *= 0.003f;
-            s.r[i] *= 0.001f;
-        }
+    for (int i = 0; i < n; ++i) {
+        const int part = (i / 1500) % 4;
+        const float scale = part == 1 ? 3.0f : (part == 3 ? 0.002f : 1.0f);
+        s.l[i] *= scale;
+        s.r[i] *= part == 3 ? 0.001f : scale;
+    }
     return s;
 }
 
