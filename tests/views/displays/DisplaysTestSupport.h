@@ -6,10 +6,7 @@
 #include "views/CCompressPlot.h"
 #include "views/CFrequencyPlot.h"
 
-#include "gui/CBitmap.h"
-#include "gui/CFrame.h"
-#include "gui/COffscreenContext.h"
-#include "gui/VSTGUIEditorInterface.h"
+#include "tests/support/OffscreenFrame.h"
 
 #include <sys/stat.h>
 
@@ -18,13 +15,9 @@
 
 namespace displaytest {
 
-// Records the frame's edit gestures ("begin 9", "end 9").
-class RecordingEditor : public VSTGUI::VSTGUIEditorInterface {
-public:
-    void beginEdit(long index) override { events.push_back("begin " + std::to_string(index)); }
-    void endEdit(long index) override { events.push_back("end " + std::to_string(index)); }
-    std::vector<std::string> events;
-};
+using testsupport::OffscreenFrame;
+using testsupport::RecordingEditor;
+using testsupport::solidBitmap;
 
 // Takes every change code the crossover display reports, in order.
 class ChangeListener : public VSTGUI::CControlListener {
@@ -35,34 +28,6 @@ public:
     }
     std::vector<int> codes;
 };
-
-class OffscreenFrame {
-public:
-    OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height)
-        : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), nullptr, &editor))
-    {
-    }
-    ~OffscreenFrame() { frame->forget(); }
-    OffscreenFrame(const OffscreenFrame&) = delete;
-    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
-    VSTGUI::CFrame* get() const { return frame; }
-
-    RecordingEditor editor;
-
-private:
-    VSTGUI::CFrame* frame;
-};
-
-// A bitmap of one colour (the caller owns the reference).
-inline VSTGUI::CBitmap* solidBitmap(VSTGUI::CCoord width, VSTGUI::CCoord height,
-                                    const VSTGUI::CColor& colour)
-{
-    auto* bitmap = new VSTGUI::CBitmap(width, height);
-    VSTGUI::COffscreenContext context(nullptr, bitmap, true);
-    context.setFillColor(colour);
-    context.fillRect(VSTGUI::CRect(0, 0, width, height));
-    return bitmap;
-}
 
 // The crossover display as the editor configures it (frequencies left at the
 // defaults, gains 0 dB, the mid band selected).
