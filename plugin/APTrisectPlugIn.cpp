@@ -102,6 +102,10 @@ void APTrisectPlugIn::rebuildAlgorithm()
     // Without an object nothing is processed, so nothing is delayed either.
     setInitialDelay(algo ? algo->getLatency() : 0);
     if (algo) {
+        // A new object starts resumed: a rebuild for an oversized block comes
+        // mid-stream, with no resume from the host to follow (the silence
+        // limit and the bypass delay take the new latency here).
+        algo->resume();
         applyParameters();
         ready.store(true, std::memory_order_seq_cst);
     }

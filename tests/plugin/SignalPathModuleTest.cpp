@@ -237,6 +237,12 @@ void expectSilenceRoundTrip(const SilenceCase& c)
     host::Plugin p(TRISECT_MODULE_PATH, configFor(d));
     loadDefault(p);
     p.resume();
+    if (d.callFrames > d.blockSize) {
+        // A call longer than the block size rebuilds the algorithm first.
+        const Stereo primer{Channel(static_cast<std::size_t>(d.callFrames), 0.0f),
+                            Channel(static_cast<std::size_t>(d.callFrames), 0.0f)};
+        process(p, primer, d.callFrames);
+    }
     const int latency = p.initialDelay();
 
     // Noise, 1 s of silence (well over a tenth of a second and the latency),
@@ -276,12 +282,14 @@ TEST(SignalPath, SilenceSuspendsAndResumesWithoutAGap)
 // Large blocks: latency 4183 close to the silence limit of 4410 samples, and
 // latency 8279 as the limit. The call that suspends may start fewer than
 // latency samples into the silence; the tail still delayed inside the bank
-// must come out all the same.
+// must come out all the same. Calls of 8192 after a block size of 512 rebuild
+// the algorithm mid-stream, with a latency far above a tenth of a second.
 TEST(SignalPath, SuspendingForSilenceKeepsTheDelayedTail)
 {
     const SilenceCase cases[] = {
         {{44100, 2048, 2048}, 0.0f},
         {{44100, 4096, 4096}, 0.0f},
+        {{44100, 512, 8192}, 0.0f},
     };
     for (const SilenceCase& c : cases)
         expectSilenceRoundTrip(c);
