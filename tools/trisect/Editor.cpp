@@ -202,7 +202,7 @@ void reportEvent(const host::Plugin& p, const host::HostEvent& e)
 
 int runEditor(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"module", "screenshot", "seconds"});
+    Args args = parseArgs(argc, argv, first, {"module", "program", "screenshot", "seconds"});
     if (args.positional.size() > 1)
         throw usageError("editor takes one MODULE");
     const std::string path = !args.positional.empty() ? args.positional[0]
@@ -233,6 +233,8 @@ int runEditor(int argc, char** argv, int first)
     host::Plugin& p = *plugin;
     if (!p.hasEditor())
         throw CliError("'" + p.effectName() + "' (" + path + ") has no editor");
+    if (args.has("program"))
+        selectProgram(p, args.get("program"));
 
     int w = 0, h = 0;
     if (!p.editGetRect(w, h)) {
