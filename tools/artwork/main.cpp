@@ -32,14 +32,14 @@
 namespace {
 
 // Window.
-constexpr int kWidth = 1080;
+constexpr int kWidth = 1200;
 constexpr int kHeight = 604;
 constexpr int kKnobFrames = 81;
 
 struct Box {
     int x, y, w, h;
-    int right() const { return x + w; }
-    int bottom() const { return y + h; }
+    constexpr int right() const { return x + w; }
+    constexpr int bottom() const { return y + h; }
     double cx() const { return x + w / 2.0; }
     double cy() const { return y + h / 2.0; }
 };
@@ -68,39 +68,41 @@ constexpr Rgb kFieldEdge = rgb(66, 60, 48);
 
 // Layout. Panels: crossover and curve on top, three bands and the output below.
 constexpr int kTopBar = 54;
-constexpr Box kCrossoverPanel{14, 64, 700, 322};
-constexpr Box kCurvePanel{726, 64, 340, 322};
+constexpr Box kCrossoverPanel{14, 64, 820, 322};
+constexpr Box kCurvePanel{846, 64, kWidth - 14 - 846, 322};
 constexpr int kPanelHeaderHeight = 30;
-constexpr Box kFilterDisplay{24, 104, 590, 272};
-constexpr Box kCompressPlot{790, 108, 248, 248};
+constexpr Box kFilterDisplay{24, 104, 710, 272};
+constexpr Box kCompressPlot{kCurvePanel.x + 64, 108, 248, 248};
 constexpr int kBandTop = 398;
 constexpr int kBandHeight = 194;
-constexpr int kBandWidth = 288;
+constexpr int kBandWidth = 336;
 constexpr int kBandGap = 12;
 constexpr Box bandPanel(int band)
 {
     return {14 + band * (kBandWidth + kBandGap), kBandTop, kBandWidth, kBandHeight};
 }
-constexpr Box kOutputPanel{14 + 3 * (kBandWidth + kBandGap), kBandTop, 1066 - (14 + 3 * (kBandWidth + kBandGap)),
+constexpr Box kOutputPanel{14 + 3 * (kBandWidth + kBandGap), kBandTop, kWidth - 14 - (14 + 3 * (kBandWidth + kBandGap)),
                            kBandHeight};
-constexpr int kMeterWidth = 200;
+constexpr int kMeterWidth = 240;
 constexpr int kMeterHeight = 10;
 constexpr int kBandKnob = 48;
 constexpr int kCrossoverKnob = 44;
 constexpr int kOutputKnob = 56;
 constexpr int kEditHeight = 18;
-constexpr int kSlot = 56;                 // band knob column width
+constexpr int kBandEditWidth = 58;        // room for "-20.00 dB" and "100.00 ms"
+constexpr int kSlot = 64;                 // band knob column width
+constexpr int kSlotInset = (kBandWidth - 5 * kSlot) / 2;
 
 // Where a band's parts go.
 Box meterBox(int band)
 {
     const Box p = bandPanel(band);
-    return {p.x + 60, p.y + 44, kMeterWidth, kMeterHeight};
+    return {p.x + 68, p.y + 44, kMeterWidth, kMeterHeight};
 }
 double slotCenter(int band, int slot)
 {
     const Box p = bandPanel(band);
-    return p.x + 4 + kSlot / 2.0 + slot * kSlot;
+    return p.x + kSlotInset + kSlot / 2.0 + slot * kSlot;
 }
 Box bandKnob(int band, int slot)
 {
@@ -110,7 +112,7 @@ Box bandKnob(int band, int slot)
 Box bandEdit(int band, int slot)
 {
     const Box p = bandPanel(band);
-    return {int(slotCenter(band, slot)) - 26, p.y + 156, 52, kEditHeight};
+    return {int(slotCenter(band, slot)) - kBandEditWidth / 2, p.y + 156, kBandEditWidth, kEditHeight};
 }
 // Crossover column right of the display.
 constexpr int kColumnX = kFilterDisplay.x + kFilterDisplay.w + 10;
@@ -127,9 +129,9 @@ Box crossoverReadout(int i)
 // Band selection and solo in the crossover panel's header.
 Box bandButton(int band)
 {
-    return {kCrossoverPanel.x + 380 + band * 66, kCrossoverPanel.y + 6, 62, 20};
+    return {kCrossoverPanel.right() - 320 + band * 66, kCrossoverPanel.y + 6, 62, 20};
 }
-constexpr Box kSoloBox{kCrossoverPanel.x + 380 + 3 * 66 + 22, kCrossoverPanel.y + 6, 78, 20};
+constexpr Box kSoloBox{kCrossoverPanel.right() - 320 + 3 * 66 + 22, kCrossoverPanel.y + 6, 78, 20};
 // Output panel.
 Box outputKnob()
 {
