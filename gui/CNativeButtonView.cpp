@@ -69,7 +69,7 @@ void CNativeButtonView::draw(CDrawContext* pContext)
         }
         flat::fillRoundRect(pContext, r, 4.0, fill);
         flat::strokeRoundRect(pContext, r, 4.0, 1.0, edge);
-        pContext->setFontColor(enabled ? flat::kText : flat::kTextDisabled);
+        pContext->setFontColor(!enabled ? flat::kTextDisabled : pushed ? flat::kOnAccent : flat::kText);
         CRect text(r);
         if (pushed)
             text.offset(0, 1);
@@ -95,9 +95,9 @@ void CNativeButtonView::draw(CDrawContext* pContext)
         if (checked) {
             const double s = box / 14.0;
             flat::strokeLine(pContext, mark.left + 3.5 * s, cy + 0.2 * s, mark.left + 6.0 * s,
-                             cy + 2.8 * s, 1.8 * s, flat::kText);
+                             cy + 2.8 * s, 1.8 * s, flat::kOnAccent);
             flat::strokeLine(pContext, mark.left + 6.0 * s, cy + 2.8 * s, mark.left + 10.8 * s,
-                             cy - 2.8 * s, 1.8 * s, flat::kText);
+                             cy - 2.8 * s, 1.8 * s, flat::kOnAccent);
         }
     } else {
         flat::fillCircle(pContext, cx, cy, box / 2.0, flat::kTrack);

@@ -46,7 +46,7 @@ private:
     bool tracking = false;
     bool trackInside = false;
     bool hover = false;
-    CColor labelColor = {232, 235, 240, 255};
+    CColor labelColor = {236, 230, 216, 255};
 };
 
 } // namespace VSTGUI

@@ -9,14 +9,16 @@
 namespace VSTGUI::flat {
 
 // The palette the drawn controls share.
-inline constexpr CColor kFace = {58, 62, 70, 255};          // control body
-inline constexpr CColor kFaceHover = {70, 75, 85, 255};
-inline constexpr CColor kTrack = {34, 37, 43, 255};         // grooves, unlit parts
-inline constexpr CColor kOutline = {24, 26, 30, 255};
-inline constexpr CColor kAccent = {64, 156, 255, 255};      // value, focus, checks
-inline constexpr CColor kAccentDark = {40, 110, 196, 255};
+// Warm greys and an amber accent, the colours of the editor's artwork.
+inline constexpr CColor kFace = {62, 58, 52, 255};          // control body
+inline constexpr CColor kFaceHover = {76, 71, 63, 255};
+inline constexpr CColor kTrack = {32, 30, 27, 255};         // grooves, unlit parts
+inline constexpr CColor kOutline = {22, 21, 19, 255};
+inline constexpr CColor kAccent = {232, 178, 58, 255};      // value, focus, checks
+inline constexpr CColor kAccentDark = {176, 128, 34, 255};
+inline constexpr CColor kOnAccent = {24, 20, 12, 255};      // marks and text on the accent
 inline constexpr CColor kText = {232, 235, 240, 255};
-inline constexpr CColor kTextDisabled = {130, 135, 145, 255};
+inline constexpr CColor kTextDisabled = {132, 126, 114, 255};
 
 // The colour c with alpha times a / 255.
 CColor faded(const CColor& c, unsigned char a);
