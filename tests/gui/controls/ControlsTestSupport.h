@@ -114,12 +114,7 @@ inline CBitmap* solidBitmap(CCoord width, CCoord height, const CColor& color)
 }
 
 // "(r,g,b,a)" of a colour.
-inline std::string describe(const CColor& c)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.red, c.green, c.blue, c.alpha);
-    return text;
-}
+using guitest::describe;
 
 inline std::string join(const std::vector<std::string>& v)
 {
