@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/vstgui.h"
+#include "tests/support/OffscreenFrame.h"
 
 #include <set>
 #include <sstream>
@@ -49,16 +50,7 @@ inline bool near(const VSTGUI::CColor& a, const VSTGUI::CColor& b, int tol = 2)
            d(a.alpha, b.alpha) <= tol;
 }
 
-// Records edit gestures and answers a settable knob mode.
-class RecordingEditor : public VSTGUI::VSTGUIEditorInterface {
-public:
-    long getKnobMode() const override { return knobMode; }
-    void beginEdit(long index) override { events.push_back("begin " + std::to_string(index)); }
-    void endEdit(long index) override { events.push_back("end " + std::to_string(index)); }
-
-    long knobMode = VSTGUI::kLinearMode;
-    std::vector<std::string> events;
-};
+using testsupport::RecordingEditor;
 
 // A view that logs the events it gets ("down 3,4 2", "moved ...", "up ...",
 // "key a", "wheel 1", "focus", "unfocus", "draw") into a shared log, answers
@@ -143,35 +135,15 @@ private:
     bool* destroyed;
 };
 
-// An offscreen frame (no window) with a recording editor; released at the end.
-class OffscreenFrame {
+// The shared offscreen frame, its editor answering the linear knob mode (the
+// kit's tests drag knobs linearly unless they say otherwise).
+class OffscreenFrame : public testsupport::OffscreenFrame {
 public:
     OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height)
-        : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), nullptr, &editor))
+        : testsupport::OffscreenFrame(width, height)
     {
+        editor.knobMode = VSTGUI::kLinearMode;
     }
-    ~OffscreenFrame()
-    {
-        if (frame)
-            frame->forget();
-    }
-    OffscreenFrame(const OffscreenFrame&) = delete;
-    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
-
-    VSTGUI::CFrame* operator->() const { return frame; }
-    VSTGUI::CFrame* get() const { return frame; }
-    // Destroys the frame now.
-    void release()
-    {
-        if (frame)
-            frame->forget();
-        frame = nullptr;
-    }
-
-    RecordingEditor editor;
-
-private:
-    VSTGUI::CFrame* frame;
 };
 
 } // namespace guitest

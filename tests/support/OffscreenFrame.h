@@ -24,18 +24,27 @@ public:
     std::vector<std::string> events;
 };
 
-// An offscreen frame (no window) with its recording editor.
+// An offscreen frame (no window) with its recording editor; released at the
+// end unless released before.
 class OffscreenFrame {
 public:
     OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height)
         : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), nullptr, &editor))
     {
     }
-    ~OffscreenFrame() { frame->forget(); }
+    ~OffscreenFrame() { release(); }
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
 
+    VSTGUI::CFrame* operator->() const { return frame; }
     VSTGUI::CFrame* get() const { return frame; }
+    // Destroys the frame now.
+    void release()
+    {
+        if (frame)
+            frame->forget();
+        frame = nullptr;
+    }
 
     RecordingEditor editor;
 
