@@ -38,6 +38,20 @@ std::string trimLower(const std::string& s)
     return r;
 }
 
+// The first of count entries whose name (nameOf(i)), trimmed and in lower
+// case, matches name so compared; -1 for none or a blank name.
+template <typename NameOf>
+int findByName(const std::string& name, int count, NameOf nameOf)
+{
+    const std::string want = trimLower(name);
+    if (want.empty())
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (trimLower(nameOf(i)) == want)
+            return i;
+    return -1;
+}
+
 void copyText(void* ptr, const std::string& text, std::size_t capacity)
 {
     if (!ptr || capacity == 0)
@@ -274,13 +288,7 @@ bool Plugin::string2parameter(int index, const std::string& text) const
 
 int Plugin::findParameter(const std::string& name) const
 {
-    const std::string want = trimLower(name);
-    if (want.empty())
-        return -1;
-    for (int i = 0; i < effect_->numParams; ++i)
-        if (trimLower(parameterName(i)) == want)
-            return i;
-    return -1;
+    return findByName(name, effect_->numParams, [this](int i) { return parameterName(i); });
 }
 
 int Plugin::program() const { return static_cast<int>(dispatch(vst::effGetProgram)); }
@@ -321,13 +329,7 @@ std::string Plugin::programNameIndexed(int index)
 
 int Plugin::findProgram(const std::string& name)
 {
-    const std::string want = trimLower(name);
-    if (want.empty())
-        return -1;
-    for (int i = 0; i < effect_->numPrograms; ++i)
-        if (trimLower(programNameIndexed(i)) == want)
-            return i;
-    return -1;
+    return findByName(name, effect_->numPrograms, [this](int i) { return programNameIndexed(i); });
 }
 
 std::vector<std::uint8_t> Plugin::getChunk(bool programOnly) const
