@@ -72,7 +72,7 @@ constexpr Box kCrossoverPanel{14, 64, 820, 322};
 constexpr Box kCurvePanel{846, 64, kWidth - 14 - 846, 322};
 constexpr int kPanelHeaderHeight = 30;
 constexpr Box kFilterDisplay{24, 104, 710, 272};
-constexpr Box kCompressPlot{kCurvePanel.x + 64, 108, 248, 248};
+constexpr Box kCompressPlot{kCurvePanel.x + 64, 104, 248, 248};
 constexpr int kBandTop = 398;
 constexpr int kBandHeight = 194;
 constexpr int kBandWidth = 336;
@@ -445,11 +445,11 @@ bool drawBackground(const std::string& dir)
         setColor(cr, kLabel, 0.85);
         text(cr, t, kCompressPlot.x - 6, std::round(fy) + 3, Align::Right);
         const Align a = db == -60 ? Align::Left : db == 0 ? Align::Right : Align::Center;
-        text(cr, t, db == -60 ? kCompressPlot.x : db == 0 ? kCompressPlot.right() : fx, kCompressPlot.bottom() + 15, a);
+        text(cr, t, db == -60 ? kCompressPlot.x : db == 0 ? kCompressPlot.right() : fx, kCompressPlot.bottom() + 14, a);
     }
     font(cr, 9, true);
     setColor(cr, kDimLabel);
-    text(cr, "INPUT  dB", kCompressPlot.cx(), kCompressPlot.bottom() + 27, Align::Center, 1.0);
+    text(cr, "INPUT  dB", kCompressPlot.cx(), kCompressPlot.bottom() + 26, Align::Center, 1.0);
     cairo_save(cr);
     cairo_translate(cr, kCompressPlot.x - 30, kCompressPlot.cy());
     cairo_rotate(cr, -M_PI / 2);
@@ -621,7 +621,7 @@ bool drawAbout(const std::string& dir)
     cairo_set_line_width(cr, 2);
     for (int i = 0; i < 3; ++i) {
         setColor(cr, kAmber, 0.06 + 0.03 * i);
-        const double x0 = 120 + i * 290, top = 180 - i * 40;
+        const double x0 = (kWidth - 840) / 2.0 + i * 290, top = 180 - i * 40;
         roundedPath(cr, x0, top, 260, kHeight - top + 20, 14);
         cairo_stroke(cr);
     }
