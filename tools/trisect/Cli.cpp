@@ -107,6 +107,15 @@ std::string defaultModule()
     throw CliError("no Trisect2.so found (build the module, or name one with --module)");
 }
 
+std::string moduleArgument(const Args& args, const std::string& command)
+{
+    if (args.positional.size() > 1)
+        throw usageError(command + " takes one MODULE");
+    if (!args.positional.empty())
+        return args.positional[0];
+    return args.has("module") ? args.get("module") : defaultModule();
+}
+
 std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::HostConfig& config)
 {
     try {

@@ -49,6 +49,11 @@ double parseDouble(const std::string& option, const std::string& text, double mi
 // The module this build produced (or the one beside the executable).
 std::string defaultModule();
 
+// The module of a command taking one MODULE: the positional word, else
+// --module, else defaultModule(). More words are a usage error
+// "<command> takes one MODULE".
+std::string moduleArgument(const Args& args, const std::string& command);
+
 // Loads a module; HostError becomes a CliError with the host's message.
 std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::HostConfig& config = {});
 

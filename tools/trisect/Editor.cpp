@@ -203,11 +203,7 @@ void reportEvent(const host::Plugin& p, const host::HostEvent& e)
 int runEditor(int argc, char** argv, int first)
 {
     Args args = parseArgs(argc, argv, first, {"module", "program", "screenshot", "seconds"});
-    if (args.positional.size() > 1)
-        throw usageError("editor takes one MODULE");
-    const std::string path = !args.positional.empty() ? args.positional[0]
-                             : args.has("module")     ? args.get("module")
-                                                      : defaultModule();
+    const std::string path = moduleArgument(args, "editor");
     const std::string shot = args.get("screenshot");
     if (args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");

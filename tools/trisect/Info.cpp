@@ -52,11 +52,7 @@ std::string versionText(int v)
 int runInfo(int argc, char** argv, int first)
 {
     Args args = parseArgs(argc, argv, first, {"module"});
-    if (args.positional.size() > 1)
-        throw usageError("info takes one MODULE");
-    const std::string path = !args.positional.empty() ? args.positional[0]
-                             : args.has("module")     ? args.get("module")
-                                                      : defaultModule();
+    const std::string path = moduleArgument(args, "info");
     host::HostConfig config;
     config.sampleRate = 44100.0f;
     auto plugin = loadPlugin(path, config);
