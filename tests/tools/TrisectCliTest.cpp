@@ -278,6 +278,9 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"bench", DELAY_MODULE, "--set", "Drive=1", "--seconds", "0.1"}, "unknown parameter"},
         {{"editor", DELAY_MODULE}, "has no editor"},
+#ifdef TRISECT_MODULE
+        {{"editor", TRISECT_MODULE, "--program", "Loud"}, "unknown program 'Loud'"},
+#endif
     };
     for (const auto& c : cases) {
         std::string what;
