@@ -1,13 +1,17 @@
 // Helpers of the kit's tests: offscreen frames with a recording editor, views
-// that record what reaches them, lit-pixel sets of images.
+// that record what reaches them, lit-pixel sets of images, idle pumping with
+// a deadline.
 #pragma once
 
 #include "gui/vstgui.h"
 #include "tests/support/OffscreenFrame.h"
 
+#include <chrono>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -145,5 +149,18 @@ public:
         editor.knobMode = VSTGUI::kLinearMode;
     }
 };
+
+// Calls frame->idle() about every 10 ms until done() or the deadline.
+inline bool idleUntil(VSTGUI::CFrame* frame, const std::function<bool()>& done, int ms = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        frame->idle();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 } // namespace guitest

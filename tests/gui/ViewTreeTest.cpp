@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace VSTGUI;
+using guitest::idleUntil;
 using guitest::OffscreenFrame;
 using guitest::ProbeView;
 
@@ -505,18 +506,6 @@ TEST(Redraw, ImpossibleSizesAreRefused)
 
 // --- Tooltips ----------------------------------------------------------------
 
-bool waitFor(CFrame* frame, const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        frame->idle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 TEST(Tooltip, ShowsTheTextAfterTheDelayAndHidesOnPress)
 {
     OffscreenFrame frame(200, 120);
@@ -533,7 +522,7 @@ TEST(Tooltip, ShowsTheTextAfterTheDelayAndHidesOnPress)
     frame->onMouseMoved(over, 0);
     frame->idle();
     EXPECT_FALSE(tooltips->isShowing()) << "before the delay";
-    ASSERT_TRUE(waitFor(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
+    ASSERT_TRUE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
     EXPECT_EQ(tooltips->getShownText(), std::string(text));
 
     // The box is drawn over the views, below and right of the pointer, and
@@ -560,7 +549,7 @@ TEST(Tooltip, ShowsTheTextAfterTheDelayAndHidesOnPress)
     // A view without the attribute shows nothing.
     CPoint other(120, 20);
     frame->onMouseMoved(other, 0);
-    EXPECT_FALSE(waitFor(frame.get(), [&] { return tooltips->isShowing(); }, 300));
+    EXPECT_FALSE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 300));
 }
 
 TEST(Tooltip, LeavingTheViewOrRemovingItHidesTheBox)
@@ -572,13 +561,13 @@ TEST(Tooltip, LeavingTheViewOrRemovingItHidesTheBox)
     auto* tooltips = new CTooltipSupport(frame.get(), 20);
     CPoint over(20, 20);
     frame->onMouseMoved(over, 0);
-    ASSERT_TRUE(waitFor(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
+    ASSERT_TRUE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
     CPoint away(100, 100);
     frame->onMouseMoved(away, 0);
     EXPECT_FALSE(tooltips->isShowing());
 
     frame->onMouseMoved(over, 0);
-    ASSERT_TRUE(waitFor(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
+    ASSERT_TRUE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
     frame->removeView(view, true);
     EXPECT_FALSE(tooltips->isShowing());
     frame->idle();

@@ -1,10 +1,12 @@
 // Helpers of window tests under an X server (Xvfb in scripts/test): a
-// top-level window standing in for a host's editor window, idle pumping with
-// a deadline, reading a window's pixels, and pointer/keyboard input through
+// top-level window standing in for a host's editor window, reading a
+// window's pixels, and pointer/keyboard input through
 // xdotool. Tests skip themselves when DISPLAY is unset (GUI_WINDOW_TEST_SKIP).
 #pragma once
 
 #include "gui/CFrame.h"
+
+#include "GuiTestSupport.h"
 
 // gtest before Xlib, whose macros (None, Bool) clash with gtest's names.
 #include <gtest/gtest.h>
@@ -15,12 +17,9 @@
 #include <algorithm>
 #include <vector>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 
 #define GUI_WINDOW_TEST_SKIP()                                 \
     do {                                                       \
@@ -131,19 +130,6 @@ inline int distinctColours(Display* display, Window w, int width, int height)
         }
     XDestroyImage(image);
     return static_cast<int>(seen.size());
-}
-
-// Calls frame->idle() about every 10 ms until done() or the deadline.
-inline bool idleUntil(VSTGUI::CFrame* frame, const std::function<bool()>& done, int ms = 3000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        frame->idle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 // Runs "xdotool ARGS"; true when it succeeded.
