@@ -3,6 +3,7 @@
 // host's and closing the connection frees everything the window had.
 #include "gui/CFrame.h"
 #include "gui/FrameWindow.h"
+#include "platform/X11Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,10 +14,7 @@
 #include <cairo.h>
 
 #include <bit>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace VSTGUI {
 
@@ -201,26 +199,12 @@ unsigned cursorShape(CCursorType type)
     }
 }
 
-// A busy server may refuse a connection for a moment (its queue of pending
-// connections full: EAGAIN); a few quick retries get through.
-Display* openDisplay()
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr))
-            return display;
-        if (errno != EAGAIN)
-            return nullptr;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return nullptr;
-}
-
 class X11FrameWindow : public FrameWindow {
 public:
     X11FrameWindow(CFrame* frame, Window parent, CCoord width, CCoord height)
         : frame(frame), parent(parent), width(width), height(height)
     {
-        display = openDisplay();
+        display = platform::openX11Display();
         if (!display)
             return;
         ErrorTrap trap;

@@ -5,13 +5,16 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
+#include "platform/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -92,7 +95,27 @@ void writePng(const std::string& path, int width, int height, const std::vector<
         throw CliError("cannot write '" + path + "'");
 }
 
-void screenshot(Display* d, Window win, const std::string& path)
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    // True once the window shows more than a few colours: an editor that has
+    // not drawn yet (a slow OpenGL one on a busy machine) is blank.
+    bool looksDrawn() const
+    {
+        constexpr std::size_t kFewColours = 8;
+        std::vector<std::uint32_t> seen;
+        for (std::size_t k = 0; k + 2 < rgb.size() && seen.size() <= kFewColours; k += 3) {
+            const std::uint32_t c = (std::uint32_t{rgb[k]} << 16) | (std::uint32_t{rgb[k + 1]} << 8) | rgb[k + 2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end())
+                seen.push_back(c);
+        }
+        return seen.size() > kFewColours;
+    }
+};
+
+WindowImage capture(Display* d, Window win)
 {
     XWindowAttributes attr{};
     if (!XGetWindowAttributes(d, win, &attr))
@@ -101,19 +124,25 @@ void screenshot(Display* d, Window win, const std::string& path)
                               AllPlanes, ZPixmap);
     if (!image)
         throw CliError("cannot read the editor window's content");
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(attr.width) * static_cast<std::size_t>(attr.height) * 3);
+    WindowImage shot{attr.width, attr.height, {}};
+    shot.rgb.resize(static_cast<std::size_t>(attr.width) * static_cast<std::size_t>(attr.height) * 3);
     std::size_t k = 0;
     for (int y = 0; y < attr.height; ++y)
         for (int x = 0; x < attr.width; ++x) {
             const unsigned long px = XGetPixel(image, x, y);
-            rgb[k++] = channel(px, image->red_mask);
-            rgb[k++] = channel(px, image->green_mask);
-            rgb[k++] = channel(px, image->blue_mask);
+            shot.rgb[k++] = channel(px, image->red_mask);
+            shot.rgb[k++] = channel(px, image->green_mask);
+            shot.rgb[k++] = channel(px, image->blue_mask);
         }
     XDestroyImage(image);
+    return shot;
+}
+
+void savePng(const WindowImage& shot, const std::string& path)
+{
     // Through a temporary name, so a failed write leaves no partial PNG under FILE.
     const std::string temp = path + ".part";
-    writePng(temp, attr.width, attr.height, rgb);
+    writePng(temp, shot.width, shot.height, shot.rgb);
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
         throw CliError("cannot write '" + path + "'");
@@ -210,7 +239,7 @@ int runEditor(int argc, char** argv, int first)
     const double closeAfter = args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
 
     XInitThreads();
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = platform::openX11Display();
     if (!d) {
         const char* name = std::getenv("DISPLAY");
         throw CliError(name && *name ? std::string("cannot open the X display '") + name + "'"
@@ -303,7 +332,13 @@ int runEditor(int argc, char** argv, int first)
             if (!shot.empty() && round >= kScreenshotMinRounds &&
                 (hasMappedChild(d, win) || round >= kScreenshotMaxRounds)) {
                 XSync(d, False);
-                screenshot(d, win, shot);
+                const WindowImage image = capture(d, win);
+                if (!image.looksDrawn() && round < kScreenshotMaxRounds) {
+                    next += period;
+                    std::this_thread::sleep_until(next);
+                    continue;
+                }
+                savePng(image, shot);
                 std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h, shot.c_str());
                 quit = true;
             }
