@@ -560,6 +560,17 @@ bool drawMeter(const std::string& dir, bool lit)
     return c.save(dir, lit ? "meter_on.png" : "meter_off.png");
 }
 
+// The dark ground of both displays, a little lighter at the top.
+void paintDisplayGround(cairo_t* cr, int h)
+{
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.070, 0.064, 0.056);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.040, 0.037, 0.033);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
 // Face of the compression curve display: -60..0 dB on both axes, a grid
 // line every 10 dB and the 1:1 diagonal.
 bool drawCurveFace(const std::string& dir)
@@ -567,12 +578,7 @@ bool drawCurveFace(const std::string& dir)
     const int w = kCompressPlot.w, h = kCompressPlot.h;
     Canvas c(w, h);
     cairo_t* cr = c.cr;
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.070, 0.064, 0.056);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.040, 0.037, 0.033);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    paintDisplayGround(cr, h);
     cairo_set_line_width(cr, 1);
     setColor(cr, kGrid);
     for (int i = 1; i < 6; ++i) {
@@ -602,12 +608,7 @@ bool drawCrossoverFace(const std::string& dir)
     const int w = kFilterDisplay.w, h = kFilterDisplay.h;
     Canvas c(w, h);
     cairo_t* cr = c.cr;
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.070, 0.064, 0.056);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.040, 0.037, 0.033);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    paintDisplayGround(cr, h);
     return c.save(dir, "crossover.png");
 }
 
