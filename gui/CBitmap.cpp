@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VSTGUI {
@@ -34,18 +35,54 @@ cairo_surface_t* newSurface(CCoord width, CCoord height)
     return s;
 }
 
+// Signature, then the IHDR chunk: length, type, 13 bytes of data, CRC.
+constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr std::size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;
+
+std::uint32_t bigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// CRC-32 of the PNG format (ISO 3309), bit by bit: it only ever sees 17 bytes.
+std::uint32_t crc32(const unsigned char* p, std::size_t n)
+{
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+}
+
+// The bit depths each colour type allows.
+bool validDepth(unsigned colourType, unsigned depth)
+{
+    switch (colourType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6: return depth == 8 || depth == 16;
+    default: return false;
+    }
+}
+
 } // namespace
 
-CBitmap::CBitmap(const CResourceDescription& desc) : resourceDesc(desc)
+CBitmap::CBitmap(const CResourceDescription& desc) : resourceDesc(desc), fromResource(true)
 {
-    char what[32];
-    std::snprintf(what, sizeof what, "PNG %d", desc.id);
     const platform::ResourceData data = platform::loadResource("PNG", desc.id);
     if (!data) {
         platform::messageBox(kMessageCaption, data.error.c_str());
         return;
     }
-    loadPng(data.data, data.size, what);
+    // Compiled into the module: the bytes last as long as the code using them.
+    if (readHeader(data.data, data.size)) {
+        png = data.data;
+        pngSize = data.size;
+    }
 }
 
 CBitmap::CBitmap(CCoord w, CCoord h)
@@ -59,7 +96,15 @@ CBitmap::CBitmap(CCoord w, CCoord h)
     }
 }
 
-CBitmap::CBitmap(const void* pngData, std::size_t size) { loadPng(pngData, size, "PNG data"); }
+CBitmap::CBitmap(const void* pngData, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(pngData);
+    if (readHeader(bytes, size)) {
+        pngCopy.assign(bytes, bytes + size);
+        png = pngCopy.data();
+        pngSize = pngCopy.size();
+    }
+}
 
 CBitmap::~CBitmap()
 {
@@ -70,16 +115,76 @@ CBitmap::~CBitmap()
         cairo_surface_destroy(surface);
 }
 
-void CBitmap::loadPng(const void* data, std::size_t size, const char* what)
+void CBitmap::fail(const char* reason) const
 {
-    auto fail = [what](const char* reason) {
-        const std::string text = std::string(what) + " could not be decoded: " + reason;
-        platform::messageBox(kMessageCaption, text.c_str());
-    };
+    char what[32];
+    if (fromResource)
+        std::snprintf(what, sizeof what, "PNG %d", resourceDesc.id);
+    else
+        std::snprintf(what, sizeof what, "PNG data");
+    const std::string text = std::string(what) + " could not be decoded: " + reason;
+    platform::messageBox(kMessageCaption, text.c_str());
+}
+
+bool CBitmap::readHeader(const unsigned char* data, std::size_t size)
+{
     if (!data || size == 0) {
         fail("no data");
-        return;
+        return false;
     }
+    if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+        fail("not a PNG file");
+        return false;
+    }
+    const unsigned char* chunk = data + sizeof kSignature;
+    if (size < kHeaderEnd) {
+        fail("truncated header");
+        return false;
+    }
+    if (bigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) {
+        fail("missing IHDR");
+        return false;
+    }
+    const unsigned char* ihdr = chunk + 8;
+    if (crc32(chunk + 4, 4 + 13) != bigEndian32(ihdr + 13)) {
+        fail("IHDR: CRC error");
+        return false;
+    }
+    const std::uint32_t w = bigEndian32(ihdr);
+    const std::uint32_t h = bigEndian32(ihdr + 4);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || std::size_t(w) * h > kMaxPixels) {
+        fail("size out of range");
+        return false;
+    }
+    const unsigned depth = ihdr[8], colourType = ihdr[9];
+    if (!validDepth(colourType, depth) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1) {
+        fail("IHDR: invalid format");
+        return false;
+    }
+    width = static_cast<CCoord>(w);
+    height = static_cast<CCoord>(h);
+    return true;
+}
+
+cairo_surface_t* CBitmap::pixels() const
+{
+    if (png)
+        decode();
+    return surface;
+}
+
+void CBitmap::decode() const
+{
+    const unsigned char* data = png;
+    const std::size_t size = pngSize;
+    // Decoded once, whatever the outcome: a failure makes the bitmap empty.
+    // The copy's buffer moves with it, so data stays valid to the end.
+    const std::vector<unsigned char> bytes(std::move(pngCopy));
+    png = nullptr;
+    pngSize = 0;
+    const CCoord headerWidth = width, headerHeight = height;
+    width = height = 0;
+
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -88,8 +193,7 @@ void CBitmap::loadPng(const void* data, std::size_t size, const char* what)
         png_image_free(&image);
         return;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
-        image.height > kMaxSide || std::size_t(image.width) * image.height > kMaxPixels) {
+    if (image.width != png_uint_32(headerWidth) || image.height != png_uint_32(headerHeight)) {
         png_image_free(&image);
         fail("size out of range");
         return;
@@ -103,8 +207,7 @@ void CBitmap::loadPng(const void* data, std::size_t size, const char* what)
         png_image_free(&image);
         return;
     }
-    cairo_surface_t* s = newSurface(static_cast<CCoord>(image.width),
-                                    static_cast<CCoord>(image.height));
+    cairo_surface_t* s = newSurface(headerWidth, headerHeight);
     if (!s) {
         fail("out of memory");
         return;
@@ -124,8 +227,8 @@ void CBitmap::loadPng(const void* data, std::size_t size, const char* what)
     }
     cairo_surface_mark_dirty(s);
     surface = s;
-    width = static_cast<CCoord>(image.width);
-    height = static_cast<CCoord>(image.height);
+    width = headerWidth;
+    height = headerHeight;
 }
 
 void CBitmap::setTransparentColor(const CColor color)
@@ -142,7 +245,7 @@ void CBitmap::setTransparentColor(const CColor color)
 
 cairo_surface_t* CBitmap::variant(bool withKey)
 {
-    if (!surface || (!withKey && !noAlpha))
+    if (!pixels() || (!withKey && !noAlpha))
         return surface;
     cairo_surface_t*& slot = variants[(noAlpha ? 1 : 0) + (noAlpha && withKey ? 1 : 0)];
     if (slot)

@@ -1,9 +1,21 @@
 // Bitmaps: PNG images from the module's resources (type "PNG", integer id),
-// decoded once into premultiplied RGBA, or empty images of a given size.
+// decoded into premultiplied RGBA, or empty images of a given size.
 //
-// A missing or undecodable PNG leaves an empty bitmap (0 x 0, isLoaded()
-// false, drawing it does nothing) and shows a message box "Bitmap" with the
-// reason; it never throws.
+// Construction reads only the PNG's signature and header chunk (IHDR), so
+// width and height are known at once and making a bitmap costs no decoding
+// (an instance reads its editor's bitmaps only to learn the window's size).
+// The pixels are decoded on their first use - draw, drawTransparent,
+// drawAlphaBlend, getSurface(), isLoaded() - once, on the thread that uses
+// them: the editor's (user-interface) thread. There is no lock: a bitmap
+// made on another thread is handed over before its first use, as the editor
+// is created before it opens. A bitmap made from bytes keeps a copy of them
+// until its first use; a resource's bytes are the module's own.
+//
+// Failures never throw; they leave an empty bitmap (0 x 0, isLoaded() false,
+// drawing it does nothing) and show a message box "Bitmap" with the reason,
+// once: at construction for a missing resource or an unreadable signature or
+// header (wrong signature, truncated, bad CRC, size out of range), at the
+// first use for a PNG whose header is good but whose data is not.
 //
 // Alpha: by default the PNG's alpha channel is used whenever the bitmap is
 // drawn. setNoAlpha(true) draws it opaque (alpha taken as 255).
@@ -14,6 +26,7 @@
 #include "gui/CReferenceCounter.h"
 
 #include <cstddef>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -39,7 +52,8 @@ public:
     // An empty (transparent) bitmap of that size.
     CBitmap(CCoord width, CCoord height);
     CBitmap(CFrame& frame, CCoord width, CCoord height) : CBitmap(width, height) {}
-    // Decodes PNG bytes (what the resource constructor does with the resource).
+    // PNG bytes (what the resource constructor does with the resource); the
+    // bytes are copied.
     CBitmap(const void* pngData, std::size_t size);
     ~CBitmap() override;
 
@@ -59,9 +73,11 @@ public:
                                 const CPoint& offset = CPoint(0, 0),
                                 unsigned char alpha = 128);
 
+    // Pixels, from the header until a failed decode makes them 0.
     CCoord getWidth() const { return width; }
     CCoord getHeight() const { return height; }
-    bool isLoaded() const { return surface != nullptr; }
+    // Whether there are pixels (decodes them when not done yet).
+    bool isLoaded() const { return pixels() != nullptr; }
     const CResourceDescription& getResourceDescription() const { return resourceDesc; }
 
     void setNoAlpha(bool state) { noAlpha = state; }
@@ -70,11 +86,18 @@ public:
     void setTransparentColor(const CColor color);
     CColor getTransparentColor() const { return transparentColor; }
 
-    // The pixels (premultiplied ARGB32), null when empty.
-    cairo_surface_t* getSurface() const { return surface; }
+    // The pixels (premultiplied ARGB32, decoded when not done yet), null when
+    // empty.
+    cairo_surface_t* getSurface() const { return pixels(); }
 
 private:
-    void loadPng(const void* data, std::size_t size, const char* what);
+    // Checks the signature and header and takes the size; false (with the
+    // message shown) when they are unreadable.
+    bool readHeader(const unsigned char* data, std::size_t size);
+    // The surface, decoded from the pending bytes on the first call.
+    cairo_surface_t* pixels() const;
+    void decode() const;
+    void fail(const char* reason) const;
     void paint(CDrawContext* pContext, const CRect& rect, const CPoint& offset,
                cairo_surface_t* source, double alpha);
     // The pixels as drawn: opaque (alpha set to 255) when noAlpha, without
@@ -82,10 +105,16 @@ private:
     cairo_surface_t* variant(bool keyed);
 
     CResourceDescription resourceDesc;
-    cairo_surface_t* surface = nullptr;
+    bool fromResource = false;          // names the resource in messages
+    // The decode fills these in on first use; to the caller the bitmap's
+    // image does not change, hence mutable.
+    mutable const unsigned char* png = nullptr;  // bytes waiting to be decoded
+    mutable std::size_t pngSize = 0;
+    mutable std::vector<unsigned char> pngCopy;  // owner of png for the bytes constructor
+    mutable cairo_surface_t* surface = nullptr;
+    mutable CCoord width = 0;
+    mutable CCoord height = 0;
     cairo_surface_t* variants[3] = {};  // keyed, opaque, opaque and keyed
-    CCoord width = 0;
-    CCoord height = 0;
     bool noAlpha = false;
     CColor transparentColor = {255, 0, 255, 255};
 };

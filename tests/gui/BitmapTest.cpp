@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ TEST(Bitmap, LoadsThePngResourceWithItsSize)
 {
     Messages messages;
     auto* bitmap = new CBitmap(kGoodId);
-    EXPECT_TRUE(bitmap->isLoaded());
+    // The size comes from the header, before any pixel is decoded.
     EXPECT_EQ(bitmap->getWidth(), 4);
     EXPECT_EQ(bitmap->getHeight(), 2);
+    EXPECT_TRUE(bitmap->isLoaded());
     EXPECT_EQ(bitmap->getResourceDescription().id, kGoodId);
     EXPECT_TRUE(messages.seen.empty());
     bitmap->forget();
@@ -114,6 +116,8 @@ TEST(Bitmap, OffsetPicksTheSourceAndTheRestStaysUntouched)
     EXPECT_EQ(image.pixel(0, 0), kWhiteCColor);
 }
 
+// A bad signature or header is reported at construction; a good header with
+// bad data once, at the first use, which finds that out.
 TEST(Bitmap, FailuresGiveAnEmptyBitmapAndAMessage)
 {
     const platform::ResourceData good = platform::loadResource("PNG", kGoodId);
@@ -121,35 +125,51 @@ TEST(Bitmap, FailuresGiveAnEmptyBitmapAndAMessage)
     const std::vector<unsigned char> bytes(good.data, good.data + good.size);
     std::vector<unsigned char> hugeHeader(bytes);
     hugeHeader[16] = 0x7f;  // width 0x7f000004 in IHDR (the CRC no longer matches either)
+    std::vector<unsigned char> badData(bytes);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t idat = text.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    badData[idat + 6] ^= 0x5a;  // inside the compressed pixels
 
     struct Case {
         const char* name;
-        CBitmap* bitmap;
+        std::function<CBitmap*()> make;
         const char* messagePart;
+        bool atFirstUse;  // the header is intact: 4 x 2 and no message until drawn
     };
-    Messages messages;
     const Case cases[] = {
-        {"missing resource", new CBitmap(kMissingId), "Resource Not Found"},
-        {"text, not a PNG", new CBitmap(kTextId), "PNG 1002 could not be decoded"},
-        {"truncated", new CBitmap(bytes.data(), 40), "could not be decoded"},
-        {"absurd size", new CBitmap(hugeHeader.data(), hugeHeader.size()), "could not be decoded"},
-        {"no bytes", new CBitmap(nullptr, 0), "could not be decoded"},
+        {"missing resource", [] { return new CBitmap(kMissingId); }, "Resource Not Found", false},
+        {"text, not a PNG", [] { return new CBitmap(kTextId); }, "PNG 1002 could not be decoded", false},
+        {"truncated header", [&] { return new CBitmap(bytes.data(), 30); }, "could not be decoded", false},
+        {"truncated", [&] { return new CBitmap(bytes.data(), 40); }, "could not be decoded", true},
+        {"corrupt pixels", [&] { return new CBitmap(badData.data(), badData.size()); },
+         "PNG data could not be decoded", true},
+        {"absurd size", [&] { return new CBitmap(hugeHeader.data(), hugeHeader.size()); },
+         "could not be decoded", false},
+        {"no bytes", [] { return new CBitmap(nullptr, 0); }, "could not be decoded", false},
     };
-    ASSERT_EQ(messages.seen.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        EXPECT_FALSE(c.bitmap->isLoaded()) << c.name;
-        EXPECT_EQ(c.bitmap->getWidth(), 0) << c.name;
-        EXPECT_EQ(c.bitmap->getHeight(), 0) << c.name;
-        EXPECT_NE(messages.seen[i].find("Bitmap: "), std::string::npos) << messages.seen[i];
-        EXPECT_NE(messages.seen[i].find(c.messagePart), std::string::npos)
-            << c.name << ": " << messages.seen[i];
-        // Drawing an empty bitmap is harmless and paints nothing.
+    for (const Case& c : cases) {
+        Messages messages;
+        CBitmap* bitmap = c.make();
+        if (c.atFirstUse) {
+            EXPECT_TRUE(messages.seen.empty()) << c.name << ": " << messages.seen.front();
+            EXPECT_EQ(bitmap->getWidth(), 4) << c.name;
+            EXPECT_EQ(bitmap->getHeight(), 2) << c.name;
+        }
+        // Drawing a broken bitmap is harmless and paints nothing.
         COffscreenContext context(nullptr, 4, 4, kWhiteCColor);
-        c.bitmap->draw(&context, CRect(0, 0, 4, 4));
-        c.bitmap->drawTransparent(&context, CRect(0, 0, 4, 4));
+        bitmap->draw(&context, CRect(0, 0, 4, 4));
+        bitmap->drawTransparent(&context, CRect(0, 0, 4, 4));
+        bitmap->drawAlphaBlend(&context, CRect(0, 0, 4, 4));
         EXPECT_EQ(context.getImage().countPixelsUnlike(kWhiteCColor), 0) << c.name;
-        c.bitmap->forget();
+        EXPECT_FALSE(bitmap->isLoaded()) << c.name;
+        EXPECT_EQ(bitmap->getWidth(), 0) << c.name;
+        EXPECT_EQ(bitmap->getHeight(), 0) << c.name;
+        ASSERT_EQ(messages.seen.size(), 1u) << c.name << ": one message, at construction or first use";
+        EXPECT_NE(messages.seen[0].find("Bitmap: "), std::string::npos) << messages.seen[0];
+        EXPECT_NE(messages.seen[0].find(c.messagePart), std::string::npos)
+            << c.name << ": " << messages.seen[0];
+        bitmap->forget();
     }
 }
 
@@ -167,6 +187,23 @@ TEST(Bitmap, OffscreenInABitmapDrawsIntoItsPixels)
     EXPECT_EQ(target.getImage().pixel(1, 1), kBlueCColor);
     EXPECT_EQ(target.getImage().pixel(4, 1), kWhiteCColor) << "an empty bitmap is transparent";
     EXPECT_EQ(bitmap->getNbReference(), 1);
+    bitmap->forget();
+}
+
+TEST(Bitmap, OffscreenInAPngBitmapDrawsOverItsDecodedPixels)
+{
+    auto* bitmap = new CBitmap(kGoodId);
+    {
+        COffscreenContext context(nullptr, bitmap, true);
+        context.setFillColor(kBlueCColor);
+        context.fillRect(CRect(0, 1, 1, 2));
+    }
+    const PixelImage image = drawOnWhite(*bitmap, [](CBitmap& b, CDrawContext& c) {
+        b.draw(&c, CRect(0, 0, 4, 2));
+    });
+    EXPECT_EQ(image.pixel(0, 0), kRedCColor) << "the PNG's pixels, decoded for the offscreen";
+    EXPECT_EQ(image.pixel(0, 1), kBlueCColor) << "drawn over them";
+    EXPECT_EQ(image.pixel(2, 0), kWhiteCColor);
     bitmap->forget();
 }
 
