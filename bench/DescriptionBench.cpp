@@ -1,8 +1,10 @@
 // Start-up cost of the UI description: deciphering and reading it, one
 // editor load with everything, and a whole instance's creation (which reads
 // it twice and applies the factory bank).
+#include "editor/BitmapTable.h"
 #include "editor/CEditorBasis.h"
 #include "editor/XmlParser.h"
+#include "gui/CBitmap.h"
 #include "platform/Resources.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
@@ -70,7 +72,8 @@ void BM_LoadDescription(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDescription);
 
-// Bitmaps only (flag 1): every PNG of the description decoded.
+// Bitmaps only (flag 1): every PNG of the description made, which reads
+// their headers; the pixels wait for the first draw.
 void BM_LoadBitmaps(benchmark::State& state)
 {
     APTrisectOpcodes table;
@@ -81,6 +84,24 @@ void BM_LoadBitmaps(benchmark::State& state)
         benchmark::DoNotOptimize(editor.loadDescription(info.currentId, 1));
 }
 BENCHMARK(BM_LoadBitmaps)->Unit(benchmark::kMillisecond);
+
+// As BM_LoadBitmaps, and every PNG decoded as its first draw would: what an
+// editor's opening pays for its bitmaps.
+void BM_LoadAndDecodeBitmaps(benchmark::State& state)
+{
+    APTrisectOpcodes table;
+    UIDescriptionInfo info;
+    info.firstId = info.currentId = info.lastId = APTrisectPlugIn::kDescriptionResourceId;
+    CEditorBasis editor(nullptr, &table, &info);
+    for (auto _ : state) {
+        editor.loadDescription(info.currentId, 1);
+        const BitmapTable& bitmaps = editor.getBitmaps();
+        for (int i = 0; i < bitmaps.getCount(); ++i)
+            if (VSTGUI::CBitmap* b = bitmaps.get(bitmaps.getIdAt(i)))
+                benchmark::DoNotOptimize(b->getSurface());
+    }
+}
+BENCHMARK(BM_LoadAndDecodeBitmaps)->Unit(benchmark::kMillisecond);
 
 void BM_CreateInstance(benchmark::State& state)
 {
