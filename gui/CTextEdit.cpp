@@ -2,6 +2,7 @@
 
 #include "gui/CFrame.h"
 #include "gui/FlatDrawing.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,21 +40,8 @@ std::string utf8(long code)
 {
     std::string out;
     const auto c = static_cast<unsigned long>(code);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (c <= 0x10FFFF)
+        platform::appendUtf8(out, c);
     return out;
 }
 
