@@ -88,16 +88,24 @@ float COpcodesBasis::getNormalized(int i)
     return valid(i) ? normalize(i, getPhysical(i)) : 0.0f;
 }
 
-void COpcodesBasis::setData(int i, const void* src, int bytes, int offset)
+unsigned char* COpcodesBasis::blockRange(int i, int& bytes, int offset) const
 {
-    if (!valid(i) || !src || !blocks[i])
-        return;
+    if (!valid(i) || !blocks[i])
+        return nullptr;
     const int size = getSize(i);
     if (bytes == 0)
         bytes = size;
     if (bytes < 0 || offset < 0 || offset > size || bytes > size - offset)
+        return nullptr;
+    return blocks[i] + offset;
+}
+
+void COpcodesBasis::setData(int i, const void* src, int bytes, int offset)
+{
+    unsigned char* block = src ? blockRange(i, bytes, offset) : nullptr;
+    if (!block)
         return;
-    std::memcpy(blocks[i] + offset, src, static_cast<std::size_t>(bytes));
+    std::memcpy(block, src, static_cast<std::size_t>(bytes));
     if (records[i].notify)
         markChanged(i);
 }
@@ -113,14 +121,10 @@ void COpcodesBasis::takeData(int i, void* dst, int bytes, int offset)
 
 void COpcodesBasis::copyData(int i, void* dst, int bytes, int offset)
 {
-    if (!valid(i) || !dst || !blocks[i])
+    const unsigned char* block = dst ? blockRange(i, bytes, offset) : nullptr;
+    if (!block)
         return;
-    const int size = getSize(i);
-    if (bytes == 0)
-        bytes = size;
-    if (bytes < 0 || offset < 0 || offset > size || bytes > size - offset)
-        return;
-    std::memcpy(dst, blocks[i] + offset, static_cast<std::size_t>(bytes));
+    std::memcpy(dst, block, static_cast<std::size_t>(bytes));
 }
 
 void COpcodesBasis::markChanged(int i)

@@ -115,6 +115,9 @@ public:
 
 protected:
     bool valid(int i) const { return i >= 0 && i < count; }
+    // Entry i's data block when bytes (0: the whole block) at offset lie
+    // inside it, else null; bytes becomes the count to copy.
+    unsigned char* blockRange(int i, int& bytes, int offset) const;
 
     unsigned char** blocks = nullptr;   // owned data block per block entry, else null
     int count = 0;
