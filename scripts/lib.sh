@@ -1,12 +1,24 @@
-# Shared by the scripts: build directories and a private X server for window tests.
+# Shared by the scripts: presets, build directories and a private X server for window tests.
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build PRESET [targets...]: configures build/PRESET from its
+# preset (every option the preset names is set again, whatever the directory
+# held before) and builds the targets, or everything.
 configure_and_build() {
-  local dir=$1; shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$ROOT/$dir" -j"$JOBS"
+  local preset=$1; shift
+  cmake --preset "$preset" >/dev/null
+  if [ $# -gt 0 ]; then
+    cmake --build --preset "$preset" -j"$JOBS" --target "$@"
+  else
+    cmake --build --preset "$preset" -j"$JOBS"
+  fi
+}
+
+# run_tests PRESET [ctest options...]: a run that finds no tests fails.
+run_tests() {
+  local preset=$1; shift
+  ctest --preset "$preset" --no-tests=error -j"$JOBS" "$@"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; stopped when the script exits.

@@ -282,14 +282,16 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"editor", TRISECT_MODULE, "--program", "Loud"}, "unknown program 'Loud'"},
 #endif
     };
+    int notRun = 0;
     for (const auto& c : cases) {
         std::string what;
         for (const auto& a : c.args)
             what += a + " ";
-        // The editor case needs a display to get as far as the plug-in.
-        const bool editor = c.args[0] == "editor";
-        if (editor && !std::getenv("DISPLAY"))
+        // The editor cases need a display to get as far as the plug-in.
+        if (c.args[0] == "editor" && !std::getenv("DISPLAY")) {
+            ++notRun;
             continue;
+        }
         const RunResult r = run(c.args);
         EXPECT_NE(r.exitCode, 0) << what;
         EXPECT_EQ(r.err.rfind("trisect: ", 0), 0u) << what << ": " << r.err;
@@ -299,6 +301,8 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav"});
         EXPECT_TRUE(stray.empty()) << what << ": left behind " << (stray.empty() ? "" : stray[0]);
     }
+    if (notRun > 0)
+        GTEST_SKIP() << notRun << " editor cases not run: no X display (DISPLAY is unset)";
 }
 
 TEST_F(TrisectCli, DemoSignalWithoutInput)
@@ -336,6 +340,8 @@ TEST_F(TrisectCli, InfoAndBenchOnTheProbe)
 
 TEST_F(TrisectCli, EditorNeedsADisplay)
 {
+    if (!fs::exists(ZAM_MODULE))
+        GTEST_SKIP() << ZAM_MODULE << " is not installed";
     const RunResult r = run({"editor", ZAM_MODULE}, "env -u DISPLAY");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("trisect: cannot open an X display"), std::string::npos) << r.err;
