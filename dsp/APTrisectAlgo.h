@@ -8,7 +8,7 @@ class CompSpec;
 // Three-band stereo compressor: re-blocks the host's blocks to maxBlock,
 // splits them into low, mid and high bands, compresses each band and sums
 // them. Construction allocates everything; process() and the setters
-// allocate nothing, except a crossover redesign (setCrossoverLog2).
+// allocate nothing.
 class APTrisectAlgo : public CAlgoBasis, public standardLib::CLimitSamples<float> {
 public:
     // Check canBuild(sampleRate, maxBlock) first; see CAlgoBasis.
@@ -36,7 +36,7 @@ public:
     void setBandRelease(float ms, int band);
     void setBandMakeUp(float db, int band);
     // octaves: log2 of the crossover frequency in Hz; index 1 lower, 2 upper,
-    // others ignored. Redesigns the crossover (allocates), keeping its state.
+    // others ignored. Redesigns the crossover, keeping its state.
     void setCrossoverLog2(float octaves, int index);
     // Solo switch: 0 off, 1 on; the selected band is sent alone to the output.
     void setSolo(float x);

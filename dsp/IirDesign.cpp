@@ -184,8 +184,9 @@ const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb,
     const double stopLimit = kMaxStopEdge * sampleRate;
     passEdgeHz = std::clamp(passEdgeHz, kMinEdgeHz, passLimit);
     stopEdgeHz = std::clamp(stopEdgeHz, passEdgeHz * 1.0001, stopLimit);
-    if (maxOrder < 1)
-        maxOrder = 1;
+    // The order search below ends at or under maxOrder, so the design fits
+    // the fixed section stores.
+    maxOrder = std::clamp(maxOrder, 1, kMaxIirOrder);
 
     record.familyCode = 'E';
     record.sampleRate = sampleRate;
@@ -221,21 +222,20 @@ const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb,
     record.stopEdge2 = twoFs * std::tan(record.stopEdge2 / twoFs);
 
     sections = (record.order + 1) / 2;
-    record.numerator.assign(3 * sections, 0.0);
-    record.denominator.assign(3 * sections, 0.0);
+    record.numerator.fill(0.0);
+    record.denominator.fill(0.0);
     if (record.order > 0)
         prototype();
 
-    IirCoefficients next;
-    next.values.assign(2 + 4 * sections, 0.0);
-    next.values[0] = sections;
-    next.values[1] = record.gain;
+    std::array<double, 2 + 4 * kMaxIirSections>& v = coefficients.values;
+    v.fill(0.0);
+    v[0] = sections;
+    v[1] = record.gain;
     for (int i = 0; i < sections; ++i) {
-        next.values[2 + 4 * i] = record.numerator[3 * i + 1];
-        next.values[3 + 4 * i] = record.numerator[3 * i + 2];
-        next.values[4 + 4 * i] = record.denominator[3 * i + 1];
-        next.values[5 + 4 * i] = record.denominator[3 * i + 2];
+        v[2 + 4 * i] = record.numerator[3 * i + 1];
+        v[3 + 4 * i] = record.numerator[3 * i + 2];
+        v[4 + 4 * i] = record.denominator[3 * i + 1];
+        v[5 + 4 * i] = record.denominator[3 * i + 2];
     }
-    coefficients = std::move(next);
     return coefficients;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
-#include <vector>
+#include <array>
+
+// Highest order a design is given, and the sections it takes: every
+// coefficient and section store is sized for it, so a redesign allocates
+// nothing.
+inline constexpr int kMaxIirOrder = 4;
+inline constexpr int kMaxIirSections = (kMaxIirOrder + 1) / 2;
 
 // Design record, reused by every design of one IirDesign.
 struct IirSpec {
@@ -13,8 +19,10 @@ struct IirSpec {
     double stopEdge2 = 0;
     double sampleRate = 0;    // Hz
     double gain = 0;
-    std::vector<double> numerator;   // 3 per section: s^2, s, 1 (analog) or 1, z^-1, z^-2
-    std::vector<double> denominator; // same layout
+    // 3 per section: s^2, s, 1 (analog) or 1, z^-1, z^-2; zero beyond the
+    // sections of the last design.
+    std::array<double, 3 * kMaxIirSections> numerator{};
+    std::array<double, 3 * kMaxIirSections> denominator{}; // same layout
     int order = 0;
     char bandCode = 0;
     char familyCode = 0;
@@ -24,8 +32,9 @@ struct IirSpec {
 //   gain * prod_i (1 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
 // For an odd order the first section is of first order (b2 = a2 = 0).
 struct IirCoefficients {
-    // [0] section count, [1] gain, then b1, b2, a1, a2 per section.
-    std::vector<double> values{0.0, 1.0};
+    // [0] section count, [1] gain, then b1, b2, a1, a2 per section; zero
+    // beyond the sections.
+    std::array<double, 2 + 4 * kMaxIirSections> values{0.0, 1.0};
 
     int sectionCount() const { return static_cast<int>(values[0]); }
     double gain() const { return values[1]; }
@@ -37,13 +46,13 @@ struct IirCoefficients {
 
 // Elliptic (Cauer) low-pass design: analog prototype from Jacobi elliptic
 // functions, scaled to the pre-warped pass edge, bilinear transform.
-// Allocates; runs only when a crossover frequency changes.
+// Allocates nothing: the record and the result are filled in place.
 class IirDesign {
 public:
     IirDesign() = default;
 
-    // Ripple and attenuation as negative levels in dB, edges in Hz. When
-    // maxOrder is too small for the transition band, the stop edge is widened
+    // Ripple and attenuation as negative levels in dB, edges in Hz; maxOrder
+    // is kept within 1 .. kMaxIirOrder. When maxOrder is too small for the transition band, the stop edge is widened
     // in steps of 10 %, never beyond kMaxStopEdge of the sample rate; if that is
     // still too narrow the order limit holds and the attenuation falls short.
     const IirCoefficients& design(double sampleRate, double passRippleDb, double stopAttenDb,

@@ -1,20 +1,18 @@
 #include "dsp/IirFilter.h"
 
+#include <algorithm>
+
 IirFilter::IirFilter(const IirCoefficients& result) { setCoefficients(result); }
 
 void IirFilter::setCoefficients(const IirCoefficients& result)
 {
     gain = result.gain();
-    sectionCount = result.sectionCount();
+    sectionCount = std::clamp(result.sectionCount(), 0, kMaxIirSections);
     for (int i = 0; i < sectionCount; ++i) {
         const double num[3] = {1.0, result.b1(i), result.b2(i)};
         const double den[2] = {result.a1(i), result.a2(i)};
-        if (i < static_cast<int>(sections.size())) {
-            sections[i]->setNumerator(num);
-            sections[i]->setDenominator(den);
-        } else {
-            sections.push_back(std::make_unique<IirSection>(1, num, den));
-        }
+        sections[i].setNumerator(num);
+        sections[i].setDenominator(den);
     }
 }
 
@@ -24,11 +22,11 @@ void IirFilter::filter(const float* in, float* out, int count)
     for (int i = 0; i < count; ++i)
         out[i] = g * in[i];
     for (int s = 0; s < sectionCount; ++s)
-        sections[s]->process(out, out, count);
+        sections[s].process(out, out, count);
 }
 
 void IirFilter::clear()
 {
-    for (auto& s : sections)
-        s->clear();
+    for (IirSection& s : sections)
+        s.clear();
 }

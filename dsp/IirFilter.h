@@ -3,16 +3,17 @@
 #include "dsp/IirDesign.h"
 #include "dsp/IirSection.h"
 
-#include <memory>
-#include <vector>
+#include <array>
 
-// Runs a design as a cascade of second-order sections on one channel.
+// Runs a design as a cascade of second-order sections on one channel. The
+// sections live in place, as many as the largest design takes: a new design
+// allocates nothing.
 class IirFilter {
 public:
     explicit IirFilter(const IirCoefficients& result);
 
-    // Takes a new design; the section histories survive. May allocate when the
-    // new design has more sections than any before.
+    // Takes a new design (at most kMaxIirSections of its sections); the
+    // section histories survive.
     void setCoefficients(const IirCoefficients& result);
     // In place allowed.
     void filter(const float* in, float* out, int count);
@@ -20,11 +21,11 @@ public:
 
     int getSectionCount() const { return sectionCount; }
     double getGain() const { return gain; }
-    IirSection& section(int i) { return *sections[i]; }
-    const IirSection& section(int i) const { return *sections[i]; }
+    IirSection& section(int i) { return sections[i]; }
+    const IirSection& section(int i) const { return sections[i]; }
 
 private:
     double gain = 1.0;
     int sectionCount = 0;
-    std::vector<std::unique_ptr<IirSection>> sections;
+    std::array<IirSection, kMaxIirSections> sections;
 };

@@ -4,6 +4,8 @@
 // state, float samples. Histories survive coefficient changes.
 class IirSection {
 public:
+    // A pass-through section on one channel.
+    IirSection() = default;
     // numerator b0, b1, b2; denominator a1, a2 (a0 = 1).
     IirSection(int channels, const double numerator[3], const double denominator[2]);
 
@@ -26,7 +28,7 @@ public:
 private:
     void updatePassThrough();
 
-    int channels;
+    int channels = 1;
     int denominatorLength = 2;
     int numeratorLength = 3;
     double b[3] = {1.0, 0.0, 0.0};

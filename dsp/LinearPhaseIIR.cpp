@@ -253,7 +253,7 @@ LinearPhaseIIR::LinearPhaseIIR(int numChannels, int rate, int n, int m, float hz
     frames.assign(2 * blockLength, 0.0f);
     tailSave.assign(2 * tailLength + 1, 0.0f);
     tailNext.assign(2 * tailLength + 1, 0.0f);
-    const IirCoefficients& result = designer->design(sampleRate, -0.3, -30.0, hz, hz + 300.0f, order);
+    const IirCoefficients& result = designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
     for (int c = 0; c < channels; ++c) {
         backwardFilters[c] = std::make_unique<IirFilter>(result);
         forwardFilters[c] = std::make_unique<IirFilter>(result);
@@ -280,7 +280,7 @@ void LinearPhaseIIR::clear()
 
 void LinearPhaseIIR::redesign(int hz)
 {
-    const IirCoefficients& result = designer->design(sampleRate, -0.3, -30.0, hz, hz + 300, order);
+    const IirCoefficients& result = designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
     for (int c = 0; c < channels; ++c) {
         backwardFilters[c]->setCoefficients(result);
         forwardFilters[c]->setCoefficients(result);
@@ -321,6 +321,7 @@ void LinearPhaseIIR::process(float** in, float** out)
 void LinearPhaseIIR::splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest,
                                  float* restTail)
 {
+    static_assert(kMaxIirSections == 2, "a cascade instance per section count");
     switch (backwardFilters[0]->getSectionCount()) {
     case 0: splitWith<0>(x, low, lowTail, lowDelay, rest, restTail); break;
     case 1: splitWith<1>(x, low, lowTail, lowDelay, rest, restTail); break;

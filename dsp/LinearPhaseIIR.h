@@ -20,7 +20,8 @@ public:
     virtual void process(float** in, float** out);
     virtual void clear();
 
-    // New design for a pass edge in Hz; filter states are kept. Allocates.
+    // New design for a pass edge in Hz; filter states are kept. Allocates
+    // nothing.
     void redesign(int hz);
 
     // The same filter on one block of N interleaved stereo frames x, fused with
@@ -36,6 +37,13 @@ public:
     // Lets tests compare the SSE2 encoding of the stereo path with the AVX
     // one (used when the CPU has it); both give identical results.
     static void useAvx(bool on);
+
+    // The design every crossover asks for: ripple and attenuation of one
+    // pass (dB; the output, filtered twice, has twice of each) and the stop
+    // edge this far above the pass edge (Hz, before any widening).
+    static constexpr double kPassRippleDb = -0.3;
+    static constexpr double kStopAttenDb = -30.0;
+    static constexpr int kTransitionHz = 300;
 
     int getTailLength() const { return tailLength; }
     const IirDesign& getDesigner() const { return *designer; }

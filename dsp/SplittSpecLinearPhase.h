@@ -18,8 +18,8 @@ public:
     ~SplittSpecLinearPhase() override;
 
     // Audio thread. Moves the boundary between band index - 1 and band index
-    // (index 1 .. bands - 1, others ignored). Redesigns that crossover, which
-    // allocates; filter states are kept.
+    // (index 1 .. bands - 1, others ignored). Redesigns that crossover in
+    // place; filter states are kept.
     void setCrossover(float hz, int index);
     // Audio thread. Returns the linear gain.
     float setGlobalGainDb(float db);

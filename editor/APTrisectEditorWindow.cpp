@@ -8,6 +8,7 @@
 // everything else runs on the editor's thread.
 #include "editor/APTrisectEditor.h"
 
+#include "dsp/CrossoverLimits.h"
 #include "gui/CFont.h"
 #include "gui/CFrame.h"
 #include "gui/CParamDisplay.h"
@@ -42,7 +43,6 @@ constexpr float kGainMin = -12.0f;          // dB, range of the band gain handle
 constexpr float kGainMax = 24.0f;
 constexpr float kCurveMin = -60.0f;         // dB, both axes of the curve display
 constexpr float kCurveMax = 0.0f;
-constexpr float kCrossoverSpacing = 0.5f;   // octaves between the crossovers
 
 constexpr CColor kGridLine = {78, 59, 20, 255};
 constexpr CColor kGridBorder = {141, 115, 35, 255};
@@ -294,9 +294,9 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
         if (crossoverDisplay && crossoverDisplay->getFrequency(handle) != f) {
             // The display keeps its crossovers half an octave apart: move the
             // other one first where this one would push against it.
-            if (handle == 1 && f > crossoverDisplay->getFrequency(2) - kCrossoverSpacing)
+            if (handle == 1 && f > crossoverDisplay->getFrequency(2) - CrossoverLimits::kSpacingOctaves)
                 crossoverDisplay->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
-            else if (handle == 2 && f < crossoverDisplay->getFrequency(1) + kCrossoverSpacing)
+            else if (handle == 2 && f < crossoverDisplay->getFrequency(1) + CrossoverLimits::kSpacingOctaves)
                 crossoverDisplay->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
             crossoverDisplay->setFrequency(handle, f);
         }
@@ -359,9 +359,10 @@ void APTrisectEditor::resetAllParameters()
         if (i == kCrossoverFreq1) {
             // Each crossover is kept half an octave from the other as it is
             // set: move first the one that makes room for the other.
-            const bool upperFirst = m_pOpcodes->getRecord(kCrossoverFreq1) &&
-                                    m_pOpcodes->getRecord(kCrossoverFreq1)->defaultValue + kCrossoverSpacing >
-                                        m_pOpcodes->getPhysical(kCrossoverFreq2);
+            const bool upperFirst =
+                m_pOpcodes->getRecord(kCrossoverFreq1) &&
+                m_pOpcodes->getRecord(kCrossoverFreq1)->defaultValue + CrossoverLimits::kSpacingOctaves >
+                    m_pOpcodes->getPhysical(kCrossoverFreq2);
             reset(upperFirst ? kCrossoverFreq2 : kCrossoverFreq1);
             reset(upperFirst ? kCrossoverFreq1 : kCrossoverFreq2);
         } else if (i != kBandSelect && i != kCrossoverFreq2) {

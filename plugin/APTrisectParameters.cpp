@@ -3,6 +3,7 @@
 // below a third of the sample rate, and loading a program moves no interlock.
 #include "plugin/APTrisectPlugIn.h"
 
+#include "dsp/CrossoverLimits.h"
 #include "plugin/TypedNumber.h"
 
 #include <algorithm>
@@ -14,14 +15,10 @@ namespace {
 
 constexpr std::size_t kHostTextBytes = 24;
 
-// Half an octave in normalized crossover units: 0.5 / (log2 16000 - log2 35).
-constexpr float kHalfOctave = 0.05658348f;
 // Below this normalized distance a value counts as unchanged.
 constexpr float kSameValue = 1e-5f;
 // Lowest upper crossover, Hz.
 constexpr float kLowestUpperCrossover = 50.0f;
-// Highest crossover typed in Hz.
-constexpr float kHighestTypedCrossover = 16000.0f;
 
 const char* const kHostNames[kNumControlsVST] = {
     nullptr, "MakeUp", "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
@@ -44,7 +41,7 @@ bool textIs(const char* text, const char* a, const char* b, const char* c = null
 
 float APTrisectPlugIn::highestCrossoverLog2() const
 {
-    return std::log2(sampleRate * 0.333333f);
+    return std::log2(CrossoverLimits::highestHz(sampleRate));
 }
 
 void APTrisectPlugIn::setParameter(vst::int32 index, float value)
@@ -69,10 +66,12 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
                 if (editor)
                     editor->notifyParameter(kBandSelect, selected);
             } else if (index == kCrossoverFreq1) {
-                value = std::min(value, opcodes->getNormalized(kCrossoverFreq2) - kHalfOctave);
+                value = std::min(value,
+                                 opcodes->getNormalized(kCrossoverFreq2) - CrossoverLimits::kSpacingNormalized);
                 value = std::min(value, opcodes->normalize(kCrossoverFreq1, highestCrossoverLog2()));
             } else if (index == kCrossoverFreq2) {
-                value = std::max(value, opcodes->getNormalized(kCrossoverFreq1) + kHalfOctave);
+                value = std::max(value,
+                                 opcodes->getNormalized(kCrossoverFreq1) + CrossoverLimits::kSpacingNormalized);
                 value = std::min(value, opcodes->normalize(kCrossoverFreq2, highestCrossoverLog2()));
                 value = std::max(value, opcodes->normalize(kCrossoverFreq2, std::log2(kLowestUpperCrossover)));
             }
@@ -153,11 +152,11 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
         if (!readTypedNumber(text, v) || std::isnan(v))
             return true; // not a number: the value stays
         if (index == kCrossoverFreq1) {
-            v = std::log2(std::min(v, sampleRate * 0.333333f));
-            v = std::min(v, opcodes->getPhysical(kCrossoverFreq2) - 0.5f);
+            v = std::log2(std::min(v, CrossoverLimits::highestHz(sampleRate)));
+            v = std::min(v, opcodes->getPhysical(kCrossoverFreq2) - CrossoverLimits::kSpacingOctaves);
         } else if (index == kCrossoverFreq2) {
-            v = std::log2(std::min({v, sampleRate * 0.333333f, kHighestTypedCrossover}));
-            v = std::max(v, opcodes->getPhysical(kCrossoverFreq1) + 0.5f);
+            v = std::log2(std::min({v, CrossoverLimits::highestHz(sampleRate), CrossoverLimits::kUpperMaxHz}));
+            v = std::max(v, opcodes->getPhysical(kCrossoverFreq1) + CrossoverLimits::kSpacingOctaves);
         }
         if (std::isnan(v)) // log2 of a negative frequency
             return true;

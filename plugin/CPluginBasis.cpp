@@ -100,7 +100,7 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, vst::int32 
         return;
     if (frames > blockSize) {
         setBlockSize(frames);
-        rebuildAlgorithm();
+        rebuildAlgorithm(); // the audio path's only allocation: a block longer than any announced
     }
     runProcessing(inputs, outputs, frames, false);
 }
@@ -116,7 +116,7 @@ void CPluginBasis::processAccumulating(float** inputs, float** outputs, vst::int
         return;
     if (frames > blockSize) {
         setBlockSize(frames);
-        rebuildAlgorithm();
+        rebuildAlgorithm(); // the audio path's only allocation: a block longer than any announced
     }
     runProcessing(inputs, outputs, frames, true);
 }

@@ -21,7 +21,7 @@ float topFor(int sampleRate, int bands)
 {
     const float top = std::min(sampleRate * 0.5f, CFrequencyPlot::kMaxTopFrequency);
     const float needed =
-        CFrequencyPlot::kBottomFrequency * std::exp2(CFrequencyPlot::kMinimumSpacing * bands);
+        CFrequencyPlot::kBottomFrequency * std::exp2(CrossoverLimits::kSpacingOctaves * bands);
     return top > needed ? top : 0.0f;
 }
 
@@ -338,7 +338,7 @@ void CFrequencyPlot::setFrequency(int i, float v)
     f[0] = L;
     f[n] = T;
     // The upper crossover stays at or below 16 kHz.
-    const float limit2 = std::log2(kMaxCrossover2);
+    const float limit2 = std::log2(CrossoverLimits::kUpperMaxHz);
     if (i == 2 && i < n && v > limit2) {
         v = limit2;
         f[2] = v;

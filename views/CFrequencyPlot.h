@@ -23,6 +23,7 @@
 // its own image. Editor thread only.
 #pragma once
 
+#include "dsp/CrossoverLimits.h"
 #include "dsp/Transform.h"
 #include "gui/CControl.h"
 #include "views/CFlyingDisplay.h"
@@ -42,8 +43,6 @@ public:
 
     static constexpr float kBottomFrequency = 25.0f;
     static constexpr float kMaxTopFrequency = 24000.0f;
-    static constexpr float kMinimumSpacing = 0.5f;   // octaves
-    static constexpr float kMaxCrossover2 = 16000.0f;
 
     // The background is remembered (may be null); bands >= 1; a sample rate
     // that leaves no room for the bands is taken as 44100 Hz.
@@ -188,7 +187,7 @@ protected:
 
     float bottomFrequency = kBottomFrequency;
     float topFrequency = 22050.0f;
-    float spacing = kMinimumSpacing;
+    float spacing = CrossoverLimits::kSpacingOctaves;
     float gainMin = -20.0f;
     float gainMax = 20.0f;
     std::vector<float> frequencies;

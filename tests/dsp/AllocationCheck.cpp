@@ -11,8 +11,8 @@
 
 using testsupport::AllocationCounter;
 
-// Processing, parameter changes that do not redesign a crossover, silence,
-// bypass and accumulation allocate nothing; a crossover redesign may.
+// Processing, parameter changes, silence, bypass and accumulation allocate
+// nothing.
 TEST(AllocationTest, ProcessingAndParameterChangesDoNotAllocate)
 {
     const int block = 512;
@@ -49,11 +49,47 @@ TEST(AllocationTest, ProcessingAndParameterChangesDoNotAllocate)
     }
     EXPECT_EQ(during, 0) << "allocations while processing";
 
-    long redesign = 0;
+    long building = 0;
     {
         AllocationCounter c;
-        a.setCrossoverLog2(11.0f, 1);
-        redesign = c.count();
+        APTrisectAlgo other(2, 48000, 2, block);
+        building = c.count();
     }
-    EXPECT_GT(redesign, 0) << "the counter sees the allocations of a redesign";
+    EXPECT_GT(building, 0) << "the counter sees the allocations of a construction";
+}
+
+// Both crossovers move every block across their range and beyond it (the
+// clamps included, 22.05 and 32 kHz with their own upper limits), through
+// designs of one and two sections, while the algorithm processes: no
+// allocation and no release.
+TEST(AllocationTest, CrossoverSweepWhileProcessingAllocatesNothing)
+{
+    struct Case {
+        int rate;
+        int block;
+    };
+    for (Case c : {Case{48000, 512}, Case{44100, 64}, Case{32000, 256}, Case{22050, 128}, Case{96000, 1024}}) {
+        APTrisectAlgo a(2, c.rate, 2, c.block);
+        a.resume();
+        const int length = 40 * c.block;
+        auto l = testsig::noise(length, 0.8f, 3), r = testsig::noise(length, 0.8f, 4);
+        std::vector<float> outL(length), outR(length);
+        long allocations = 0, releases = 0;
+        {
+            AllocationCounter counter;
+            for (int pos = 0, k = 0; pos + c.block <= length; pos += c.block, ++k) {
+                // log2 Hz: 3 (8 Hz) .. 15 (32768 Hz), the two crossovers in opposite directions.
+                const float t = static_cast<float>(k % 20) / 19.0f;
+                a.setCrossoverLog2(3.0f + 12.0f * t, 1);
+                a.setCrossoverLog2(15.0f - 12.0f * t, 2);
+                float* ip[2] = {l.data() + pos, r.data() + pos};
+                float* op[2] = {outL.data() + pos, outR.data() + pos};
+                a.process(ip, op, c.block, k % 5 == 0);
+            }
+            allocations = counter.count();
+            releases = counter.releases();
+        }
+        EXPECT_EQ(allocations, 0) << c.rate << " Hz, block " << c.block;
+        EXPECT_EQ(releases, 0) << c.rate << " Hz, block " << c.block;
+    }
 }

@@ -71,6 +71,29 @@ struct SplitCase {
     float high;
 };
 
+// Splitter that keeps every band's frames, in the time of the split: each
+// band holds its part of the input delayed by (bands - 1) * M.
+class BandRecorder : public SplittSpecLinearPhase {
+public:
+    using SplittSpecLinearPhase::SplittSpecLinearPhase;
+    std::vector<float> recorded[3];
+
+protected:
+    void processBands(float** bandFrames) override
+    {
+        for (int b = 0; b < bands; ++b)
+            recorded[b].insert(recorded[b].end(), bandFrames[b], bandFrames[b] + 2 * blockLength);
+    }
+};
+
+struct ToneCase {
+    int rate;
+    int n;
+    float low; // crossovers, Hz
+    float high;
+    float tones[3]; // Hz, one in each band
+};
+
 } // namespace
 
 class CrossoverReconstruction : public ::testing::TestWithParam<SplitCase> {};
@@ -238,3 +261,120 @@ TEST(CrossoverTest, ResetStartsFromSilence)
     const Stereo again = run(a, in, {n});
     EXPECT_EQ(first.l, again.l);
 }
+
+// The band split measured, not only its sum: a tone an octave or more from the
+// crossovers (and beyond the widened stop edge below it) keeps its level in
+// its own band and leaves little energy in the others, and the low band's
+// impulse response is symmetric about its delay.
+//
+// Bounds from the design each crossover asks for, 0.3 dB ripple and 30 dB
+// attenuation per pass, run twice: in the stop band at most -60 dB, so a tone
+// reaches a band below its own by at most -60 dB; in the pass band |H|^2 lies
+// within 0.6 dB of 1, so the delayed input minus the low part keeps at most
+// 1 - 10^(-0.6 / 20), -23.5 dB, of a tone, which bounds a band above, and
+// the tone's own band holds it within -0.6 and 0 dB. The backward response is
+// cut after M samples: for these blocks that costs up to about 16 dB in the
+// stop band and 1 dB in the pass band, hence the margins.
+class CrossoverBandSplit : public ::testing::TestWithParam<ToneCase> {
+protected:
+    static constexpr double kStopBandMarginDb = 20.0;
+    static constexpr double kPassBandMarginDb = 3.5;
+    static constexpr double kOwnBandMarginDb = 0.2;
+
+    static double belowBoundDb() { return 2.0 * LinearPhaseIIR::kStopAttenDb + kStopBandMarginDb; }
+    static double aboveBoundDb()
+    {
+        const double complement = 1.0 - std::pow(10.0, 2.0 * LinearPhaseIIR::kPassRippleDb / 20.0);
+        return 20.0 * std::log10(complement) + kPassBandMarginDb;
+    }
+};
+
+TEST_P(CrossoverBandSplit, ToneStaysInItsBand)
+{
+    const ToneCase c = GetParam();
+    const float amplitude[2] = {0.5f, 0.25f};
+    const int length = 40 * c.n + c.rate / 2;
+    for (int band = 0; band < 3; ++band) {
+        const float hz = c.tones[band];
+        BandRecorder s(c.rate, 2, c.n, 3, 4);
+        s.setCrossover(c.low, 1);
+        s.setCrossover(c.high, 2);
+        // Is the tone where the bounds hold?
+        if (band > 0) {
+            ASSERT_GE(hz, 2.0f * (band == 1 ? c.low : c.high)) << hz << " Hz: an octave above the crossover below";
+            ASSERT_GE(hz, s.crossover(band - 1).getDesigner().stopEdgeHz()) << hz << " Hz: in the stop band below";
+        }
+        if (band < 2) {
+            ASSERT_LE(hz, 0.5f * (band == 0 ? c.low : c.high)) << hz << " Hz: an octave below the crossover above";
+        }
+
+        run(s, {testsig::sine(length, hz, c.rate, amplitude[0]), testsig::sine(length, hz, c.rate, amplitude[1])},
+            {c.n});
+
+        // Second half: past the onset.
+        const size_t floats = s.recorded[0].size();
+        const size_t from = floats / 2 & ~size_t{1};
+        const double power = (floats - from) / 2 * 0.5 * (amplitude[0] * amplitude[0] + amplitude[1] * amplitude[1]);
+        for (int b = 0; b < 3; ++b) {
+            double energy = 0;
+            for (size_t i = from; i < floats; ++i)
+                energy += static_cast<double>(s.recorded[b][i]) * s.recorded[b][i];
+            const double levelDb = 10.0 * std::log10(energy / power);
+            const double lowest = b == band ? 2.0 * LinearPhaseIIR::kPassRippleDb - kOwnBandMarginDb : -HUGE_VAL;
+            const double highest = b == band ? kOwnBandMarginDb : b < band ? belowBoundDb() : aboveBoundDb();
+            EXPECT_GT(levelDb, lowest) << hz << " Hz tone in its own band " << b << " at " << c.rate << " Hz, N "
+                                       << c.n << ", crossovers " << c.low << " and " << c.high << " Hz";
+            EXPECT_LT(levelDb, highest) << hz << " Hz tone in band " << b << " (dB of the tone) at " << c.rate
+                                        << " Hz, N " << c.n << ", crossovers " << c.low << " and " << c.high << " Hz";
+        }
+    }
+}
+
+// A full-scale impulse (of either sign) on the last sample of a block, where
+// the backward pass sees the whole block and M more samples of the response:
+// the low band's response peaks at the delay 2M and is symmetric about it.
+// (A weaker impulse meets the filters' zeroing of feedback below 1/60000
+// sooner, which ends the response early on one side.)
+TEST_P(CrossoverBandSplit, LowBandImpulseIsSymmetricAboutItsDelay)
+{
+    const ToneCase c = GetParam();
+    BandRecorder s(c.rate, 2, c.n, 3, 4);
+    s.setCrossover(c.low, 1);
+    s.setCrossover(c.high, 2);
+    const int length = 12 * c.n;
+    const int at = 5 * c.n - 1;
+    Stereo in{std::vector<float>(length, 0.0f), std::vector<float>(length, 0.0f)};
+    in.l[at] = 1.0f;
+    in.r[at] = -1.0f;
+    run(s, in, {c.n});
+
+    const int centre = at + 2 * (c.n / 2);
+    for (int ch = 0; ch < 2; ++ch) {
+        std::vector<double> y(length);
+        for (int i = 0; i < length; ++i)
+            y[i] = s.recorded[0][2 * i + ch];
+        const auto peak =
+            std::max_element(y.begin(), y.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_EQ(peak - y.begin(), centre) << "channel " << ch << ", " << c.rate << " Hz, N " << c.n;
+        double energy = 0, odd = 0;
+        for (double v : y)
+            energy += v * v;
+        for (int j = 1; j <= c.n; ++j) {
+            const double d = y[centre + j] - y[centre - j];
+            odd += d * d;
+        }
+        // Limited by the cut of the backward response: about -42 dB and
+        // lower for these blocks.
+        EXPECT_LT(10.0 * std::log10(odd / energy), -35.0)
+            << "asymmetric part (dB of the response), channel " << ch << ", " << c.rate << " Hz, N " << c.n
+            << ", crossover " << c.low << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, CrossoverBandSplit,
+                         ::testing::Values(ToneCase{44100, 512, 200, 3000, {100, 775, 6000}},
+                                           ToneCase{48000, 512, 300, 4000, {150, 1100, 8000}},
+                                           ToneCase{96000, 1024, 150, 8000, {75, 1100, 16000}},
+                                           ToneCase{32000, 256, 500, 5000, {250, 1600, 10000}},
+                                           ToneCase{22050, 512, 250, 2500, {125, 800, 5000}},
+                                           ToneCase{48000, 2048, 60, 8000, {30, 700, 16000}}));

@@ -137,6 +137,25 @@ TEST(IirDesignTest, ImpossibleTransitionKeepsAFreshDesignerAtUnity)
     EXPECT_EQ(out[1], -1.0f);
 }
 
+// The coefficient and section stores hold kMaxIirOrder: a larger order limit
+// designs as that one does, and a result claiming more sections runs only as
+// many as the filter holds.
+TEST(IirDesignTest, OrderLimitAboveTheStorageIsHeldAtItsMaximum)
+{
+    IirDesign wide, held;
+    for (double pass : {20.0, 206.0, 1000.0, 5000.0}) {
+        const IirCoefficients& a = wide.design(44100, -0.3, -30.0, pass, pass + 10.0, 40);
+        const IirCoefficients& b = held.design(44100, -0.3, -30.0, pass, pass + 10.0, kMaxIirOrder);
+        EXPECT_EQ(wide.order(), held.order()) << pass << " Hz";
+        EXPECT_LE(wide.order(), kMaxIirOrder) << pass << " Hz";
+        EXPECT_EQ(a.values, b.values) << pass << " Hz";
+    }
+    IirCoefficients claimed;
+    claimed.values[0] = 9.0;
+    IirFilter f(claimed);
+    EXPECT_EQ(f.getSectionCount(), kMaxIirSections);
+}
+
 TEST(IirFilterTest, StateSurvivesNewCoefficientsAndClearStartsFromZero)
 {
     IirDesign d;

@@ -1,6 +1,7 @@
 // Trisect's interlocks seen from inside the instance: what setParameter tells
 // the host and the editor, what a program load leaves alone, and how stored
 // programs hold a data block.
+#include "dsp/CrossoverLimits.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
 #include "vst/AEffEditor.h"
@@ -139,6 +140,20 @@ TEST_F(Interlock, CrossoversKeepHalfAnOctaveApart)
     EXPECT_NEAR(plugIn->getParameter(kCrossoverFreq2), low + kHalfOctave, step);
     // The editor hears the value that was stored.
     EXPECT_EQ(editor->calls.back(), Call(kCrossoverFreq2, plugIn->getParameter(kCrossoverFreq2)));
+}
+
+// The shared crossover rules agree with the range the description gives the
+// crossover parameters: the normalized spacing is half an octave of it, and
+// its top is the upper crossover's cap.
+TEST_F(Interlock, CrossoverRulesMatchTheParameterRange)
+{
+    for (int index : {kCrossoverFreq1, kCrossoverFreq2}) {
+        const ParameterRecord* r = plugIn->table().getRecord(index);
+        ASSERT_NE(r, nullptr);
+        EXPECT_FLOAT_EQ(CrossoverLimits::kSpacingNormalized, CrossoverLimits::kSpacingOctaves / (r->max - r->min))
+            << "parameter " << index;
+        EXPECT_NEAR(std::exp2(r->max), CrossoverLimits::kUpperMaxHz, 0.5) << "parameter " << index;
+    }
 }
 
 TEST_F(Interlock, SwitchesTellTheHostTheirOldValueFirst)

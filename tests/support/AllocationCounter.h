@@ -1,6 +1,7 @@
-// Counts heap allocations. AllocationCounter.cpp replaces the global
-// allocation functions, so an executable linking it counts every operator new
-// of every thread while a counter is alive. Sanitizers replace them too: keep
+// Counts heap allocations and releases. AllocationCounter.cpp replaces the
+// global allocation functions, so an executable linking it counts every
+// operator new and every delete of a non-null pointer, of every thread, while
+// a counter is alive. Sanitizers replace them too: keep
 // such executables out of sanitized runs (label "nosan").
 #pragma once
 
@@ -16,6 +17,8 @@ public:
 
     // Allocations since the counter was made.
     long count() const;
+    // Releases since the counter was made.
+    long releases() const;
 };
 
 } // namespace testsupport
