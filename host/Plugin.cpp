@@ -1,5 +1,7 @@
 #include "host/Plugin.h"
 
+#include "vst/CopyText.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,15 +52,6 @@ int findByName(const std::string& name, int count, NameOf nameOf)
         if (trimLower(nameOf(i)) == want)
             return i;
     return -1;
-}
-
-void copyText(void* ptr, const std::string& text, std::size_t capacity)
-{
-    if (!ptr || capacity == 0)
-        return;
-    auto n = std::min(text.size(), capacity - 1);
-    std::memcpy(ptr, text.data(), n);
-    static_cast<char*>(ptr)[n] = '\0';
 }
 
 void fillArrangement(vst::VstSpeakerArrangement& a, int channels)
@@ -282,7 +275,7 @@ bool Plugin::string2parameter(int index, const std::string& text) const
     if (index < 0 || index >= effect_->numParams)
         return false;
     char buf[kTextBuffer] = {};
-    copyText(buf, text, sizeof buf);
+    vst::copyText(buf, text.c_str());
     return dispatch(vst::effString2Parameter, index, 0, buf) != 0;
 }
 
@@ -305,7 +298,7 @@ std::string Plugin::programName() const { return text(vst::effGetProgramName); }
 void Plugin::setProgramName(const std::string& name)
 {
     char buf[kTextBuffer] = {};
-    copyText(buf, name, sizeof buf);
+    vst::copyText(buf, name.c_str());
     dispatch(vst::effSetProgramName, 0, 0, buf);
 }
 
@@ -507,10 +500,10 @@ VstIntPtr Plugin::answer(vst::int32 opcode, vst::int32 index, VstIntPtr value, v
     case audioMasterGetAutomationState:
         return 1;                   // off
     case audioMasterGetVendorString:
-        copyText(ptr, config_.vendor, kVstMaxVendorStrLen);
+        vst::copyText(static_cast<char*>(ptr), config_.vendor.c_str(), kVstMaxVendorStrLen);
         return 1;
     case audioMasterGetProductString:
-        copyText(ptr, config_.product, kVstMaxProductStrLen);
+        vst::copyText(static_cast<char*>(ptr), config_.product.c_str(), kVstMaxProductStrLen);
         return 1;
     case audioMasterGetVendorVersion:
         return config_.vendorVersion;

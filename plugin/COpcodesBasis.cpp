@@ -1,5 +1,7 @@
 #include "plugin/COpcodesBasis.h"
 
+#include "vst/CopyText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -21,16 +23,6 @@ std::int32_t loadMark(const ParameterRecord& r)
 {
     return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(r.changed))
         .load(std::memory_order_acquire);
-}
-
-void copyBounded(char* dst, const char* src, std::size_t maxChars)
-{
-    std::size_t n = 0;
-    if (src)
-        while (n < maxChars && src[n] != 0)
-            ++n;
-    std::memcpy(dst, src ? src : "", n);
-    dst[n] = 0;
 }
 
 } // namespace
@@ -154,9 +146,11 @@ void COpcodesBasis::defineParameter(int i, float defaultValue, float min, float 
     r.max = max;
     r.step = step;
     r.changed = 1;
-    copyBounded(r.label, label, 62);
-    copyBounded(r.name, name, 62);
-    copyBounded(r.friendlyName, friendlyName && *friendlyName ? friendlyName : name, 62);
+    // At most 62 characters each, one byte short of the fields.
+    constexpr std::size_t kDefinedTextBytes = 63;
+    vst::copyText(r.label, label, kDefinedTextBytes);
+    vst::copyText(r.name, name, kDefinedTextBytes);
+    vst::copyText(r.friendlyName, friendlyName && *friendlyName ? friendlyName : name, kDefinedTextBytes);
     r.style = style;
     r.notify = notify;
     r.size = size;

@@ -12,24 +12,6 @@
 
 namespace {
 
-// Bound of every parameter text and program name written for the host,
-// terminator included; the dispatcher cuts further to each opcode's size.
-constexpr std::size_t kHostTextBytes = 24;
-
-// Copies text cut to bytes - 1 bytes, never inside a UTF-8 sequence.
-void copyBounded(char* dst, const char* src, std::size_t bytes)
-{
-    std::size_t n = src ? std::strlen(src) : 0;
-    if (n > bytes - 1) {
-        n = bytes - 1;
-        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    if (n > 0)
-        std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 void writeBig(unsigned char* p, float v)
 {
     std::uint32_t bits;
@@ -95,7 +77,7 @@ void CPluginBasis::getParameterLabel(vst::int32 index, char* label)
 {
     // Labels are UTF-8, which is also the host's text on this platform.
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    copyBounded(label, r ? r->label : "", kHostTextBytes);
+    vst::copyText(label, r ? r->label : "", vst::kHostParamLabelBytes, vst::TextCut::WholeCodePoint);
 }
 
 void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
@@ -104,13 +86,13 @@ void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
         *text = '\0';
         return;
     }
-    std::snprintf(text, kHostTextBytes, "%.2f", opcodes->getPhysical(index));
+    std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", opcodes->getPhysical(index));
 }
 
 void CPluginBasis::getParameterName(vst::int32 index, char* text)
 {
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    copyBounded(text, r ? r->friendlyName : "", kHostTextBytes);
+    vst::copyText(text, r ? r->friendlyName : "", vst::kHostParamNameBytes, vst::TextCut::WholeCodePoint);
 }
 
 bool CPluginBasis::string2parameter(vst::int32 index, char* text)
@@ -251,7 +233,8 @@ void CPluginBasis::getProgramNameOf(char* text, int program)
         *text = '\0';
         return;
     }
-    copyBounded(text, reinterpret_cast<const char*>(programRows[program][nameSlot]), vst::kVstMaxProgNameLen);
+    vst::copyText(text, reinterpret_cast<const char*>(programRows[program][nameSlot]),
+                  vst::kHostProgramNameBytes, vst::TextCut::WholeCodePoint);
 }
 
 vst::int32 CPluginBasis::getChunk(void** data, bool isPreset)
