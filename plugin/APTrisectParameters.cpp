@@ -55,7 +55,7 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
         const bool loading = opcodes->getPhysical(kProgramLoading) != 0.0f;
         if (!loading && std::fabs(q - opcodes->getNormalized(index)) > kSameValue) {
             if (index >= kLowThreshold && index <= kHighMakeUp) {
-                const int band = (index - kLowThreshold) / 5;
+                const int band = bandOfEntry(index);
                 const float selected = 0.5f * static_cast<float>(band);
                 opcodes->setPhysical(kBandSelect, static_cast<float>(band));
                 callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);

@@ -91,6 +91,9 @@ public:
     COpcodesBasis* getOpcodes() { return opcodes; }
     bool isReady() const { return ready.load(std::memory_order_acquire); }
 
+    // Bytes of a stored program name, terminator included (the chunk's layout).
+    static constexpr int kProgramNameBytes = 64;
+
     static constexpr vst::int32 kWheelIndex = vst::fourCC('s', 't', 'C', 'A');
     static constexpr vst::int32 kWheelValue = vst::fourCC('W', 'h', 'e', 'e');
 
@@ -117,7 +120,7 @@ protected:
     int valuesPerProgram;
     int programCount;
     int nameSlot;
-    int nameLength = 64;
+    int nameLength = kProgramNameBytes;
     int programBytes = 0;
     unsigned char* programStorage = nullptr;
     unsigned char*** programRows = nullptr;  // per program, a pointer to each value slot and the name
