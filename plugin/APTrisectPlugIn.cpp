@@ -20,8 +20,7 @@ APTrisectPlugIn::~APTrisectPlugIn()
 {
     // The editor holds pointers to the table: it goes first.
     setEditor(nullptr);
-    delete opcodes;
-    opcodes = nullptr;
+    opcodes.reset();
     ready.store(false);
     delete algo;
     algo = nullptr;
@@ -43,13 +42,13 @@ bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version,
 void APTrisectPlugIn::createComponents()
 {
     if (!opcodes)
-        opcodes = new APTrisectOpcodes();
+        opcodes = std::make_unique<APTrisectOpcodes>();
     // The editor registers itself as this instance's editor, and its reading
     // of the UI description defines the table's entries.
     UIDescriptionInfo description;
     description.firstId = description.currentId = description.lastId = kDescriptionResourceId;
     vst::copyText(description.name, "ui.bin", sizeof description.name);
-    auto* ui = new APTrisectEditor(this, opcodes, &description);
+    auto* ui = new APTrisectEditor(this, opcodes.get(), &description);
     ui->initFromDescription();
     initPrograms();
 }

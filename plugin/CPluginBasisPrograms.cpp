@@ -118,11 +118,10 @@ void CPluginBasis::initPrograms()
     for (int i = 0; i < values; ++i)
         programBytes += opcodes ? opcodes->getSize(i) : 4;
 
-    programStorage = new unsigned char[static_cast<std::size_t>(programCount) * programBytes]();
-    programRows = new unsigned char**[programCount];
+    programStorage.assign(static_cast<std::size_t>(programCount) * programBytes, 0);
+    programRows.assign(static_cast<std::size_t>(programCount), std::vector<unsigned char*>(values + 1));
     for (int p = 0; p < programCount; ++p) {
-        programRows[p] = new unsigned char*[values + 1];
-        unsigned char* slot = programStorage + static_cast<std::size_t>(p) * programBytes;
+        unsigned char* slot = programStorage.data() + static_cast<std::size_t>(p) * programBytes;
         for (int i = 0; i < values; ++i) {
             programRows[p][i] = slot;
             slot += opcodes ? opcodes->getSize(i) : 4;
@@ -143,18 +142,13 @@ void CPluginBasis::initPrograms()
 
 void CPluginBasis::freePrograms()
 {
-    if (programRows)
-        for (int p = 0; p < programCount; ++p)
-            delete[] programRows[p];
-    delete[] programRows;
-    programRows = nullptr;
-    delete[] programStorage;
-    programStorage = nullptr;
+    programRows = {};
+    programStorage = {};
 }
 
 void CPluginBasis::storeProgram(int program)
 {
-    if (!programRows || !opcodes || program < 0 || program >= programCount)
+    if (programRows.empty() || !opcodes || program < 0 || program >= programCount)
         return;
     for (int i = 0; i < valuesPerProgram; ++i) {
         unsigned char* slot = programRows[program][i];
@@ -170,7 +164,7 @@ void CPluginBasis::storeProgram(int program)
 
 void CPluginBasis::loadProgram(int program)
 {
-    if (!programRows || !opcodes || program < 0 || program >= programCount)
+    if (programRows.empty() || !opcodes || program < 0 || program >= programCount)
         return;
     opcodes->beginLoad();
     for (int i = 0; i < valuesPerProgram; ++i) {
@@ -217,7 +211,7 @@ void CPluginBasis::setProgram(vst::int32 program)
 
 void CPluginBasis::setProgramName(char* name)
 {
-    if (programRows && name)
+    if (!programRows.empty() && name)
         vst::copyText(reinterpret_cast<char*>(programRows[curProgram][nameSlot]), name,
                       static_cast<std::size_t>(nameLength));
 }
@@ -229,7 +223,7 @@ void CPluginBasis::getProgramName(char* name)
 
 void CPluginBasis::getProgramNameOf(char* text, int program)
 {
-    if (!programRows || program < 0 || program >= programCount) {
+    if (programRows.empty() || program < 0 || program >= programCount) {
         *text = '\0';
         return;
     }
@@ -239,22 +233,23 @@ void CPluginBasis::getProgramNameOf(char* text, int program)
 
 vst::int32 CPluginBasis::getChunk(void** data, bool isPreset)
 {
-    if (!programStorage || !data)
+    if (programStorage.empty() || !data)
         return 0;
     storeProgram(curProgram);
-    *data = isPreset ? programStorage + static_cast<std::size_t>(curProgram) * programBytes : programStorage;
+    unsigned char* bank = programStorage.data();
+    *data = isPreset ? bank + static_cast<std::size_t>(curProgram) * programBytes : bank;
     return isPreset ? programBytes : programBytes * programCount;
 }
 
 vst::int32 CPluginBasis::setChunk(void* data, vst::int32 byteSize, bool isPreset)
 {
-    if (!programStorage || !data)
+    if (programStorage.empty() || !data)
         return 0;
     if (isPreset && byteSize == programBytes)
-        std::memcpy(programStorage + static_cast<std::size_t>(curProgram) * programBytes, data,
+        std::memcpy(programStorage.data() + static_cast<std::size_t>(curProgram) * programBytes, data,
                     static_cast<std::size_t>(programBytes));
     else if (!isPreset && byteSize == programBytes * programCount)
-        std::memcpy(programStorage, data, static_cast<std::size_t>(byteSize));
+        std::memcpy(programStorage.data(), data, static_cast<std::size_t>(byteSize));
     else
         return 0;
     // A stored name is always terminated within its 64 bytes.
