@@ -93,18 +93,17 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not readable");
 
     dlerror();
-    handle_ = dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW);
-    if (!handle_) {
+    module_.reset(dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW));
+    if (!module_) {
         const char* why = dlerror();
         throw HostError(HostError::Kind::NotSharedObject,
                         "'" + modulePath + "' is not a loadable VST 2.4 module (" + (why ? why : "unknown reason") + ")");
     }
 
-    void* sym = dlsym(handle_, "VSTPluginMain");
+    void* sym = dlsym(module_.get(), "VSTPluginMain");
     if (!sym)
-        sym = dlsym(handle_, "main");
+        sym = dlsym(module_.get(), "main");
     if (!sym) {
-        dlclose(handle_);
         throw HostError(HostError::Kind::NoEntryPoint,
                         "'" + modulePath + "' is not a VST 2.4 plug-in (no VSTPluginMain or main entry)");
     }
@@ -117,12 +116,10 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     vst::AEffect* e = entry(&Plugin::callback);
     tLoading = previous;
     if (!e) {
-        dlclose(handle_);
         throw HostError(HostError::Kind::EntryReturnedNull,
                         "'" + modulePath + "': the plug-in's entry returned no instance");
     }
     if (e->magic != vst::kEffectMagic || !e->dispatcher) {
-        dlclose(handle_);
         throw HostError(HostError::Kind::BadMagic,
                         "'" + modulePath + "' is not a VST 2.4 plug-in (bad magic in its effect record)");
     }
@@ -146,9 +143,10 @@ Plugin::~Plugin()
         suspend();
     dispatch(vst::effClose);
     effect_ = nullptr;
-    if (handle_)
-        dlclose(handle_);
+    // module_ unloads the code last.
 }
+
+void Plugin::CloseModule::operator()(void* handle) const { dlclose(handle); }
 
 VstIntPtr Plugin::dispatch(vst::int32 opcode, vst::int32 index, VstIntPtr value, void* ptr, float opt) const
 {
