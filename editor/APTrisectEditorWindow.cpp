@@ -4,8 +4,8 @@
 // them in step, the crossover display's edits become parameter changes, and
 // the reset button sets every host parameter to its default.
 //
-// Threads: setParameter follows the plug-in's parameter setter (any thread);
-// everything else runs on the editor's thread.
+// Threads: everything runs on the editor's thread; a parameter change the
+// plug-in makes on another thread reaches setParameter at the next idle call.
 #include "editor/APTrisectEditor.h"
 
 #include "gui/CFont.h"
