@@ -17,8 +17,6 @@ class CCompressPlot;
 
 class APTrisectEditor : public CEditorBasis {
 public:
-    // Host parameters the editor reports as automated.
-    static constexpr int kNumControlsVST = 20;
     // The kit's linear knob mode.
     static constexpr int kLinearKnobMode = 2;
 
@@ -28,7 +26,7 @@ public:
     float getSampleRate() const { return sampleRate; }
 
     // Window half (APTrisectEditorWindow.cpp).
-    // index below 20: normalized host value; from 20 on: physical.
+    // index below kNumControlsVST: normalized host value; from there on: physical.
     void setParameter(vst::int32 index, float value) override;
     void sampleRateChanged(float rate) override;
     // Per-tag formats of the numeric read-outs (value physical).

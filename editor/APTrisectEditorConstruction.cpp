@@ -1,11 +1,14 @@
 // APTrisectEditor: construction (no window needed).
 #include "editor/APTrisectEditor.h"
 
+#include "plugin/APTrisectOpcodes.h"
+
 APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
     : CEditorBasis(effect, opcodes, info)
 {
     setKnobMode(kLinearKnobMode);
     m_bKeepLoaded = false;
+    // Host parameters the editor reports as automated.
     m_nVstParameters = kNumControlsVST;
     sampleRate = 44100.0f;
     // Native buttons and tooltips need no set-up on X11.

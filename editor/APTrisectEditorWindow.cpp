@@ -4,8 +4,8 @@
 // them in step, the crossover display's edits become parameter changes, and
 // the reset button sets every host parameter to its default.
 //
-// Threads: setParameter follows the plug-in's parameter setter (any thread);
-// everything else runs on the editor's thread.
+// Threads: everything runs on the editor's thread; a parameter change the
+// plug-in makes on another thread reaches setParameter at the next idle call.
 #include "editor/APTrisectEditor.h"
 
 #include "dsp/CrossoverLimits.h"
@@ -52,9 +52,9 @@ constexpr CColor kGrey = {197, 197, 197, 255};
 constexpr CColor kScaleBack = {13, 12, 11, 255};
 
 // Entries of band k (0 low, 1 mid, 2 high).
-int thresholdEntry(int band) { return kLowThreshold + 5 * band; }
-int ratioEntry(int band) { return kLowRatio + 5 * band; }
-int makeUpEntry(int band) { return kLowMakeUp + 5 * band; }
+int thresholdEntry(int band) { return bandEntry(kLowThreshold, band); }
+int ratioEntry(int band) { return bandEntry(kLowRatio, band); }
+int makeUpEntry(int band) { return bandEntry(kLowMakeUp, band); }
 
 // A sample rate the display can take as an int (else the usual 44100 Hz).
 int usableRate(float rate)
@@ -318,7 +318,7 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     case kLowMakeUp:
     case kMidMakeUp:
     case kHighMakeUp: {
-        const int band = (index - kLowMakeUp) / 5;
+        const int band = bandOfEntry(index);
         if (crossoverDisplay)
             crossoverDisplay->setBaseGain(band, m_pOpcodes->getPhysical(index));
         drawBandCurve(band);

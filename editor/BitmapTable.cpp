@@ -21,10 +21,8 @@ void BitmapTable::build(const std::int32_t* list, int n, int background, bool al
 
     firstId = sorted.front();
     count = sorted.back() - sorted.front() + 1;
-    ids = new std::int32_t[count];
-    bitmaps = new VSTGUI::CBitmap*[count];
-    std::fill(ids, ids + count, -1);
-    std::fill(bitmaps, bitmaps + count, nullptr);
+    ids.assign(static_cast<std::size_t>(count), -1);
+    bitmaps.assign(static_cast<std::size_t>(count), nullptr);
     for (std::int32_t id : sorted) {
         const int slot = id - firstId;
         if (bitmaps[slot] != nullptr)
@@ -37,13 +35,11 @@ void BitmapTable::build(const std::int32_t* list, int n, int background, bool al
 
 void BitmapTable::release()
 {
-    for (int i = 0; i < count; ++i)
-        if (bitmaps[i])
-            bitmaps[i]->forget();
-    delete[] bitmaps;
-    delete[] ids;
-    bitmaps = nullptr;
-    ids = nullptr;
+    for (VSTGUI::CBitmap* bitmap : bitmaps)
+        if (bitmap)
+            bitmap->forget();
+    bitmaps.clear();
+    ids.clear();
     count = 0;
     firstId = 0;
 }

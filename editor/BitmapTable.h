@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace VSTGUI {
 class CBitmap;
@@ -19,7 +20,7 @@ public:
     // Loads one bitmap per listed id (any order) from the PNG resource of that
     // id; alpha false draws them opaque. Releases what was held before.
     void build(const std::int32_t* ids, int n, int defaultId, bool alpha);
-    // Releases every bitmap and frees both arrays.
+    // Releases every bitmap and empties the table.
     void release();
 
     // The bitmap of that id; null outside the range, at a hole or for -1.
@@ -38,6 +39,6 @@ private:
     int defaultId = -1;
     int firstId = 0;
     int count = 0;
-    std::int32_t* ids = nullptr;
-    VSTGUI::CBitmap** bitmaps = nullptr;
+    std::vector<std::int32_t> ids;
+    std::vector<VSTGUI::CBitmap*> bitmaps;  // one reference held on each
 };

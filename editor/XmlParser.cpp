@@ -1,5 +1,7 @@
 #include "editor/XmlParser.h"
 
+#include "vst/CopyText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -10,17 +12,8 @@ namespace {
 
 constexpr int kPieceBytes = 512;
 
-// Copies text into a fixed field, cut to the field's width minus one.
-template <std::size_t N>
-void copyText(char (&field)[N], const char* text)
-{
-    std::size_t n = text ? std::strlen(text) : 0;
-    if (n > N - 1)
-        n = N - 1;
-    if (n > 0)
-        std::memcpy(field, text, n);
-    field[n] = '\0';
-}
+// Texts go into fixed fields, cut to the field's width minus one.
+using vst::copyText;
 
 const char* skipSpace(const char* p)
 {

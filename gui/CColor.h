@@ -26,12 +26,6 @@ inline std::ostream& operator<<(std::ostream& out, const CColor& c)
                << int(c.alpha) << ')';
 }
 
-inline constexpr CColor MakeCColor(unsigned char red = 0, unsigned char green = 0,
-                                   unsigned char blue = 0, unsigned char alpha = 255)
-{
-    return CColor{red, green, blue, alpha};
-}
-
 inline constexpr CColor kTransparentCColor = {255, 255, 255, 0};
 inline constexpr CColor kBlackCColor = {0, 0, 0, 255};
 inline constexpr CColor kWhiteCColor = {255, 255, 255, 255};

@@ -1,7 +1,5 @@
 #include "gui/CDrawContext.h"
 
-#include "gui/PixelImage.h"
-
 #include <cairo.h>
 
 #include <algorithm>
@@ -220,25 +218,6 @@ void CDrawContext::drawArc(const CRect& rectIn, const float startAngle, const fl
 void CDrawContext::drawEllipse(const CRect& rect, const CDrawStyle drawStyle)
 {
     drawArc(rect, 0.0f, 360.0f, drawStyle);
-}
-
-void CDrawContext::drawPoint(const CPoint& point, const CColor& color)
-{
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    applyColor(color);
-    applyAntialias(true);
-    cairo_rectangle(cr, point.h + offset.h, point.v + offset.v, 1, 1);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
-CColor CDrawContext::getPoint(const CPoint& point)
-{
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return kTransparentCColor;
-    return PixelImage(target).pixel(point.h + offset.h, point.v + offset.v);
 }
 
 void CDrawContext::setFont(const CFontRef newFont, const long& size, const long& style)

@@ -87,9 +87,6 @@ public:
     }
     void drawEllipse(const CRect& rect, const CDrawStyle drawStyle = kDrawStroked);
     void fillEllipse(const CRect& rect) { drawEllipse(rect, kDrawFilled); }
-    // One pixel in the given colour, and the colour of one pixel.
-    void drawPoint(const CPoint& point, const CColor& color);
-    CColor getPoint(const CPoint& point);
 
     void setLineStyle(CLineStyle style) { lineStyle = style; }
     CLineStyle getLineStyle() const { return lineStyle; }

@@ -49,7 +49,6 @@ public:
 
     // A window was asked for and is open.
     bool isOpen() const;
-    bool getOpenFlag() const { return isOpen(); }
     // The host's window passed at construction; the frame's own child window.
     void* getParentSystemWindow() const { return parentSystemWindow; }
     void* getSystemWindow() const;

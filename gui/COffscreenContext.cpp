@@ -88,12 +88,6 @@ void COffscreenContext::copyFrom(CDrawContext* pContext, CRect destRect, CPoint 
     cairo_restore(target);
 }
 
-void COffscreenContext::copyTo(CDrawContext* pContext, CRect& srcRect, CPoint destOffset)
-{
-    CRect dest(destOffset, srcRect.getSize());
-    copyFrom(pContext, dest, srcRect.getTopLeft());
-}
-
 PixelImage COffscreenContext::getImage()
 {
     cairo_surface_flush(cairo_get_target(cr));

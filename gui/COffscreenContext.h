@@ -29,9 +29,6 @@ public:
     // Copies this image onto pContext: its pixels from srcOffset onward fill
     // destRect (in pContext's coordinates), blended over what is there.
     void copyFrom(CDrawContext* pContext, CRect destRect, CPoint srcOffset = CPoint(0, 0));
-    // Copies the part srcRect of this image onto pContext with its top-left
-    // corner at destOffset.
-    void copyTo(CDrawContext* pContext, CRect& srcRect, CPoint destOffset = CPoint(0, 0));
 
     CCoord getWidth() const { return width; }
     CCoord getHeight() const { return height; }

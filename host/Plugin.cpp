@@ -1,5 +1,7 @@
 #include "host/Plugin.h"
 
+#include "vst/CopyText.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,15 +54,6 @@ int findByName(const std::string& name, int count, NameOf nameOf)
     return -1;
 }
 
-void copyText(void* ptr, const std::string& text, std::size_t capacity)
-{
-    if (!ptr || capacity == 0)
-        return;
-    auto n = std::min(text.size(), capacity - 1);
-    std::memcpy(ptr, text.data(), n);
-    static_cast<char*>(ptr)[n] = '\0';
-}
-
 void fillArrangement(vst::VstSpeakerArrangement& a, int channels)
 {
     a = {};
@@ -100,18 +93,17 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not readable");
 
     dlerror();
-    handle_ = dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW);
-    if (!handle_) {
+    module_.reset(dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW));
+    if (!module_) {
         const char* why = dlerror();
         throw HostError(HostError::Kind::NotSharedObject,
                         "'" + modulePath + "' is not a loadable VST 2.4 module (" + (why ? why : "unknown reason") + ")");
     }
 
-    void* sym = dlsym(handle_, "VSTPluginMain");
+    void* sym = dlsym(module_.get(), "VSTPluginMain");
     if (!sym)
-        sym = dlsym(handle_, "main");
+        sym = dlsym(module_.get(), "main");
     if (!sym) {
-        dlclose(handle_);
         throw HostError(HostError::Kind::NoEntryPoint,
                         "'" + modulePath + "' is not a VST 2.4 plug-in (no VSTPluginMain or main entry)");
     }
@@ -124,12 +116,10 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     vst::AEffect* e = entry(&Plugin::callback);
     tLoading = previous;
     if (!e) {
-        dlclose(handle_);
         throw HostError(HostError::Kind::EntryReturnedNull,
                         "'" + modulePath + "': the plug-in's entry returned no instance");
     }
     if (e->magic != vst::kEffectMagic || !e->dispatcher) {
-        dlclose(handle_);
         throw HostError(HostError::Kind::BadMagic,
                         "'" + modulePath + "' is not a VST 2.4 plug-in (bad magic in its effect record)");
     }
@@ -153,9 +143,10 @@ Plugin::~Plugin()
         suspend();
     dispatch(vst::effClose);
     effect_ = nullptr;
-    if (handle_)
-        dlclose(handle_);
+    // module_ unloads the code last.
 }
+
+void Plugin::CloseModule::operator()(void* handle) const { dlclose(handle); }
 
 VstIntPtr Plugin::dispatch(vst::int32 opcode, vst::int32 index, VstIntPtr value, void* ptr, float opt) const
 {
@@ -282,7 +273,7 @@ bool Plugin::string2parameter(int index, const std::string& text) const
     if (index < 0 || index >= effect_->numParams)
         return false;
     char buf[kTextBuffer] = {};
-    copyText(buf, text, sizeof buf);
+    vst::copyText(buf, text.c_str());
     return dispatch(vst::effString2Parameter, index, 0, buf) != 0;
 }
 
@@ -305,7 +296,7 @@ std::string Plugin::programName() const { return text(vst::effGetProgramName); }
 void Plugin::setProgramName(const std::string& name)
 {
     char buf[kTextBuffer] = {};
-    copyText(buf, name, sizeof buf);
+    vst::copyText(buf, name.c_str());
     dispatch(vst::effSetProgramName, 0, 0, buf);
 }
 
@@ -507,10 +498,10 @@ VstIntPtr Plugin::answer(vst::int32 opcode, vst::int32 index, VstIntPtr value, v
     case audioMasterGetAutomationState:
         return 1;                   // off
     case audioMasterGetVendorString:
-        copyText(ptr, config_.vendor, kVstMaxVendorStrLen);
+        vst::copyText(static_cast<char*>(ptr), config_.vendor.c_str(), kVstMaxVendorStrLen);
         return 1;
     case audioMasterGetProductString:
-        copyText(ptr, config_.product, kVstMaxProductStrLen);
+        vst::copyText(static_cast<char*>(ptr), config_.product.c_str(), kVstMaxProductStrLen);
         return 1;
     case audioMasterGetVendorVersion:
         return config_.vendorVersion;

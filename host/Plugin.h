@@ -198,7 +198,11 @@ private:
     std::string path_;
     std::string directory_;
     HostConfig config_;
-    void* handle_ = nullptr;
+    struct CloseModule {
+        void operator()(void* handle) const;
+    };
+    // The loaded module (dlopen's handle), closed when the host lets it go.
+    std::unique_ptr<void, CloseModule> module_;
     vst::AEffect* effect_ = nullptr;
     float sampleRate_;
     int blockSize_;

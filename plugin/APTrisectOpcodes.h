@@ -33,7 +33,20 @@ enum TrisectParameter : int {
     kNumTableEntries
 };
 
+// Host parameters: the entries the host sees and automates.
 constexpr int kNumControlsVST = kProgramLoading;    // 20
+
+// Bands, and the distance from one band's entry to the same entry of the next.
+constexpr int kNumBands = 3;
+constexpr int kBandStride = kMidThreshold - kLowThreshold;  // 5
+
+// Band band's entry of a kind given by the low band's entry (kLowThreshold
+// to kLowMakeUp).
+constexpr int bandEntry(int lowBandEntry, int band) { return lowBandEntry + kBandStride * band; }
+// The band of an entry from kLowThreshold to kHighMakeUp.
+constexpr int bandOfEntry(int entry) { return (entry - kLowThreshold) / kBandStride; }
+
+static_assert(bandEntry(kLowMakeUp, kNumBands - 1) == kHighMakeUp);
 
 class APTrisectOpcodes : public COpcodesBasis {
 public:

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::size_t kHostTextBytes = 24;
-
 // Below this normalized distance a value counts as unchanged.
 constexpr float kSameValue = 1e-5f;
 // Lowest upper crossover, Hz.
@@ -26,11 +24,6 @@ const char* const kHostNames[kNumControlsVST] = {
     "MidThreshold", "MidRatio", "MidAttack", "MidRelease", "MidMakeUp",
     "HighThreshold", "HighRatio", "HighAttack", "HighRelease", "HighMakeUp",
 };
-
-void copyBounded(char* dst, const char* src)
-{
-    vst::copyText(dst, src, kHostTextBytes);
-}
 
 bool textIs(const char* text, const char* a, const char* b, const char* c = nullptr)
 {
@@ -59,7 +52,7 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
         const bool loading = opcodes->getPhysical(kProgramLoading) != 0.0f;
         if (!loading && std::fabs(q - opcodes->getNormalized(index)) > kSameValue) {
             if (index >= kLowThreshold && index <= kHighMakeUp) {
-                const int band = (index - kLowThreshold) / 5;
+                const int band = bandOfEntry(index);
                 const float selected = 0.5f * static_cast<float>(band);
                 opcodes->setPhysical(kBandSelect, static_cast<float>(band));
                 callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);
@@ -86,11 +79,11 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
 void APTrisectPlugIn::getParameterName(vst::int32 index, char* text)
 {
     if (index >= 1 && index < kNumControlsVST) {
-        copyBounded(text, kHostNames[index]);
+        vst::copyText(text, kHostNames[index], vst::kHostParamNameBytes);
         return;
     }
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    copyBounded(text, r ? r->friendlyName : "");
+    vst::copyText(text, r ? r->friendlyName : "", vst::kHostParamNameBytes);
 }
 
 void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
@@ -101,21 +94,22 @@ void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
     const float v = opcodes->getPhysical(index);
     switch (index) {
     case kSolo:
-        copyBounded(text, v < 0.5f ? "Off" : "On");
+        vst::copyText(text, v < 0.5f ? "Off" : "On", vst::kHostParamDisplayBytes);
         break;
     case kBandSelect:
-        copyBounded(text, v < 1.0f ? "Low" : v < 2.0f ? "Mid" : v < 3.0f ? "High" : "");
+        vst::copyText(text, v < 1.0f ? "Low" : v < 2.0f ? "Mid" : v < 3.0f ? "High" : "",
+                      vst::kHostParamDisplayBytes);
         break;
     case kCrossoverFreq1:
     case kCrossoverFreq2: {
         // Hz, rounded; an unclamped host value may lie far outside int.
         const double hz = std::exp2(static_cast<double>(v)) + 0.5;
         const int shown = hz < 2147483647.0 ? static_cast<int>(hz > 0.0 ? hz : 0.0) : 2147483647;
-        std::snprintf(text, kHostTextBytes, "%d", shown);
+        std::snprintf(text, vst::kHostParamDisplayBytes, "%d", shown);
         break;
     }
     default:
-        std::snprintf(text, kHostTextBytes, "%.2f", v);
+        std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", v);
         break;
     }
 }

@@ -20,8 +20,7 @@ APTrisectPlugIn::~APTrisectPlugIn()
 {
     // The editor holds pointers to the table: it goes first.
     setEditor(nullptr);
-    delete opcodes;
-    opcodes = nullptr;
+    opcodes.reset();
     ready.store(false);
     delete algo;
     algo = nullptr;
@@ -43,13 +42,13 @@ bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version,
 void APTrisectPlugIn::createComponents()
 {
     if (!opcodes)
-        opcodes = new APTrisectOpcodes();
+        opcodes = std::make_unique<APTrisectOpcodes>();
     // The editor registers itself as this instance's editor, and its reading
     // of the UI description defines the table's entries.
     UIDescriptionInfo description;
     description.firstId = description.currentId = description.lastId = kDescriptionResourceId;
     vst::copyText(description.name, "ui.bin", sizeof description.name);
-    auto* ui = new APTrisectEditor(this, opcodes, &description);
+    auto* ui = new APTrisectEditor(this, opcodes.get(), &description);
     ui->initFromDescription();
     initPrograms();
 }
@@ -142,21 +141,21 @@ void APTrisectPlugIn::applyParameters()
     if (!opcodes || !algo || opcodes->getLoadDepth() > 0 || opcodes->getChangedCount() == 0)
         return;
     COpcodesBasis& t = *opcodes;
-    for (int band = 0; band < 3; ++band)
-        if (t.isChanged(kLowThreshold + 5 * band))
-            algo->setBandThreshold(t.takePhysical(kLowThreshold + 5 * band), band);
-    for (int band = 0; band < 3; ++band)
-        if (t.isChanged(kLowRatio + 5 * band))
-            algo->setBandRatio(t.takePhysical(kLowRatio + 5 * band), band);
-    for (int band = 0; band < 3; ++band)
-        if (t.isChanged(kLowAttack + 5 * band))
-            algo->setBandAttack(t.takePhysical(kLowAttack + 5 * band), band);
-    for (int band = 0; band < 3; ++band)
-        if (t.isChanged(kLowRelease + 5 * band))
-            algo->setBandRelease(t.takePhysical(kLowRelease + 5 * band), band);
-    for (int band = 0; band < 3; ++band)
-        if (t.isChanged(kLowMakeUp + 5 * band))
-            algo->setBandMakeUp(t.takePhysical(kLowMakeUp + 5 * band), band);
+    for (int band = 0; band < kNumBands; ++band)
+        if (t.isChanged(bandEntry(kLowThreshold, band)))
+            algo->setBandThreshold(t.takePhysical(bandEntry(kLowThreshold, band)), band);
+    for (int band = 0; band < kNumBands; ++band)
+        if (t.isChanged(bandEntry(kLowRatio, band)))
+            algo->setBandRatio(t.takePhysical(bandEntry(kLowRatio, band)), band);
+    for (int band = 0; band < kNumBands; ++band)
+        if (t.isChanged(bandEntry(kLowAttack, band)))
+            algo->setBandAttack(t.takePhysical(bandEntry(kLowAttack, band)), band);
+    for (int band = 0; band < kNumBands; ++band)
+        if (t.isChanged(bandEntry(kLowRelease, band)))
+            algo->setBandRelease(t.takePhysical(bandEntry(kLowRelease, band)), band);
+    for (int band = 0; band < kNumBands; ++band)
+        if (t.isChanged(bandEntry(kLowMakeUp, band)))
+            algo->setBandMakeUp(t.takePhysical(bandEntry(kLowMakeUp, band)), band);
     if (t.isChanged(kCrossoverFreq1))
         algo->setCrossoverLog2(t.takePhysical(kCrossoverFreq1), 1);
     if (t.isChanged(kCrossoverFreq2))
@@ -176,7 +175,7 @@ void APTrisectPlugIn::readMeters()
 {
     if (!opcodes || !algo || opcodes->getEditorReadDepth() > 0 || !opcodes->getMeterRequest())
         return;
-    for (int band = 0; band < 3; ++band)
+    for (int band = 0; band < kNumBands; ++band)
         opcodes->setPhysical(kGainReductionLow + band, algo->getGainReductionDb(band));
     opcodes->setMeterRequest(false);
 }

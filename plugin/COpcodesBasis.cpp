@@ -1,5 +1,7 @@
 #include "plugin/COpcodesBasis.h"
 
+#include "vst/CopyText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -23,31 +25,15 @@ std::int32_t loadMark(const ParameterRecord& r)
         .load(std::memory_order_acquire);
 }
 
-void copyBounded(char* dst, const char* src, std::size_t maxChars)
-{
-    std::size_t n = 0;
-    if (src)
-        while (n < maxChars && src[n] != 0)
-            ++n;
-    std::memcpy(dst, src ? src : "", n);
-    dst[n] = 0;
-}
-
 } // namespace
 
-COpcodesBasis::COpcodesBasis(int count_) : count(count_ > 0 ? count_ : 0)
+COpcodesBasis::COpcodesBasis(int count_)
+    : blocks(static_cast<std::size_t>(count_ > 0 ? count_ : 0)), count(count_ > 0 ? count_ : 0),
+      records(static_cast<std::size_t>(count))
 {
-    blocks = new unsigned char*[count]();
-    records = new ParameterRecord[count]();
 }
 
-COpcodesBasis::~COpcodesBasis()
-{
-    for (int i = 0; i < count; ++i)
-        delete[] blocks[i];
-    delete[] blocks;
-    delete[] records;
-}
+COpcodesBasis::~COpcodesBasis() = default;
 
 void COpcodesBasis::setPhysical(int i, float v)
 {
@@ -97,7 +83,7 @@ unsigned char* COpcodesBasis::blockRange(int i, int& bytes, int offset) const
         bytes = size;
     if (bytes < 0 || offset < 0 || offset > size || bytes > size - offset)
         return nullptr;
-    return blocks[i] + offset;
+    return blocks[i].get() + offset;
 }
 
 void COpcodesBasis::setData(int i, const void* src, int bytes, int offset)
@@ -154,9 +140,11 @@ void COpcodesBasis::defineParameter(int i, float defaultValue, float min, float 
     r.max = max;
     r.step = step;
     r.changed = 1;
-    copyBounded(r.label, label, 62);
-    copyBounded(r.name, name, 62);
-    copyBounded(r.friendlyName, friendlyName && *friendlyName ? friendlyName : name, 62);
+    // At most 62 characters each, one byte short of the fields.
+    constexpr std::size_t kDefinedTextBytes = 63;
+    vst::copyText(r.label, label, kDefinedTextBytes);
+    vst::copyText(r.name, name, kDefinedTextBytes);
+    vst::copyText(r.friendlyName, friendlyName && *friendlyName ? friendlyName : name, kDefinedTextBytes);
     r.style = style;
     r.notify = notify;
     r.size = size;
@@ -190,10 +178,9 @@ void COpcodesBasis::define(const ParameterRecord& record)
     markOf(r).store(record.changed ? 1 : 0, std::memory_order_release);
 
     // A block entry gets a fresh zero-filled block; an earlier one is freed.
-    delete[] blocks[i];
-    blocks[i] = nullptr;
+    blocks[i].reset();
     if (r.size > 4)
-        blocks[i] = new unsigned char[static_cast<std::size_t>(r.size)]();
+        blocks[i] = std::make_unique<unsigned char[]>(static_cast<std::size_t>(r.size));
 
     r.invRange = 1.0f / (r.max - r.min);
     r.steps = r.step > 0.0f ? (r.max - r.min) / r.step : 0.0f;
@@ -302,15 +289,14 @@ void COpcodesBasis::defineAll(const ParameterRecord* records_, int n, bool keepV
         if (!isBlock(i))
             continue;
         const int size = getSize(i);
-        unsigned char* saved = size > 0 && blocks[i] ? new unsigned char[size] : nullptr;
-        if (saved)
-            takeData(i, saved, size, 0);
+        std::vector<unsigned char> saved(size > 0 && blocks[i] ? static_cast<std::size_t>(size) : 0);
+        if (!saved.empty())
+            takeData(i, saved.data(), size, 0);
         define(r);
-        if (saved) {
+        if (!saved.empty()) {
             const int keep = size < getSize(i) ? size : getSize(i);
             if (keep > 0)
-                setData(i, saved, keep, 0);
-            delete[] saved;
+                setData(i, saved.data(), keep, 0);
         }
     }
 }

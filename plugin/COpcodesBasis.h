@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // One entry of the table as the UI description defines it. A value-initialised
 // record is the template every entry starts from.
@@ -119,11 +121,11 @@ protected:
     // inside it, else null; bytes becomes the count to copy.
     unsigned char* blockRange(int i, int& bytes, int offset) const;
 
-    unsigned char** blocks = nullptr;   // owned data block per block entry, else null
+    std::vector<std::unique_ptr<unsigned char[]>> blocks; // data block per block entry, else null
     int count = 0;
     std::atomic<int> changedCount{0};
     std::atomic<bool> meterRequest{true};
     std::atomic<std::int16_t> editorReadDepth{0};
     std::atomic<std::int16_t> loadDepth{0};
-    ParameterRecord* records = nullptr; // owned, count of them
+    std::vector<ParameterRecord> records; // count of them
 };

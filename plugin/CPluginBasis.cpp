@@ -14,9 +14,9 @@ namespace {
 
 constexpr int kMaxArrangementChannels = 8;
 
-vst::VstSpeakerArrangement* newStereoArrangement()
+std::unique_ptr<vst::VstSpeakerArrangement> newStereoArrangement()
 {
-    auto* a = new vst::VstSpeakerArrangement{};
+    auto a = std::make_unique<vst::VstSpeakerArrangement>();
     a->type = vst::kSpeakerArrStereo;
     a->numChannels = 2;
     a->speakers[0].type = vst::kSpeakerL;
@@ -60,14 +60,7 @@ CPluginBasis::CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, 
     outputArrangement = newStereoArrangement();
 }
 
-CPluginBasis::~CPluginBasis()
-{
-    delete opcodes;
-    opcodes = nullptr;
-    freePrograms();
-    delete inputArrangement;
-    delete outputArrangement;
-}
+CPluginBasis::~CPluginBasis() = default;
 
 bool CPluginBasis::initialize()
 {
@@ -176,14 +169,14 @@ bool CPluginBasis::setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput
     bool accepted = true;
     // A channel count below 1 can build no processing object: refused like too many.
     if (pluginInput->numChannels >= 1 && pluginInput->numChannels <= cEffect.numInputs)
-        matchArrangement(inputArrangement, pluginInput);
+        matchArrangement(inputArrangement.get(), pluginInput);
     else
         accepted = false;
     if (pluginOutput->numChannels == inputArrangement->numChannels &&
         pluginOutput->numChannels <= cEffect.numOutputs) {
-        matchArrangement(outputArrangement, pluginOutput);
+        matchArrangement(outputArrangement.get(), pluginOutput);
     } else {
-        matchArrangement(outputArrangement, inputArrangement);
+        matchArrangement(outputArrangement.get(), inputArrangement.get());
         accepted = false;
     }
     numIn = inputArrangement->numChannels;

@@ -12,6 +12,8 @@
 #include "vst/AudioEffectX.h"
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 // Version record of a library: compared field by field in this order.
 struct LibraryVersion {
@@ -88,8 +90,11 @@ public:
     // multiple of 4 leaves the bytes as they are.
     virtual void swapWords(void* p, int size);
 
-    COpcodesBasis* getOpcodes() { return opcodes; }
+    COpcodesBasis* getOpcodes() { return opcodes.get(); }
     bool isReady() const { return ready.load(std::memory_order_acquire); }
+
+    // Bytes of a stored program name, terminator included (the chunk's layout).
+    static constexpr int kProgramNameBytes = 64;
 
     static constexpr vst::int32 kWheelIndex = vst::fourCC('s', 't', 'C', 'A');
     static constexpr vst::int32 kWheelValue = vst::fourCC('W', 'h', 'e', 'e');
@@ -117,11 +122,11 @@ protected:
     int valuesPerProgram;
     int programCount;
     int nameSlot;
-    int nameLength = 64;
+    int nameLength = kProgramNameBytes;
     int programBytes = 0;
-    unsigned char* programStorage = nullptr;
-    unsigned char*** programRows = nullptr;  // per program, a pointer to each value slot and the name
-    COpcodesBasis* opcodes = nullptr;
+    std::vector<unsigned char> programStorage;            // the stored programs, one run: the bank chunk
+    std::vector<std::vector<unsigned char*>> programRows; // per program, each value slot and the name
+    std::unique_ptr<COpcodesBasis> opcodes;
     int prevBlockSize;
     int numIn;
     int numOut;
@@ -130,6 +135,6 @@ protected:
     std::atomic<bool> ready{false};
     std::atomic<bool> inProcess{false};
     bool wheelEnabled = true;
-    vst::VstSpeakerArrangement* inputArrangement = nullptr;
-    vst::VstSpeakerArrangement* outputArrangement = nullptr;
+    std::unique_ptr<vst::VstSpeakerArrangement> inputArrangement;
+    std::unique_ptr<vst::VstSpeakerArrangement> outputArrangement;
 };

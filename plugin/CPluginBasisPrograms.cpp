@@ -12,24 +12,6 @@
 
 namespace {
 
-// Bound of every parameter text and program name written for the host,
-// terminator included; the dispatcher cuts further to each opcode's size.
-constexpr std::size_t kHostTextBytes = 24;
-
-// Copies text cut to bytes - 1 bytes, never inside a UTF-8 sequence.
-void copyBounded(char* dst, const char* src, std::size_t bytes)
-{
-    std::size_t n = src ? std::strlen(src) : 0;
-    if (n > bytes - 1) {
-        n = bytes - 1;
-        while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    if (n > 0)
-        std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 void writeBig(unsigned char* p, float v)
 {
     std::uint32_t bits;
@@ -95,7 +77,7 @@ void CPluginBasis::getParameterLabel(vst::int32 index, char* label)
 {
     // Labels are UTF-8, which is also the host's text on this platform.
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    copyBounded(label, r ? r->label : "", kHostTextBytes);
+    vst::copyText(label, r ? r->label : "", vst::kHostParamLabelBytes, vst::TextCut::WholeCodePoint);
 }
 
 void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
@@ -104,13 +86,13 @@ void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
         *text = '\0';
         return;
     }
-    std::snprintf(text, kHostTextBytes, "%.2f", opcodes->getPhysical(index));
+    std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", opcodes->getPhysical(index));
 }
 
 void CPluginBasis::getParameterName(vst::int32 index, char* text)
 {
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
-    copyBounded(text, r ? r->friendlyName : "", kHostTextBytes);
+    vst::copyText(text, r ? r->friendlyName : "", vst::kHostParamNameBytes, vst::TextCut::WholeCodePoint);
 }
 
 bool CPluginBasis::string2parameter(vst::int32 index, char* text)
@@ -136,11 +118,10 @@ void CPluginBasis::initPrograms()
     for (int i = 0; i < values; ++i)
         programBytes += opcodes ? opcodes->getSize(i) : 4;
 
-    programStorage = new unsigned char[static_cast<std::size_t>(programCount) * programBytes]();
-    programRows = new unsigned char**[programCount];
+    programStorage.assign(static_cast<std::size_t>(programCount) * programBytes, 0);
+    programRows.assign(static_cast<std::size_t>(programCount), std::vector<unsigned char*>(values + 1));
     for (int p = 0; p < programCount; ++p) {
-        programRows[p] = new unsigned char*[values + 1];
-        unsigned char* slot = programStorage + static_cast<std::size_t>(p) * programBytes;
+        unsigned char* slot = programStorage.data() + static_cast<std::size_t>(p) * programBytes;
         for (int i = 0; i < values; ++i) {
             programRows[p][i] = slot;
             slot += opcodes ? opcodes->getSize(i) : 4;
@@ -161,18 +142,13 @@ void CPluginBasis::initPrograms()
 
 void CPluginBasis::freePrograms()
 {
-    if (programRows)
-        for (int p = 0; p < programCount; ++p)
-            delete[] programRows[p];
-    delete[] programRows;
-    programRows = nullptr;
-    delete[] programStorage;
-    programStorage = nullptr;
+    programRows = {};
+    programStorage = {};
 }
 
 void CPluginBasis::storeProgram(int program)
 {
-    if (!programRows || !opcodes || program < 0 || program >= programCount)
+    if (programRows.empty() || !opcodes || program < 0 || program >= programCount)
         return;
     for (int i = 0; i < valuesPerProgram; ++i) {
         unsigned char* slot = programRows[program][i];
@@ -188,7 +164,7 @@ void CPluginBasis::storeProgram(int program)
 
 void CPluginBasis::loadProgram(int program)
 {
-    if (!programRows || !opcodes || program < 0 || program >= programCount)
+    if (programRows.empty() || !opcodes || program < 0 || program >= programCount)
         return;
     opcodes->beginLoad();
     for (int i = 0; i < valuesPerProgram; ++i) {
@@ -235,7 +211,7 @@ void CPluginBasis::setProgram(vst::int32 program)
 
 void CPluginBasis::setProgramName(char* name)
 {
-    if (programRows && name)
+    if (!programRows.empty() && name)
         vst::copyText(reinterpret_cast<char*>(programRows[curProgram][nameSlot]), name,
                       static_cast<std::size_t>(nameLength));
 }
@@ -247,31 +223,33 @@ void CPluginBasis::getProgramName(char* name)
 
 void CPluginBasis::getProgramNameOf(char* text, int program)
 {
-    if (!programRows || program < 0 || program >= programCount) {
+    if (programRows.empty() || program < 0 || program >= programCount) {
         *text = '\0';
         return;
     }
-    copyBounded(text, reinterpret_cast<const char*>(programRows[program][nameSlot]), vst::kVstMaxProgNameLen);
+    vst::copyText(text, reinterpret_cast<const char*>(programRows[program][nameSlot]),
+                  vst::kHostProgramNameBytes, vst::TextCut::WholeCodePoint);
 }
 
 vst::int32 CPluginBasis::getChunk(void** data, bool isPreset)
 {
-    if (!programStorage || !data)
+    if (programStorage.empty() || !data)
         return 0;
     storeProgram(curProgram);
-    *data = isPreset ? programStorage + static_cast<std::size_t>(curProgram) * programBytes : programStorage;
+    unsigned char* bank = programStorage.data();
+    *data = isPreset ? bank + static_cast<std::size_t>(curProgram) * programBytes : bank;
     return isPreset ? programBytes : programBytes * programCount;
 }
 
 vst::int32 CPluginBasis::setChunk(void* data, vst::int32 byteSize, bool isPreset)
 {
-    if (!programStorage || !data)
+    if (programStorage.empty() || !data)
         return 0;
     if (isPreset && byteSize == programBytes)
-        std::memcpy(programStorage + static_cast<std::size_t>(curProgram) * programBytes, data,
+        std::memcpy(programStorage.data() + static_cast<std::size_t>(curProgram) * programBytes, data,
                     static_cast<std::size_t>(programBytes));
     else if (!isPreset && byteSize == programBytes * programCount)
-        std::memcpy(programStorage, data, static_cast<std::size_t>(byteSize));
+        std::memcpy(programStorage.data(), data, static_cast<std::size_t>(byteSize));
     else
         return 0;
     // A stored name is always terminated within its 64 bytes.

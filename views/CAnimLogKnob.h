@@ -26,7 +26,6 @@ public:
 
     void setInverseBitmap(bool on) { inverseBitmap = on; setDirty(true); }
     bool getInverseBitmap() const { return inverseBitmap; }
-    int getSubPixmaps() const { return subPixmaps; }
     int getHeightOfOneImage() const { return heightOfOneImage; }
 
 protected:

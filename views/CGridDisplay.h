@@ -21,8 +21,6 @@ public:
 
     const std::vector<int>& getXPositions() const { return xs; }
     const std::vector<int>& getYPositions() const { return ys; }
-    const VSTGUI::CColor& getLineColour() const { return lineColour; }
-    const VSTGUI::CColor& getBorderColour() const { return borderColour; }
 
 private:
     VSTGUI::CRect area;

@@ -80,7 +80,6 @@ public:
     int getHorizontalLabelOffset() const { return labelOffsetH; }
     int getVerticalLabelOffset() const { return labelOffsetV; }
     const VSTGUI::CPoint& getUnitAnchor() const { return unitAnchor; }
-    const VSTGUI::CRect& getTickArea() const { return tickArea; }
 
 private:
     bool isHorizontal() const { return (style & 2) != 0; }

@@ -63,7 +63,6 @@ public:
     bool isTableSet() const { return calibration.isTableSet(); }
     bool getPeakHold() const { return peak.hold; }
     float getPeak() const { return peak.peak; }
-    float getDecayStep() const { return peak.decayStep; }
     float getReleaseBase() const { return peak.releaseBase; }
     float getPeakDecayBase() const { return peak.peakDecayBase; }
     float getHoldTime() const { return peak.holdTime; }
@@ -73,7 +72,6 @@ public:
     const VSTGUI::CRect& getPeakRect() const { return parts.peak; }
     // The position the last draw showed.
     float getShownPosition() const { return analogFeel->getLast(); }
-    VSTGUI::COffscreenContext* getOffscreen() const { return offscreen; }
 
 protected:
     // Computes the on, off and peak parts for shown position v.

@@ -1,5 +1,6 @@
 // Calibration of the gain-reduction meters: (position, gain reduction in dB)
-// pairs, dB falling, for CVuMeterAnalogComp::setTable.
+// pairs, dB falling, for CVuMeterAnalogComp::setTable and the scale that
+// tools/artwork draws under the meters.
 #pragma once
 
 inline constexpr int kGainReductionTableCount = 28;

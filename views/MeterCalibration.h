@@ -34,7 +34,6 @@ public:
     // exceeds the steps or is below 1; answers whether the table was taken.
     bool setTable(const float pairs[][2], int count);
     bool isTableSet() const { return tableSet; }
-    int getTableCount() const { return count; }
 
     // Position of value x: the first pair's position at or above its value,
     // the last pair's at or below its value, linear between neighbours.

@@ -4,19 +4,6 @@
 
 namespace vst {
 
-void copyText(char* dst, const char* src, std::size_t bytes)
-{
-    if (!dst || bytes == 0)
-        return;
-    std::size_t n = 0;
-    if (src)
-        while (n + 1 < bytes && src[n] != 0)
-            ++n;
-    if (n > 0)
-        std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 AudioEffect::AudioEffect(audioMasterCallback audioMaster_, int32 numPrograms_, int32 numParams_)
     : audioMaster(audioMaster_), numPrograms(numPrograms_), numParams(numParams_)
 {

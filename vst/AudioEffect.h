@@ -9,14 +9,11 @@
 
 #include "vst/AEffEditor.h"
 #include "vst/AEffect.h"
+#include "vst/CopyText.h"
 
 #include <cstddef>
 
 namespace vst {
-
-// Copies src into dst (bytes long) as terminated text, cutting it when needed.
-// Null src writes "". bytes 0 writes nothing.
-void copyText(char* dst, const char* src, std::size_t bytes);
 
 // Size of the zero-filled buffer that the text virtuals (names, labels,
 // displays, program names, effect/vendor/product strings) write into; the

@@ -355,7 +355,7 @@ TEST_F(TrisectEditor, GlobalMakeUpRedrawsAllThreeCurvesAndAttackNone)
     hostSets(kMidThreshold, -20.0f);
     hostSets(kHighThreshold, -10.0f);
     for (int k = 0; k < 3; ++k)
-        hostSets(kLowRatio + 5 * k, 4.0f);
+        hostSets(bandEntry(kLowRatio, k), 4.0f);
     frame()->idle();
     ASSERT_FALSE(curves()->isDirty());
     const std::vector<CPoint> before[3] = {points(0), points(1), points(2)};

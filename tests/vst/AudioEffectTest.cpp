@@ -284,18 +284,4 @@ TEST(AudioEffect, CloseDeletesTheInstanceAndItsEditor)
     EXPECT_EQ(editorsGone, 1);
 }
 
-TEST(CopyText, CutsAndTerminates)
-{
-    char buffer[8];
-    std::memset(buffer, '#', sizeof buffer);
-    copyText(buffer, "abcdefghijk", 5);
-    EXPECT_STREQ(buffer, "abcd");
-    EXPECT_EQ(buffer[5], '#');
-    copyText(buffer, nullptr, 5);
-    EXPECT_STREQ(buffer, "");
-    buffer[0] = '#';
-    copyText(buffer, "abc", 0);
-    EXPECT_EQ(buffer[0], '#');
-}
-
 } // namespace

@@ -19,6 +19,8 @@
 //
 // Colours follow the displays: amber grid (78,59,20) and border (141,115,35),
 // grey bands (197,197,197) and white handles on a near-black face.
+#include "views/GainReductionTable.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -150,24 +152,18 @@ Box resetButton()
 }
 constexpr Box kAboutArea{14, 8, 330, 40};
 
-// Gain reduction (dB) to meter position, the meters' calibration.
-constexpr double kMeterTable[][2] = {
-    {1.0, 0.0}, {0.96, -0.5}, {0.92, -1.0}, {0.89, -1.5}, {0.85, -2.0}, {0.82, -3.0}, {0.78, -4.0},
-    {0.74, -5.0}, {0.65, -7.0}, {0.61, -8.0}, {0.56, -9.0}, {0.51, -10.0}, {0.485, -11.25},
-    {0.457, -12.5}, {0.428, -13.75}, {0.4, -15.0}, {0.352, -16.25}, {0.323, -17.5}, {0.295, -18.75},
-    {0.267, -20.0}, {0.22, -22.5}, {0.2, -25.0}, {0.17, -27.5}, {0.14, -30.0}, {0.104, -32.5},
-    {0.07, -35.0}, {0.038, -37.5}, {0.0, -40.0},
-};
+// Gain reduction (dB) to meter position, through the meters' calibration
+// table; linear between its pairs.
 double meterPosition(double db)
 {
-    constexpr int n = sizeof kMeterTable / sizeof kMeterTable[0];
-    if (db >= kMeterTable[0][1])
-        return kMeterTable[0][0];
+    constexpr int n = kGainReductionTableCount;
+    const auto& t = kGainReductionTable;
+    if (db >= t[0][1])
+        return t[0][0];
     for (int i = 0; i + 1 < n; ++i)
-        if (db > kMeterTable[i + 1][1])
-            return kMeterTable[i + 1][0] + (db - kMeterTable[i + 1][1]) / (kMeterTable[i][1] - kMeterTable[i + 1][1]) *
-                                               (kMeterTable[i][0] - kMeterTable[i + 1][0]);
-    return kMeterTable[n - 1][0];
+        if (db > t[i + 1][1])
+            return t[i + 1][0] + (db - t[i + 1][1]) / (t[i][1] - t[i + 1][1]) * (t[i][0] - t[i + 1][0]);
+    return t[n - 1][0];
 }
 
 // Drawing helpers.

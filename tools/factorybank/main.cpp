@@ -3,6 +3,9 @@
 // chunk (ten programs of 20 big-endian normalized floats and a 64-byte name)
 // as 2880 upper-case hexadecimal digits and a newline. Without OUTPUT the
 // text goes to standard output.
+#include "plugin/APTrisectPlugIn.h"
+#include "vst/CopyText.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,9 @@
 
 namespace {
 
-constexpr int kPrograms = 10;
-constexpr int kValues = 20;
-constexpr int kNameBytes = 64;
+constexpr int kPrograms = APTrisectPlugIn::kNumPrograms;
+constexpr int kValues = kNumControlsVST;
+constexpr int kNameBytes = CPluginBasis::kProgramNameBytes;
 
 const char* const kNames[kPrograms] = {
     "Default", "Presence", "Film mastering", "Music mastering", "Vocal",
@@ -67,7 +70,7 @@ int main(int argc, char** argv)
                 appendByte(text, (bits >> shift) & 0xFF);
         }
         char name[kNameBytes] = {};
-        std::strncpy(name, kNames[p], kNameBytes - 1);
+        vst::copyText(name, kNames[p]);
         for (char c : name)
             appendByte(text, static_cast<unsigned char>(c));
     }
