@@ -141,6 +141,12 @@ void APTrisectPlugIn::applyParameters()
 {
     if (!opcodes || !algo || opcodes->getLoadDepth() > 0 || opcodes->getChangedCount() == 0)
         return;
+    // Marks of the other entries (meters, program loading) may stay set for
+    // long: only a host parameter's change makes the pass below worth its work.
+    static_assert(kNumControlsVST < 63, "one hint bit per host parameter");
+    constexpr std::uint64_t kHostParameters = (std::uint64_t{1} << kNumControlsVST) - 1;
+    if (opcodes->takeChangeHint(kHostParameters) == 0)
+        return;
     COpcodesBasis& t = *opcodes;
     for (int band = 0; band < 3; ++band)
         if (t.isChanged(kLowThreshold + 5 * band))
