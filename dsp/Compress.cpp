@@ -298,22 +298,31 @@ bool Compress::canRunTogether(const Compress& a, const Compress& b, const Compre
 #if defined(__SSE2__)
 namespace {
 
-// Frame power as framePower(), stored at power[4 * i] for frame i.
-inline void framePowerStrided(const float* x, float* power, int n)
+// Frame power as framePower() of the three bands' frames x[b], side by side:
+// power[4 * i + b] for frame i, 1e-6 in the spare lane 3.
+inline void framePower3(const float* const x[3], float* power, int n)
 {
     const __m128 floor = _mm_set1_ps(1e-6f);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    auto pairPower = [&](const float* f) {
+        const __m128 a = _mm_and_ps(_mm_loadu_ps(f), magnitude);
+        const __m128 m = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(a, a, 0xb1), a), floor);
+        return _mm_mul_ps(m, m); // p(i), p(i), p(i + 1), p(i + 1)
+    };
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        const __m128 a = _mm_and_ps(_mm_loadu_ps(x + 2 * i), magnitude);
-        const __m128 m = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(a, a, 0xb1), a), floor);
-        const __m128 p = _mm_mul_ps(m, m);
-        _mm_store_ss(power + 4 * i, p);
-        _mm_store_ss(power + 4 * i + 4, _mm_movehl_ps(p, p));
+        const __m128 p0 = pairPower(x[0] + 2 * i);
+        const __m128 p1 = pairPower(x[1] + 2 * i);
+        const __m128 p2 = pairPower(x[2] + 2 * i);
+        _mm_store_ps(power + 4 * i, _mm_movelh_ps(_mm_unpacklo_ps(p0, p1), _mm_unpacklo_ps(p2, floor)));
+        _mm_store_ps(power + 4 * i + 4, _mm_movelh_ps(_mm_unpackhi_ps(p0, p1), _mm_unpackhi_ps(p2, floor)));
     }
     for (; i < n; ++i) {
-        const float m = std::max(std::max(1e-6f, std::fabs(x[2 * i])), std::fabs(x[2 * i + 1]));
-        power[4 * i] = m * m;
+        for (int b = 0; b < 3; ++b) {
+            const float m = std::max(std::max(1e-6f, std::fabs(x[b][2 * i])), std::fabs(x[b][2 * i + 1]));
+            power[4 * i + b] = m * m;
+        }
+        power[4 * i + 3] = 1e-6f;
     }
 }
 
@@ -362,10 +371,8 @@ void Compress::processTogether(Compress* const c[3], float* const frames[3], int
     const int interval = c[0]->interval;
     for (int start = 0; start < count; start += kChunk) {
         const int n = std::min(kChunk, count - start);
-        for (int b = 0; b < 3; ++b)
-            framePowerStrided(frames[b] + 2 * start, power + b, n);
-        for (int i = 0; i < n; ++i)
-            power[4 * i + 3] = 1e-6f;
+        const float* const x[3] = {frames[0] + 2 * start, frames[1] + 2 * start, frames[2] + 2 * start};
+        framePower3(x, power, n);
 
         __m128 sp = gather(&Compress::smoothedPower, 1e-6f);
         __m128 ip = gather(&Compress::intervalPeak, 1e-6f);
