@@ -28,7 +28,7 @@ public:
             for (int c = 0; c < this->numOutputs; ++c)
                 chunkOut[c] = out[c] + start;
             const int n = count - start < block ? count - start : block;
-            processLimited(chunkIn.data, chunkOut.data, n);
+            processLimited(chunkIn.get(), chunkOut.get(), n);
         }
     }
     // The concrete work; count <= maxBlock.
