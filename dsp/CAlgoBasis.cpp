@@ -32,19 +32,13 @@ CAlgoBasis::CAlgoBasis(int inputs, int rate, int outputs, int block)
       numOutputs(std::clamp(outputs == 0 ? inputs : outputs, 1, kMaxChannels)),
       maxBlock(buildable(inputs, rate, outputs, block) ? block : 1), valid(buildable(inputs, rate, outputs, block))
 {
-    bypass = new standardLib::CBypass<float>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
-    workBuffers = new float*[numOutputs];
+    bypass = std::make_unique<standardLib::CBypass<float>>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
+    workStorage.assign(static_cast<std::size_t>(numOutputs) * static_cast<std::size_t>(maxBlock), 0.0f);
     for (int c = 0; c < numOutputs; ++c)
-        workBuffers[c] = new float[maxBlock]();
+        workBuffers[c] = workStorage.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(maxBlock);
 }
 
-CAlgoBasis::~CAlgoBasis()
-{
-    for (int c = 0; c < numOutputs; ++c)
-        delete[] workBuffers[c];
-    delete[] workBuffers;
-    delete bypass;
-}
+CAlgoBasis::~CAlgoBasis() = default;
 
 bool CAlgoBasis::canBuild(int rate, int block)
 {

@@ -23,8 +23,7 @@ APTrisectPlugIn::~APTrisectPlugIn()
     delete opcodes;
     opcodes = nullptr;
     ready.store(false);
-    delete algo;
-    algo = nullptr;
+    algo.reset();
 }
 
 bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version,
@@ -93,8 +92,7 @@ void APTrisectPlugIn::rebuildAlgorithm()
         while (inProcess.load(std::memory_order_seq_cst))
             std::this_thread::yield();
     }
-    delete algo;
-    algo = nullptr;
+    algo.reset();
 
     // Rates outside the int range (or NaN) cannot be truncated: no object.
     const bool rateUsable = sampleRate >= 1.0f && sampleRate <= 1.0e7f;
@@ -119,13 +117,13 @@ void APTrisectPlugIn::rebuildAlgorithm()
 
 void APTrisectPlugIn::createAlgorithm(int numInputs, int rate, int numOutputs)
 {
-    algo = nullptr;
+    algo.reset();
     if (numInputs < 1 || numOutputs < 1 || !APTrisectAlgo::canBuild(rate, blockSize))
         return;
     try {
-        algo = new APTrisectAlgo(numInputs, rate, numOutputs, blockSize);
+        algo = std::make_unique<APTrisectAlgo>(numInputs, rate, numOutputs, blockSize);
     } catch (const std::bad_alloc&) {
-        algo = nullptr;
+        algo.reset();
     }
 }
 
