@@ -240,13 +240,16 @@ void Compress::chunk(float* x, int n)
     currentGain = cur;
     holdCounter = hold;
 
-    applyGain(x, n, gain, 1);
+    applyGain<1, 0>(x, n, gain);
 }
 
 // Look-ahead: the frame of L - 1 samples ago times gain and make-up; the gain
-// of frame k is gain[stride * k].
-void Compress::applyGain(float* x, int n, const float* gain, int stride)
+// of frame k is gain[Stride * k + Lane]. With Stride 4 the gains are the
+// bands of processTogether(), four to a frame in 16-byte aligned storage.
+template <int Stride, int Lane>
+void Compress::applyGain(float* x, int n, const float* gain)
 {
+    constexpr int stride = Stride;
     using stereo::F2;
     using stereo::v4f;
     const int d = delayLength - 1;
@@ -259,15 +262,26 @@ void Compress::applyGain(float* x, int n, const float* gain, int stride)
         const int run = d > 0 ? std::min(n - i, d - writeIndex) : n - i;
         float* r = d > 0 ? ring + 2 * writeIndex : nullptr;
         float* io = x + 2 * i;
-        const float* g = gain + stride * i;
+        const float* frameGains = gain + stride * i;
+        const float* g = frameGains + Lane;
         int k = 0;
         if (r) {
             for (; k + 2 <= run; k += 2) {
                 const v4f in = stereo::load4(io + 2 * k);
                 const v4f delayed = stereo::load4(r + 2 * k);
                 stereo::store4(r + 2 * k, in);
-                const float g0 = g[stride * k], g1 = g[stride * (k + 1)];
-                const v4f g4 = {g0, g0, g1, g1};
+                v4f g4;
+#if defined(__SSE2__)
+                if constexpr (Stride == 4) {
+                    const __m128 a = _mm_load_ps(frameGains + 4 * k);
+                    const __m128 b = _mm_load_ps(frameGains + 4 * k + 4);
+                    g4 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+                } else
+#endif
+                {
+                    const float g0 = g[stride * k], g1 = g[stride * (k + 1)];
+                    g4 = v4f{g0, g0, g1, g1};
+                }
                 stereo::store4(io + 2 * k, delayed * g4 * mk4);
             }
             for (; k < run; ++k) {
@@ -420,8 +434,10 @@ void Compress::processTogether(Compress* const c[3], float* const frames[3], int
         for (int b = 0; b < 3; ++b) {
             c[b]->holdCounter = holds[b];
             c[b]->sampleCounter = counter;
-            c[b]->applyGain(frames[b] + 2 * start, n, gain + b, 4);
         }
+        c[0]->applyGain<4, 0>(frames[0] + 2 * start, n, gain);
+        c[1]->applyGain<4, 1>(frames[1] + 2 * start, n, gain);
+        c[2]->applyGain<4, 2>(frames[2] + 2 * start, n, gain);
     }
 #else
     for (int b = 0; b < 3; ++b)
