@@ -105,8 +105,8 @@ public:
     }
     // The hint bits of mask that are set, cleared on the way; 0 means no entry
     // of mask was marked since the last call. A mark is set before its bit, so
-    // the marks read after this call include every mark whose bit it took
-    // (a bit may be set without a mark, never the reverse). One reader.
+    // the marks read after this call include every mark whose bit it took; a
+    // bit may be set with no mark behind it. One reader.
     std::uint64_t takeChangeHint(std::uint64_t mask);
 
     // Set by the editor's idle pass, cleared by the plug-in once it has read
