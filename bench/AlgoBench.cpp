@@ -67,7 +67,7 @@ void arguments(benchmark::internal::Benchmark* b)
 {
     for (int mode : {kLoud, kSilent})
         for (int rate : {44100, 48000, 96000})
-            for (int block : {64, 512, 2048})
+            for (int block : {32, 64, 512, 2048})
                 b->Args({rate, block, mode});
     b->Args({48000, 512, kRedesign});
     b->Args({48000, 512, kDecay});

@@ -1,7 +1,11 @@
 // What a host pays for the built module (Google Benchmark): creating an
 // instance as a plug-in scan does (load, VSTPluginMain, effOpen, close,
-// unload), creating one while the module stays loaded, and opening the
-// editor up to its first drawn idle (X display needed; skipped without one).
+// unload), creating one while the module stays loaded, opening the editor up
+// to its first drawn idle (X display needed; skipped without one), and one
+// processReplacing call at 48 kHz with every band compressing, per block size
+// (ns_per_frame: one stereo frame, the instance's per-block work included).
+#include "BenchSignal.h"
+
 #include "host/Plugin.h"
 
 #include <X11/Xlib.h>
@@ -9,6 +13,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +76,45 @@ void EditorOpenToFirstIdle(benchmark::State& state)
     XCloseDisplay(d);
 }
 BENCHMARK(EditorOpenToFirstIdle)->Unit(benchmark::kMillisecond);
+
+void ModuleProcessReplacing(benchmark::State& state)
+{
+    const int rate = 48000;
+    const int block = static_cast<int>(state.range(0));
+    host::HostConfig config;
+    config.sampleRate = static_cast<float>(rate);
+    config.blockSize = block;
+    host::Plugin p(kModule, config);
+    // The settings of benchsig::compressEveryBand, in the plug-in's units.
+    for (const char* band : {"Low", "Mid", "High"})
+        for (const auto& [name, value] : {std::pair{"Threshold", "-50"}, std::pair{"Ratio", "4"},
+                                          std::pair{"Attack", "1"}, std::pair{"Release", "100"}})
+            p.string2parameter(p.findParameter(std::string(band) + name), value);
+    p.resume();
+
+    const std::vector<float> l = benchsig::noise(rate, 0.5f, 1);
+    const std::vector<float> r = benchsig::noise(rate, 0.5f, 2);
+    std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
+    int pos = 0;
+    auto step = [&] {
+        if (pos + block > rate)
+            pos = 0;
+        float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
+        float* out[2] = {outL.data(), outR.data()};
+        p.processReplacing(in, out, block);
+        pos += block;
+    };
+    for (int k = 0; k < 2 * rate / block + 2; ++k) // past the attack
+        step();
+    for (auto _ : state) {
+        step();
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations()) * block;
+    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ModuleProcessReplacing)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

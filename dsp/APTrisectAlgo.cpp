@@ -16,19 +16,18 @@ APTrisectAlgo::APTrisectAlgo(int inputs, int rate, int outputs, int block)
     silenceDetection = true;
     bypassEnabled = true;
     const int channels = std::min({CAlgoBasis::numInputs, CAlgoBasis::numOutputs, 2});
-    bank = new CompSpec(sampleRate, channels, CAlgoBasis::maxBlock, 3, kMaxIirOrder);
+    bank = std::make_unique<CompSpec>(sampleRate, channels, CAlgoBasis::maxBlock, 3, kMaxIirOrder);
     // The bypass line must be able to hold the whole latency, which is longer
     // than its one second for long blocks at low sample rates. Until the first
     // resume it still delays by one second.
     if (getLatency() > sampleRate) {
-        delete bypass;
-        bypass = new standardLib::CBypass<float>(std::min(CAlgoBasis::numInputs, CAlgoBasis::numOutputs), getLatency(),
-                                                 CAlgoBasis::maxBlock);
+        bypass = std::make_unique<standardLib::CBypass<float>>(
+            std::min(CAlgoBasis::numInputs, CAlgoBasis::numOutputs), getLatency(), CAlgoBasis::maxBlock);
         bypass->setDelay(sampleRate);
     }
 }
 
-APTrisectAlgo::~APTrisectAlgo() { delete bank; }
+APTrisectAlgo::~APTrisectAlgo() = default;
 
 int APTrisectAlgo::getLatency() { return bank->getLatency(); }
 

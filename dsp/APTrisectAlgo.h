@@ -3,6 +3,8 @@
 #include "dsp/CAlgoBasis.h"
 #include "dsp/CLimitSamples.h"
 
+#include <memory>
+
 class CompSpec;
 
 // Three-band stereo compressor: re-blocks the host's blocks to maxBlock,
@@ -49,7 +51,7 @@ public:
     CompSpec& getBank() { return *bank; }
 
 private:
-    CompSpec* bank = nullptr;
+    std::unique_ptr<CompSpec> bank;
     int soloSwitch = 0;
     int selectedBand = 1;
 };

@@ -32,19 +32,13 @@ CAlgoBasis::CAlgoBasis(int inputs, int rate, int outputs, int block)
       numOutputs(std::clamp(outputs == 0 ? inputs : outputs, 1, kMaxChannels)),
       maxBlock(buildable(inputs, rate, outputs, block) ? block : 1), valid(buildable(inputs, rate, outputs, block))
 {
-    bypass = new standardLib::CBypass<float>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
-    workBuffers = new float*[numOutputs];
+    bypass = std::make_unique<standardLib::CBypass<float>>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
+    workStorage.assign(static_cast<std::size_t>(numOutputs) * static_cast<std::size_t>(maxBlock), 0.0f);
     for (int c = 0; c < numOutputs; ++c)
-        workBuffers[c] = new float[maxBlock]();
+        workBuffers[c] = workStorage.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(maxBlock);
 }
 
-CAlgoBasis::~CAlgoBasis()
-{
-    for (int c = 0; c < numOutputs; ++c)
-        delete[] workBuffers[c];
-    delete[] workBuffers;
-    delete bypass;
-}
+CAlgoBasis::~CAlgoBasis() = default;
 
 bool CAlgoBasis::canBuild(int rate, int block)
 {
@@ -65,19 +59,24 @@ bool CAlgoBasis::isSilent(float** in, int count) const
     using stereo::v4f;
     using stereo::v4i;
     const v4f limit = stereo::splat4(kSilenceLevel);
-    bool loud = false;
-    for (int c = 0; c < numInputs && !loud; ++c) {
+    // Sound is usually found in the first samples: the scan stops at the first
+    // run of 16 that holds any.
+    for (int c = 0; c < numInputs; ++c) {
         const float* x = in[c];
-        v4i any = {0, 0, 0, 0};
         int i = 0;
-        for (; i + 4 <= count; i += 4)
-            any |= ~(stereo::abs4(stereo::load4(x + i)) <= limit);
+        for (; i + 16 <= count; i += 16) {
+            const v4i any = ~(stereo::abs4(stereo::load4(x + i)) <= limit) |
+                            ~(stereo::abs4(stereo::load4(x + i + 4)) <= limit) |
+                            ~(stereo::abs4(stereo::load4(x + i + 8)) <= limit) |
+                            ~(stereo::abs4(stereo::load4(x + i + 12)) <= limit);
+            if ((any[0] | any[1] | any[2] | any[3]) != 0)
+                return false;
+        }
         for (; i < count; ++i)
             if (!(std::fabs(x[i]) <= kSilenceLevel))
-                loud = true;
-        loud = loud || (any[0] | any[1] | any[2] | any[3]) != 0;
+                return false;
     }
-    return !loud;
+    return true;
 }
 
 void CAlgoBasis::process(float** in, float** out, int count, bool accumulate)
@@ -85,6 +84,10 @@ void CAlgoBasis::process(float** in, float** out, int count, bool accumulate)
     if (!valid || !in || !out || count <= 0)
         return;
     FloatEnvironment floatEnvironment;
+    if (count <= maxBlock) { // the usual case: the host keeps to the block size
+        processChunk(in, out, count, accumulate);
+        return;
+    }
     for (int start = 0; start < count; start += maxBlock) {
         for (int c = 0; c < numInputs; ++c)
             inChunk[c] = in[c] + start;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace standardLib {
 template <class T> class CBypass;
 }
@@ -43,8 +46,8 @@ public:
     static constexpr int kMaxChannels = 8;
 
 protected:
-    standardLib::CBypass<float>* bypass = nullptr;
-    float** workBuffers = nullptr;
+    std::unique_ptr<standardLib::CBypass<float>> bypass;
+    float* workBuffers[kMaxChannels] = {}; // numOutputs blocks of maxBlock in workStorage
     int sampleRate;
     int silenceLimit;
     int silentSamples = 0;
@@ -63,4 +66,5 @@ private:
     bool isSilent(float** in, int count) const;
     float* inChunk[kMaxChannels];
     float* outChunk[kMaxChannels];
+    std::vector<float> workStorage;
 };

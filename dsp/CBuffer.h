@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <new>
 
 namespace standardLib {
@@ -17,14 +18,13 @@ template <class T>
 class CBuffer : public IBuffer {
 public:
     explicit CBuffer(int n) { allocate(n); }
-    ~CBuffer() override { delete[] data; }
     CBuffer(const CBuffer&) = delete;
     CBuffer& operator=(const CBuffer&) = delete;
 
     bool getBuffer(int index, void** out) override
     {
         const bool ok = index == 0 && data != nullptr;
-        *out = ok ? static_cast<void*>(data) : nullptr;
+        *out = ok ? static_cast<void*>(data.get()) : nullptr;
         return ok;
     }
     bool getCount(int* out) override
@@ -34,16 +34,15 @@ public:
     }
     void resize(int n)
     {
-        delete[] data;
-        data = nullptr;
+        data.reset();
         allocate(n);
     }
 
     T& operator[](int i) { return data[i]; }
-    T* get() { return data; }
+    T* get() { return data.get(); }
     int size() const { return count; }
 
-    T* data = nullptr;
+    std::unique_ptr<T[]> data; // null when the allocation failed
     int count = 0;
 
 private:
@@ -51,7 +50,7 @@ private:
     {
         count = n > 0 ? n : 0;
         if (count > 0) {
-            data = new (std::nothrow) T[count]();
+            data.reset(new (std::nothrow) T[count]());
             if (!data)
                 count = 0;
         }

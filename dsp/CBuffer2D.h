@@ -2,12 +2,14 @@
 
 #include "dsp/CBuffer.h"
 
+#include <cstddef>
+#include <memory>
 #include <new>
 
 namespace standardLib {
 
-// rows heap arrays of columns elements each, zeroed. A failed allocation
-// frees everything and leaves rowData null.
+// rows arrays of columns elements each, zeroed, in one heap block. A failed
+// allocation frees everything and leaves rowData null.
 template <class T>
 class CBuffer2D : public IBuffer {
 public:
@@ -15,27 +17,18 @@ public:
     {
         if (numRows <= 0 || numColumns < 0)
             return;
-        rowData = new (std::nothrow) T*[numRows]();
-        if (!rowData)
+        const std::size_t stride = numColumns > 0 ? static_cast<std::size_t>(numColumns) : 1;
+        std::unique_ptr<T*[]> pointers(new (std::nothrow) T*[numRows]());
+        if (!pointers)
             return;
-        for (int r = 0; r < numRows; ++r) {
-            rowData[r] = new (std::nothrow) T[numColumns > 0 ? numColumns : 1]();
-            if (!rowData[r]) {
-                for (int k = 0; k < r; ++k)
-                    delete[] rowData[k];
-                delete[] rowData;
-                rowData = nullptr;
-                return;
-            }
-        }
+        cells.reset(new (std::nothrow) T[stride * static_cast<std::size_t>(numRows)]());
+        if (!cells)
+            return;
+        for (int r = 0; r < numRows; ++r)
+            pointers[r] = cells.get() + stride * static_cast<std::size_t>(r);
+        rowData = std::move(pointers);
         rows = numRows;
         columns = numColumns;
-    }
-    ~CBuffer2D() override
-    {
-        for (int r = 0; r < rows; ++r)
-            delete[] rowData[r];
-        delete[] rowData;
     }
     CBuffer2D(const CBuffer2D&) = delete;
     CBuffer2D& operator=(const CBuffer2D&) = delete;
@@ -59,11 +52,14 @@ public:
     }
 
     T* operator[](int r) { return rowData[r]; }
-    T** get() { return rowData; }
+    T** get() { return rowData.get(); }
 
-    T** rowData = nullptr;
+    std::unique_ptr<T*[]> rowData; // the start of each row; null when an allocation failed
     int rows = 0;
     int columns = 0;
+
+private:
+    std::unique_ptr<T[]> cells; // the rows one after the other
 };
 
 } // namespace standardLib

@@ -16,15 +16,19 @@ public:
     void process(T** in, T** out, int count) override
     {
         const int block = this->maxBlock;
-        if (block <= 0)
+        if (block <= 0 || count <= 0)
             return;
+        if (count <= block) {
+            processLimited(in, out, count);
+            return;
+        }
         for (int start = 0; start < count; start += block) {
             for (int c = 0; c < this->numInputs; ++c)
                 chunkIn[c] = in[c] + start;
             for (int c = 0; c < this->numOutputs; ++c)
                 chunkOut[c] = out[c] + start;
             const int n = count - start < block ? count - start : block;
-            processLimited(chunkIn.data, chunkOut.data, n);
+            processLimited(chunkIn.get(), chunkOut.get(), n);
         }
     }
     // The concrete work; count <= maxBlock.

@@ -25,7 +25,7 @@ public:
             inputPointers[c] = const_cast<T*>(in) + c;
         for (int c = 0; c < numOutputs; ++c)
             outputPointers[c] = out + c;
-        process(inputPointers.data, outputPointers.data, 1);
+        process(inputPointers.get(), outputPointers.get(), 1);
     }
     virtual void processFrameInPlace(T* io) { processFrame(io, io); }
     virtual void processBlock(T** in, T** out) { process(in, out, maxBlock); }
@@ -38,7 +38,7 @@ public:
             inputPointers[c] = in[c] + inOffset;
         for (int c = 0; c < numOutputs; ++c)
             outputPointers[c] = out[c] + outOffset;
-        process(inputPointers.data, outputPointers.data, count);
+        process(inputPointers.get(), outputPointers.get(), count);
     }
     // Delay of the processor in samples.
     virtual int getDelay() { return 0; }

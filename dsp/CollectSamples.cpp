@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 CollectSamples::CollectSamples(int inputs, int n, int outputs)
     : numInputs(std::max(inputs, 1)), numOutputs(outputs < 0 ? std::max(inputs, 1) : outputs),
       blockLength(std::max(n, 1)), inBlock(2 * blockLength, 0.0f), outBlock(2 * blockLength, 0.0f),
@@ -65,7 +69,16 @@ void CollectSamples::collect(float** in, float** out, int count, int outputs)
         const float* l = in[0] + done;
         if constexpr (Lanes == 2) {
             const float* r = in[1] + done;
-            for (int i = 0; i < k; ++i) {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= k; i += 4) {
+                const __m128 a = _mm_loadu_ps(l + i);
+                const __m128 b = _mm_loadu_ps(r + i);
+                _mm_storeu_ps(ib + 2 * i, _mm_unpacklo_ps(a, b));
+                _mm_storeu_ps(ib + 2 * i + 4, _mm_unpackhi_ps(a, b));
+            }
+#endif
+            for (; i < k; ++i) {
                 ib[2 * i] = l[i];
                 ib[2 * i + 1] = r[i];
             }
@@ -73,7 +86,27 @@ void CollectSamples::collect(float** in, float** out, int count, int outputs)
             for (int i = 0; i < k; ++i)
                 ib[2 * i] = l[i];
         }
-        for (int c = 0; c < outputs; ++c) {
+        int c = 0;
+        if (Lanes == 2 && outputs >= 2) {
+            // Both lanes in one pass; the right one is stored last, as below.
+            float* o0 = out[0] + done;
+            float* o1 = out[1] + done;
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= k; i += 4) {
+                const __m128 a = _mm_loadu_ps(ob + 2 * i);
+                const __m128 b = _mm_loadu_ps(ob + 2 * i + 4);
+                _mm_storeu_ps(o0 + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+                _mm_storeu_ps(o1 + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            }
+#endif
+            for (; i < k; ++i) {
+                o0[i] = ob[2 * i];
+                o1[i] = ob[2 * i + 1];
+            }
+            c = 2;
+        }
+        for (; c < outputs; ++c) {
             float* o = out[c] + done;
             if (c < Lanes)
                 for (int i = 0; i < k; ++i)

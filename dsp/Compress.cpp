@@ -240,13 +240,16 @@ void Compress::chunk(float* x, int n)
     currentGain = cur;
     holdCounter = hold;
 
-    applyGain(x, n, gain, 1);
+    applyGain<1, 0>(x, n, gain);
 }
 
 // Look-ahead: the frame of L - 1 samples ago times gain and make-up; the gain
-// of frame k is gain[stride * k].
-void Compress::applyGain(float* x, int n, const float* gain, int stride)
+// of frame k is gain[Stride * k + Lane]. With Stride 4 the gains are the
+// bands of processTogether(), four to a frame in 16-byte aligned storage.
+template <int Stride, int Lane>
+void Compress::applyGain(float* x, int n, const float* gain)
 {
+    constexpr int stride = Stride;
     using stereo::F2;
     using stereo::v4f;
     const int d = delayLength - 1;
@@ -259,15 +262,26 @@ void Compress::applyGain(float* x, int n, const float* gain, int stride)
         const int run = d > 0 ? std::min(n - i, d - writeIndex) : n - i;
         float* r = d > 0 ? ring + 2 * writeIndex : nullptr;
         float* io = x + 2 * i;
-        const float* g = gain + stride * i;
+        const float* frameGains = gain + stride * i;
+        const float* g = frameGains + Lane;
         int k = 0;
         if (r) {
             for (; k + 2 <= run; k += 2) {
                 const v4f in = stereo::load4(io + 2 * k);
                 const v4f delayed = stereo::load4(r + 2 * k);
                 stereo::store4(r + 2 * k, in);
-                const float g0 = g[stride * k], g1 = g[stride * (k + 1)];
-                const v4f g4 = {g0, g0, g1, g1};
+                v4f g4;
+#if defined(__SSE2__)
+                if constexpr (Stride == 4) {
+                    const __m128 a = _mm_load_ps(frameGains + 4 * k);
+                    const __m128 b = _mm_load_ps(frameGains + 4 * k + 4);
+                    g4 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+                } else
+#endif
+                {
+                    const float g0 = g[stride * k], g1 = g[stride * (k + 1)];
+                    g4 = v4f{g0, g0, g1, g1};
+                }
                 stereo::store4(io + 2 * k, delayed * g4 * mk4);
             }
             for (; k < run; ++k) {
@@ -298,22 +312,31 @@ bool Compress::canRunTogether(const Compress& a, const Compress& b, const Compre
 #if defined(__SSE2__)
 namespace {
 
-// Frame power as framePower(), stored at power[4 * i] for frame i.
-inline void framePowerStrided(const float* x, float* power, int n)
+// Frame power as framePower() of the three bands' frames x[b], side by side:
+// power[4 * i + b] for frame i, 1e-6 in the spare lane 3.
+inline void framePower3(const float* const x[3], float* power, int n)
 {
     const __m128 floor = _mm_set1_ps(1e-6f);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    auto pairPower = [&](const float* f) {
+        const __m128 a = _mm_and_ps(_mm_loadu_ps(f), magnitude);
+        const __m128 m = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(a, a, 0xb1), a), floor);
+        return _mm_mul_ps(m, m); // p(i), p(i), p(i + 1), p(i + 1)
+    };
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        const __m128 a = _mm_and_ps(_mm_loadu_ps(x + 2 * i), magnitude);
-        const __m128 m = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(a, a, 0xb1), a), floor);
-        const __m128 p = _mm_mul_ps(m, m);
-        _mm_store_ss(power + 4 * i, p);
-        _mm_store_ss(power + 4 * i + 4, _mm_movehl_ps(p, p));
+        const __m128 p0 = pairPower(x[0] + 2 * i);
+        const __m128 p1 = pairPower(x[1] + 2 * i);
+        const __m128 p2 = pairPower(x[2] + 2 * i);
+        _mm_store_ps(power + 4 * i, _mm_movelh_ps(_mm_unpacklo_ps(p0, p1), _mm_unpacklo_ps(p2, floor)));
+        _mm_store_ps(power + 4 * i + 4, _mm_movelh_ps(_mm_unpackhi_ps(p0, p1), _mm_unpackhi_ps(p2, floor)));
     }
     for (; i < n; ++i) {
-        const float m = std::max(std::max(1e-6f, std::fabs(x[2 * i])), std::fabs(x[2 * i + 1]));
-        power[4 * i] = m * m;
+        for (int b = 0; b < 3; ++b) {
+            const float m = std::max(std::max(1e-6f, std::fabs(x[b][2 * i])), std::fabs(x[b][2 * i + 1]));
+            power[4 * i + b] = m * m;
+        }
+        power[4 * i + 3] = 1e-6f;
     }
 }
 
@@ -362,10 +385,8 @@ void Compress::processTogether(Compress* const c[3], float* const frames[3], int
     const int interval = c[0]->interval;
     for (int start = 0; start < count; start += kChunk) {
         const int n = std::min(kChunk, count - start);
-        for (int b = 0; b < 3; ++b)
-            framePowerStrided(frames[b] + 2 * start, power + b, n);
-        for (int i = 0; i < n; ++i)
-            power[4 * i + 3] = 1e-6f;
+        const float* const x[3] = {frames[0] + 2 * start, frames[1] + 2 * start, frames[2] + 2 * start};
+        framePower3(x, power, n);
 
         __m128 sp = gather(&Compress::smoothedPower, 1e-6f);
         __m128 ip = gather(&Compress::intervalPeak, 1e-6f);
@@ -413,8 +434,10 @@ void Compress::processTogether(Compress* const c[3], float* const frames[3], int
         for (int b = 0; b < 3; ++b) {
             c[b]->holdCounter = holds[b];
             c[b]->sampleCounter = counter;
-            c[b]->applyGain(frames[b] + 2 * start, n, gain + b, 4);
         }
+        c[0]->applyGain<4, 0>(frames[0] + 2 * start, n, gain);
+        c[1]->applyGain<4, 1>(frames[1] + 2 * start, n, gain);
+        c[2]->applyGain<4, 2>(frames[2] + 2 * start, n, gain);
     }
 #else
     for (int b = 0; b < 3; ++b)

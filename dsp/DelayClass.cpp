@@ -25,21 +25,14 @@ bool DelayClass::isValid()
 
 void DelayClass::allocateLines()
 {
-    lines = new (std::nothrow) float*[channels > 0 ? channels : 1]();
+    lines.reset(new (std::nothrow) std::unique_ptr<float[]>[channels > 0 ? channels : 1]);
     if (!lines)
         return;
     for (int c = 0; c < channels; ++c)
-        lines[c] = new (std::nothrow) float[delay + chunk]();
+        lines[c].reset(new (std::nothrow) float[delay + chunk]());
 }
 
-void DelayClass::freeLines()
-{
-    if (lines)
-        for (int c = 0; c < channels; ++c)
-            delete[] lines[c];
-    delete[] lines;
-    lines = nullptr;
-}
+void DelayClass::freeLines() { lines.reset(); }
 
 void DelayClass::setDelay(int d)
 {
@@ -53,7 +46,7 @@ void DelayClass::clear()
     if (!isValid())
         return;
     for (int c = 0; c < channels; ++c)
-        std::memset(lines[c], 0, sizeof(float) * delay);
+        std::memset(lines[c].get(), 0, sizeof(float) * delay);
 }
 
 void DelayClass::process(float** in, int inOffset, float** out, int outOffset, int count)
@@ -63,7 +56,7 @@ void DelayClass::process(float** in, int inOffset, float** out, int outOffset, i
     for (int c = 0; c < channels; ++c) {
         const float* p = in[c] + inOffset;
         float* q = out[c] + outOffset;
-        float* line = lines[c];
+        float* line = lines[c].get();
         if (delay == 0) {
             if (p != q)
                 std::memmove(q, p, sizeof(float) * count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace standardLib {
 
 // Block delay line: per channel delay + chunk samples, the first delay of them
@@ -26,7 +28,7 @@ private:
     int channels;
     int delay;
     int chunk;
-    float** lines = nullptr;
+    std::unique_ptr<std::unique_ptr<float[]>[]> lines; // per channel; null where an allocation failed
 };
 
 } // namespace standardLib

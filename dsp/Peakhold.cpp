@@ -7,7 +7,7 @@ namespace standardLib {
 
 Peakhold::Peakhold(int numChannels, float s, int m, int cycles)
     : channels(numChannels > 0 ? numChannels : 0), mode(m), holdCycles(cycles),
-      counters(new int[channels > 0 ? channels : 1]), step(s), held(new float[channels > 0 ? channels : 1]())
+      counters(channels > 0 ? channels : 1), step(s), held(channels > 0 ? channels : 1, 0.0f)
 {
     for (int i = 0; i < channels; ++i)
         counters[i] = 1;
@@ -16,11 +16,7 @@ Peakhold::Peakhold(int numChannels, float s, int m, int cycles)
     selectLaw();
 }
 
-Peakhold::~Peakhold()
-{
-    delete[] counters;
-    delete[] held;
-}
+Peakhold::~Peakhold() = default;
 
 void Peakhold::setHoldCycles(int n)
 {
@@ -51,7 +47,7 @@ const float* Peakhold::process(const float* values)
     case Law::rise: holdThenRise(values); break;
     case Law::fall: holdThenFall(values); break;
     }
-    return held;
+    return held.data();
 }
 
 void Peakhold::slew(const float* values)

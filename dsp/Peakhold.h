@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace standardLib {
 
 // Per-channel held values, driven once per control period. Mode 401 holds and
@@ -27,9 +29,9 @@ private:
     int channels;
     int mode;
     int holdCycles;
-    int* counters;
+    std::vector<int> counters;
     float step;
-    float* held;
+    std::vector<float> held;
     Law law = Law::fall;
 };
 

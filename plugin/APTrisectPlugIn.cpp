@@ -22,8 +22,7 @@ APTrisectPlugIn::~APTrisectPlugIn()
     setEditor(nullptr);
     opcodes.reset();
     ready.store(false);
-    delete algo;
-    algo = nullptr;
+    algo.reset();
 }
 
 bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version,
@@ -92,8 +91,7 @@ void APTrisectPlugIn::rebuildAlgorithm()
         while (inProcess.load(std::memory_order_seq_cst))
             std::this_thread::yield();
     }
-    delete algo;
-    algo = nullptr;
+    algo.reset();
 
     // Rates outside the int range (or NaN) cannot be truncated: no object.
     const bool rateUsable = sampleRate >= 1.0f && sampleRate <= 1.0e7f;
@@ -118,13 +116,13 @@ void APTrisectPlugIn::rebuildAlgorithm()
 
 void APTrisectPlugIn::createAlgorithm(int numInputs, int rate, int numOutputs)
 {
-    algo = nullptr;
+    algo.reset();
     if (numInputs < 1 || numOutputs < 1 || !APTrisectAlgo::canBuild(rate, blockSize))
         return;
     try {
-        algo = new APTrisectAlgo(numInputs, rate, numOutputs, blockSize);
+        algo = std::make_unique<APTrisectAlgo>(numInputs, rate, numOutputs, blockSize);
     } catch (const std::bad_alloc&) {
-        algo = nullptr;
+        algo.reset();
     }
 }
 
@@ -139,6 +137,12 @@ void APTrisectPlugIn::processAudio(float** inputs, float** outputs, vst::int32 f
 void APTrisectPlugIn::applyParameters()
 {
     if (!opcodes || !algo || opcodes->getLoadDepth() > 0 || opcodes->getChangedCount() == 0)
+        return;
+    // Marks of the other entries (meters, program loading) may stay set for
+    // long: only a host parameter's change makes the pass below worth its work.
+    static_assert(kNumControlsVST < 63, "one hint bit per host parameter");
+    constexpr std::uint64_t kHostParameters = (std::uint64_t{1} << kNumControlsVST) - 1;
+    if (opcodes->takeChangeHint(kHostParameters) == 0)
         return;
     COpcodesBasis& t = *opcodes;
     for (int band = 0; band < kNumBands; ++band)

@@ -6,6 +6,8 @@
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/CPluginBasis.h"
 
+#include <memory>
+
 class APTrisectAlgo;
 
 class APTrisectPlugIn : public CPluginBasis {
@@ -62,13 +64,14 @@ public:
     static bool checkVersionEqual(const LibraryVersion& version, const LibraryVersion& required,
                                   const char* library);
 
-    APTrisectAlgo* getAlgorithm() { return algo; }
+    APTrisectAlgo* getAlgorithm() { return algo.get(); }
 
 private:
     // log2 of a third of the sample rate: the highest crossover, octaves.
     float highestCrossoverLog2() const;
 
-    APTrisectAlgo* algo = nullptr;
+    // Replaced only while nothing processes (ready cleared, inProcess seen false).
+    std::unique_ptr<APTrisectAlgo> algo;
     // Rebuilds may come from the control thread and, for an oversized block,
     // from the audio thread; they take turns.
     std::atomic_flag rebuilding = ATOMIC_FLAG_INIT;

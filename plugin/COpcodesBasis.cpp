@@ -115,8 +115,19 @@ void COpcodesBasis::copyData(int i, void* dst, int bytes, int offset)
 
 void COpcodesBasis::markChanged(int i)
 {
-    if (valid(i) && markOf(records[i]).exchange(1, std::memory_order_acq_rel) == 0)
+    if (!valid(i))
+        return;
+    if (markOf(records[i]).exchange(1, std::memory_order_acq_rel) == 0)
         changedCount.fetch_add(1, std::memory_order_acq_rel);
+    changeHint.fetch_or(changeBit(i), std::memory_order_acq_rel);
+}
+
+std::uint64_t COpcodesBasis::takeChangeHint(std::uint64_t mask)
+{
+    const std::uint64_t set = changeHint.load(std::memory_order_acquire) & mask;
+    if (set != 0)
+        changeHint.fetch_and(~set, std::memory_order_acq_rel);
+    return set;
 }
 
 void COpcodesBasis::clearChanged(int i)
@@ -176,6 +187,8 @@ void COpcodesBasis::define(const ParameterRecord& record)
     std::memcpy(r.reserved, record.reserved, sizeof r.reserved);
     valueOf(r).store(record.value, std::memory_order_relaxed);
     markOf(r).store(record.changed ? 1 : 0, std::memory_order_release);
+    if (record.changed)
+        changeHint.fetch_or(changeBit(i), std::memory_order_acq_rel);
 
     // A block entry gets a fresh zero-filled block; an earlier one is freed.
     blocks[i].reset();

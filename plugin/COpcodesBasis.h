@@ -100,6 +100,17 @@ public:
     // Number of changed marks set; 0 means nothing to apply.
     int getChangedCount() const { return changedCount.load(std::memory_order_acquire); }
 
+    // Bit of entry i in the change hint: i itself below 63, 63 for the rest.
+    static constexpr std::uint64_t changeBit(int i)
+    {
+        return std::uint64_t{1} << (i < 63 ? (i > 0 ? i : 0) : 63);
+    }
+    // The hint bits of mask that are set, cleared on the way; 0 means no entry
+    // of mask was marked since the last call. A mark is set before its bit, so
+    // the marks read after this call include every mark whose bit it took; a
+    // bit may be set with no mark behind it. One reader.
+    std::uint64_t takeChangeHint(std::uint64_t mask);
+
     // Set by the editor's idle pass, cleared by the plug-in once it has read
     // the meters.
     bool getMeterRequest() const { return meterRequest.load(std::memory_order_acquire); }
@@ -124,6 +135,7 @@ protected:
     std::vector<std::unique_ptr<unsigned char[]>> blocks; // data block per block entry, else null
     int count = 0;
     std::atomic<int> changedCount{0};
+    std::atomic<std::uint64_t> changeHint{~std::uint64_t{0}};  // the template's entries are marked
     std::atomic<bool> meterRequest{true};
     std::atomic<std::int16_t> editorReadDepth{0};
     std::atomic<std::int16_t> loadDepth{0};

@@ -174,6 +174,31 @@ TEST(AlgoTest, SilenceSuspendsAndTheFirstLoudBlockResumes)
     EXPECT_EQ(again.l, expected.l);
 }
 
+// One loud sample anywhere in a block ends the suspension: in either channel,
+// in the first run of samples the detector looks at, a later one, or the
+// tail of a block whose length is no multiple of the run.
+TEST(AlgoTest, OneLoudSampleAnywhereInTheBlockResumes)
+{
+    struct Case {
+        int channel, position;
+    };
+    const int block = 100;
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{0, 17}, Case{1, 63}, Case{0, 98}, Case{1, 99}}) {
+        APTrisectAlgo a(2, 44100, 2, block);
+        a.resume();
+        const Stereo quiet = noise(44100 / 2, 1e-9f, 7);
+        const Stereo out = run(a, quiet, block);
+        ASSERT_EQ(out.l.back(), quiet.l.back()) << "not suspended after half a second of silence";
+        Stereo one = noise(block, 1e-9f, 8);
+        (c.channel ? one.r : one.l)[c.position] = 0.5f;
+        const Stereo next = run(a, one, block);
+        const auto& got = c.channel ? next.r : next.l;
+        const auto& in = c.channel ? one.r : one.l;
+        EXPECT_NE(got[c.position], in[c.position]) << "channel " << c.channel << " position " << c.position
+                                                   << ": passed through, the sound was not seen";
+    }
+}
+
 // A sample is silent when -1e-9 <= x <= 1e-9 (compared in double): the float
 // nearest 1e-9 lies below it and counts, the next one up does not.
 TEST(AlgoTest, SilenceLimitIsOneNanoInclusive)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -113,44 +114,49 @@ TEST(CompressTest, HoldsThenReleasesAfterABurst)
 }
 
 // The bank runs its three compressors side by side; each band must come out
-// as from its own compressor, whatever the settings and levels.
+// as from its own compressor, whatever the settings, levels and block lengths
+// (an odd one leaves a last single frame).
 TEST(CompressTest, ThreeBandsTogetherMatchOneByOne)
 {
-    const int n = 1000;
-    std::unique_ptr<Compress> alone[3], together[3];
-    std::vector<float> a[3], b[3];
-    for (int k = 0; k < 3; ++k) {
-        for (auto* c : {&alone[k], &together[k]}) {
-            *c = std::make_unique<Compress>(2, 44100.0f, 0.3f + k, 20.0f + 50.0f * k, 30, 0.8f);
-            (*c)->setThreshold(-10.0f - 15.0f * k);
-            (*c)->setRatio(1.5f + 3.0f * k);
-            (*c)->setMakeUp(k);
+    for (const int block : {250, 77}) {
+        SCOPED_TRACE(block);
+        const int n = 1000;
+        std::unique_ptr<Compress> alone[3], together[3];
+        std::vector<float> a[3], b[3];
+        for (int k = 0; k < 3; ++k) {
+            for (auto* c : {&alone[k], &together[k]}) {
+                *c = std::make_unique<Compress>(2, 44100.0f, 0.3f + k, 20.0f + 50.0f * k, 30, 0.8f);
+                (*c)->setThreshold(-10.0f - 15.0f * k);
+                (*c)->setRatio(1.5f + 3.0f * k);
+                (*c)->setMakeUp(k);
+            }
+            auto l = testsig::noise(n, 1.0f / (k + 1), 30 + k), r = testsig::noise(n, 0.3f, 40 + k);
+            for (int i = 0; i < n; ++i) // bursts and gaps: attack, hold and release
+                if ((i / 200) % 2 == 1)
+                    l[i] = r[i] = 0.001f * l[i];
+            a[k].resize(2 * n);
+            for (int i = 0; i < n; ++i) {
+                a[k][2 * i] = l[i];
+                a[k][2 * i + 1] = r[i];
+            }
+            b[k] = a[k];
         }
-        auto l = testsig::noise(n, 1.0f / (k + 1), 30 + k), r = testsig::noise(n, 0.3f, 40 + k);
-        for (int i = 0; i < n; ++i) // bursts and gaps: attack, hold and release
-            if ((i / 200) % 2 == 1)
-                l[i] = r[i] = 0.001f * l[i];
-        a[k].resize(2 * n);
-        for (int i = 0; i < n; ++i) {
-            a[k][2 * i] = l[i];
-            a[k][2 * i + 1] = r[i];
+        for (int start = 0; start < n; start += block) {
+            const int count = std::min(block, n - start);
+            Compress* c[3] = {together[0].get(), together[1].get(), together[2].get()};
+            ASSERT_TRUE(Compress::canRunTogether(*c[0], *c[1], *c[2]));
+            float* f[3] = {b[0].data() + 2 * start, b[1].data() + 2 * start, b[2].data() + 2 * start};
+            Compress::processTogether(c, f, count);
+            for (int k = 0; k < 3; ++k)
+                alone[k]->processFrames(a[k].data() + 2 * start, count);
         }
-        b[k] = a[k];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(a[k], b[k]) << "band " << k;
+            EXPECT_EQ(alone[k]->getCurrentGain(), together[k]->getCurrentGain()) << "band " << k;
+        }
+        together[1]->reset();
+        EXPECT_FALSE(Compress::canRunTogether(*together[0], *together[1], *together[2]));
     }
-    for (int start = 0; start < n; start += 250) {
-        Compress* c[3] = {together[0].get(), together[1].get(), together[2].get()};
-        ASSERT_TRUE(Compress::canRunTogether(*c[0], *c[1], *c[2]));
-        float* f[3] = {b[0].data() + 2 * start, b[1].data() + 2 * start, b[2].data() + 2 * start};
-        Compress::processTogether(c, f, 250);
-        for (int k = 0; k < 3; ++k)
-            alone[k]->processFrames(a[k].data() + 2 * start, 250);
-    }
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(a[k], b[k]) << "band " << k;
-        EXPECT_EQ(alone[k]->getCurrentGain(), together[k]->getCurrentGain()) << "band " << k;
-    }
-    together[1]->reset();
-    EXPECT_FALSE(Compress::canRunTogether(*together[0], *together[1], *together[2]));
 }
 
 TEST(CompressTest, MeterReadsTheCurrentGain)

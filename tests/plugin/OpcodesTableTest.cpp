@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,6 +214,57 @@ TEST(OpcodesTable, MarkAllChangedMarksExactlyTheNotifyingEntries)
     for (int i = 0; i < 24; ++i)
         t.takePhysical(i);
     EXPECT_EQ(t.getChangedCount(), 0);
+}
+
+// The change hint tells the audio thread whether any of its entries may have
+// been marked; its bits are taken per mask, the others stay.
+TEST(OpcodesTable, ChangeHintFollowsTheMarksPerMask)
+{
+    const std::uint64_t low = COpcodesBasis::changeBit(3) | COpcodesBasis::changeBit(4);
+    APTrisectOpcodes t;
+    EXPECT_EQ(t.takeChangeHint(low), low) << "the template's entries are marked";
+    EXPECT_EQ(t.takeChangeHint(low), 0u);
+
+    t.setPhysical(3, 1.0f);
+    t.setPhysical(21, 1.0f);
+    EXPECT_EQ(t.takeChangeHint(low), COpcodesBasis::changeBit(3));
+    EXPECT_EQ(t.takeChangeHint(low), 0u);
+    EXPECT_EQ(t.takeChangeHint(COpcodesBasis::changeBit(21)), COpcodesBasis::changeBit(21))
+        << "a bit outside the mask was taken";
+
+    ParameterRecord quiet = record(4, 0.0f, 1.0f, 0.0f, 0.0f, "quiet", 0);
+    quiet.changed = 0;
+    t.define(quiet);
+    t.setPhysical(4, 0.5f);
+    EXPECT_EQ(t.takeChangeHint(low), 0u) << "an entry that does not notify gets no mark";
+    t.define(record(4, 0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(t.takeChangeHint(low), COpcodesBasis::changeBit(4)) << "a definition with its mark set";
+
+    EXPECT_EQ(COpcodesBasis::changeBit(63), COpcodesBasis::changeBit(200)) << "entries from 63 on share a bit";
+}
+
+// A writer marks while the reader takes: whatever the interleaving, the
+// reader that applies only when the hint says so ends with the last value.
+TEST(OpcodesTable, ChangeHintLosesNoChangeToAConcurrentWriter)
+{
+    APTrisectOpcodes t;
+    t.define(record(5, 0.0f, 100000.0f, 0.0f, 0.0f));
+    const std::uint64_t bit = COpcodesBasis::changeBit(5);
+    const int last = 20000;
+    float applied = -1.0f;
+    auto apply = [&] {
+        if (t.takeChangeHint(bit) != 0 && t.isChanged(5))
+            applied = t.takePhysical(5);
+    };
+    std::thread writer([&] {
+        for (int v = 1; v <= last; ++v)
+            t.setPhysical(5, static_cast<float>(v));
+    });
+    for (int k = 0; k < 200000 && applied < static_cast<float>(last); ++k)
+        apply();
+    writer.join();
+    apply();
+    EXPECT_EQ(applied, static_cast<float>(last));
 }
 
 TEST(OpcodesTable, DepthCountersNeverGoBelowZero)
