@@ -2,7 +2,12 @@
 #include "editor/APTrisectEditor.h"
 
 APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
-    : CEditorBasis(effect, opcodes, info)
+    : APTrisectEditor(effect, std::make_unique<DescriptionLoader>(opcodes, info))
+{
+}
+
+APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
+    : CEditorBasis(effect, std::move(loader))
 {
     setKnobMode(kLinearKnobMode);
     m_bKeepLoaded = false;
