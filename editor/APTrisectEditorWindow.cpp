@@ -4,8 +4,9 @@
 // them in step, the crossover display's edits become parameter changes, and
 // the reset button sets every host parameter to its default.
 //
-// Threads: setParameter follows the plug-in's parameter setter (any thread);
-// everything else runs on the editor's thread.
+// Threads: the editor's thread only. Parameter and sample-rate changes that
+// the plug-in reports from another thread reach setParameter and
+// sampleRateChanged at the next idle call (the kit's editor base).
 #include "editor/APTrisectEditor.h"
 
 #include "gui/CFont.h"

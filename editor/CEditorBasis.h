@@ -92,6 +92,7 @@ public:
     // The plug-in's key hook (CPluginBasis::keyDown); true when it took the key.
     bool onKeyDown(vst::VstKeyCode& keyCode) override;
     // A parameter changed (normalized): every control bound to it follows.
+    // Editor's thread; a change reported from another thread waits for idle.
     void setParameter(vst::int32 index, float value) override;
     // A control's user change goes to the plug-in: host parameters (below
     // m_nVstParameters) automated, the others set plainly.
