@@ -2,12 +2,11 @@
 // set are defined by the UI description compiled into the module.
 //
 // Loading the description (this file's first half, CEditorBasisDescription.cpp)
-// needs no window: fetching, deciphering, reading and defining the parameter
-// table are the DescriptionLoader's, which the editor loads through; the
-// editor takes the bitmaps, the control records and its size from the
-// loader's reader. The plug-in defines its table with a loader when an
-// instance is created and hands that loader to its editor; an editor made
-// with a UIDescriptionInfo has a loader of its own. Either way
+// needs no window. The DescriptionLoader fetches, deciphers and reads it and
+// defines the parameter table; the editor takes bitmaps, control records and
+// its size from the loader's reader. The plug-in defines its table with a
+// loader when an instance is created and hands the loader to its editor; an
+// editor made from a UIDescriptionInfo has one of its own. Either way
 // initFromDescription() is called once. The window half (open, close,
 // building the controls, idle) lives in CEditorBasis.cpp.
 //
