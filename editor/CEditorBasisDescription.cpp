@@ -5,7 +5,6 @@
 
 #include "editor/XmlParser.h"
 #include "gui/CBitmap.h"
-#include "plugin/COpcodesBasis.h"
 #include "vst/AudioEffect.h"
 
 #include <algorithm>
