@@ -44,6 +44,10 @@ BENCHMARK(ModuleCreateInstanceLoaded)->Unit(benchmark::kMillisecond);
 // editor into the window); the close is not timed.
 void EditorOpenToFirstIdle(benchmark::State& state)
 {
+    if (!host::Plugin(kModule).hasEditor()) {
+        state.SkipWithError("the module was built without editor");
+        return;
+    }
     Display* d = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!d) {
         state.SkipWithError("no X display");

@@ -10,6 +10,7 @@
 #include "editor/CEditorBasis.h"
 
 #include <cstdint>
+#include <memory>
 
 class CFrequencyPlot2;
 class CVuMeterAnalogComp;
@@ -21,6 +22,8 @@ public:
     static constexpr int kLinearKnobMode = 2;
 
     APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info);
+    // With the plug-in's loader (CEditorBasis).
+    APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader);
     ~APTrisectEditor() override;
 
     float getSampleRate() const { return sampleRate; }

@@ -4,7 +4,12 @@
 #include "plugin/APTrisectOpcodes.h"
 
 APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
-    : CEditorBasis(effect, opcodes, info)
+    : APTrisectEditor(effect, std::make_unique<DescriptionLoader>(opcodes, info))
+{
+}
+
+APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
+    : CEditorBasis(effect, std::move(loader))
 {
     setKnobMode(kLinearKnobMode);
     m_bKeepLoaded = false;

@@ -4,8 +4,9 @@
 // them in step, the crossover display's edits become parameter changes, and
 // the reset button sets every host parameter to its default.
 //
-// Threads: everything runs on the editor's thread; a parameter change the
-// plug-in makes on another thread reaches setParameter at the next idle call.
+// Threads: the editor's thread only. Parameter and sample-rate changes that
+// the plug-in reports from another thread reach setParameter and
+// sampleRateChanged at the next idle call (the kit's editor base).
 #include "editor/APTrisectEditor.h"
 
 #include "dsp/CrossoverLimits.h"

@@ -322,7 +322,8 @@ void CEditorBasis::endEditControl(long tag)
 
 bool CEditorBasis::descriptionIsUtf8() const
 {
-    return m_pParser && m_pParser->getParameters().size() > 0 && m_pParser->getParameters().back().utf8 != 0;
+    const XmlParser* parser = m_pLoader->getParser();
+    return parser && parser->getParameters().size() > 0 && parser->getParameters().back().utf8 != 0;
 }
 
 int CEditorBasis::gestureParameter(long index) const

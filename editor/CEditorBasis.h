@@ -2,13 +2,19 @@
 // set are defined by the UI description compiled into the module.
 //
 // Loading the description (this file's first half, CEditorBasisDescription.cpp)
-// needs no window: the plug-in creates the editor right after its parameter
-// table and calls initFromDescription() once, which defines the table's
-// entries. The window half (open, close, building the controls, idle) lives in
-// CEditorBasis.cpp.
+// needs no window. The DescriptionLoader fetches, deciphers and reads it and
+// defines the parameter table; the editor takes bitmaps, control records and
+// its size from the loader's reader. The plug-in defines its table with a
+// loader when an instance is created and hands the loader to its editor; an
+// editor made from a UIDescriptionInfo has one of its own. Either way
+// initFromDescription() is called once. The window half (open, close,
+// building the controls, idle) lives in CEditorBasis.cpp.
 //
-// Threads: the host's user-interface thread, except setParameter, which the
-// plug-in's parameter setter calls on whatever thread sets parameters.
+// Threads: the host's user-interface thread. setParameter and
+// sampleRateChanged run there too: the plug-in reports changes through
+// notifyParameter and notifySampleRate, which the kit's editor base passes on
+// at once on the editor's thread and keeps for the next idle call when they
+// come from another thread.
 #pragma once
 
 #include "editor/BitmapTable.h"
@@ -17,12 +23,13 @@
 #include "gui/CColor.h"
 #include "gui/CControlListener.h"
 #include "gui/CRect.h"
+#include "plugin/DescriptionLoader.h"
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 class COpcodesBasis;
-class XmlParser;
 
 namespace VSTGUI {
 class CBitmap;
@@ -30,15 +37,6 @@ class CControl;
 class CView;
 class CViewContainer;
 }
-
-// Which description resources the plug-in has: ids first to last, the current
-// one read for bitmaps, controls and parameters.
-struct UIDescriptionInfo {
-    std::int32_t firstId = -1;
-    std::int32_t currentId = -1;
-    std::int32_t lastId = -1;
-    char name[64] = {};                 // stored only
-};
 
 class CEditorBasis : public VSTGUI::AEffGUIEditor, public VSTGUI::CControlListener {
 public:
@@ -51,16 +49,21 @@ public:
     };
     static constexpr int kMaxContainers = 64;
     // Caption of the description's error messages.
-    static constexpr const char* kMessageCaption = "Trisect";
+    static constexpr const char* kMessageCaption = DescriptionLoader::kMessageCaption;
 
     // Registers itself as the effect's editor (the effect owns it from then on).
     // info may be null: then there is no description.
     CEditorBasis(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info = nullptr);
+    // Likewise, loading through loader (not null; its table and its info),
+    // which may have read the descriptions already (the plug-in's).
+    CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader);
     ~CEditorBasis() override;
 
-    // Creation-time load: reads every description, then the current one for
-    // bitmaps, controls and parameters (values reset to the defaults); sets
-    // the editor rectangle from the background and releases the bitmaps.
+    // Creation-time load: the loader's initFromDescription (every
+    // description read, then the current one, which defines the parameters
+    // with the values reset to the defaults), then bitmaps and control records
+    // from the current one; sets the editor rectangle from the background and
+    // releases the bitmaps.
     virtual void initFromDescription();
     // Replaces the control records with a copy of records (count of them) and
     // an empty control array.
@@ -74,7 +77,7 @@ public:
     // tag outside 0 .. m_nVstParameters - 1.
     virtual int getParameterOfControl(int tag);
     // Deciphers all of input into output with the module's key, 16-byte
-    // blocks in code book mode.
+    // blocks in code book mode (the loader's decipher).
     virtual void decipherDescription(std::istream& input, std::ostream& output);
 
     // Window half (CEditorBasis.cpp). open: reads the description again
@@ -88,6 +91,7 @@ public:
     // The plug-in's key hook (CPluginBasis::keyDown); true when it took the key.
     bool onKeyDown(vst::VstKeyCode& keyCode) override;
     // A parameter changed (normalized): every control bound to it follows.
+    // Editor's thread; a change reported from another thread waits for idle.
     void setParameter(vst::int32 index, float value) override;
     // A control's user change goes to the plug-in: host parameters (below
     // m_nVstParameters) automated, the others set plainly.
@@ -177,8 +181,13 @@ protected:
     // Makes the editor the control's listener and, with add, puts it into the frame.
     VSTGUI::CControl* adopt(VSTGUI::CControl* control, bool add);
     void setRectFromBackground();
+    // The second half of a load, once the loader's reader has read the
+    // description: what the flags ask for, and an open window built again.
+    void takeDescription(int flags);
 
-    XmlParser* m_pParser = nullptr;
+    // Fetches, deciphers and reads the description and defines the table;
+    // owns the reader (XmlParser).
+    std::unique_ptr<DescriptionLoader> m_pLoader;
     BitmapTable m_bitmaps;
     COpcodesBasis* m_pOpcodes = nullptr;
     VSTGUI::CView* m_pAboutBox = nullptr;

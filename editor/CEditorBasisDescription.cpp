@@ -1,24 +1,18 @@
-// CEditorBasis: construction and loading the UI description (no window needed).
+// CEditorBasis: construction and loading the UI description (no window
+// needed). The loader fetches, deciphers and reads; the editor takes the
+// bitmaps, control records and its size from the reader.
 #include "editor/CEditorBasis.h"
 
-#include "editor/Cast256Cipher.h"
-#include "editor/DescriptionKey.h"
 #include "editor/XmlParser.h"
 #include "gui/CBitmap.h"
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
-#include "plugin/COpcodesBasis.h"
 #include "vst/AudioEffect.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <sstream>
 #include <vector>
 
 namespace {
-
-constexpr const char* kUnreadableDescription = "Error 21";
 
 vst::int16 toRectCoordinate(double v)
 {
@@ -30,10 +24,15 @@ vst::int16 toRectCoordinate(double v)
 } // namespace
 
 CEditorBasis::CEditorBasis(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
-    : VSTGUI::AEffGUIEditor(effect), m_pOpcodes(opcodes)
+    : CEditorBasis(effect, std::make_unique<DescriptionLoader>(opcodes, info))
 {
-    if (info) {
-        m_description = *info;
+}
+
+CEditorBasis::CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
+    : VSTGUI::AEffGUIEditor(effect), m_pLoader(std::move(loader)), m_pOpcodes(m_pLoader->getOpcodes())
+{
+    if (m_pLoader->hasDescription()) {
+        m_description = m_pLoader->getInfo();
         m_bHasDescription = true;
     }
     if (effect)
@@ -44,7 +43,6 @@ CEditorBasis::~CEditorBasis()
 {
     delete[] m_pRecords;
     delete[] m_ppControls;
-    delete m_pParser;
     // close() keeps the bitmaps when m_bKeepLoaded; otherwise they are gone already.
     m_bitmaps.release();
 }
@@ -55,9 +53,11 @@ void CEditorBasis::initFromDescription()
         m_description.firstId = m_description.currentId = m_description.lastId = -1;
         return;
     }
-    for (int id = m_description.firstId; id <= m_description.lastId && id >= 0; ++id)
-        loadDescription(id, 0);
-    loadDescription(m_description.currentId, kLoadBitmaps | kLoadControls | kLoadParameters | kLoadResetValues);
+    // The parameters are defined by now (by this loader, or by the plug-in's
+    // before it handed the loader over); the editor's part comes from the
+    // current description the reader holds.
+    if (m_pLoader->initFromDescription())
+        takeDescription(kLoadBitmaps | kLoadControls);
     setRectFromBackground();
     m_bitmaps.release();
 }
@@ -94,46 +94,26 @@ void CEditorBasis::storeControlRecords(const ControlRecord* records, int count)
 
 void CEditorBasis::decipherDescription(std::istream& input, std::ostream& output)
 {
-    Cast256Cipher cipher;
-    cipher.setKey(kDescriptionKey, 128);
-    for (;;) {
-        std::uint8_t block[Cast256Cipher::kBlockBytes] = {};
-        input.read(reinterpret_cast<char*>(block), sizeof block);
-        const std::streamsize got = input.gcount();
-        if (got <= 0)
-            break;
-        cipher.decryptBlock(block);
-        output.write(reinterpret_cast<const char*>(block), sizeof block);
-        if (got < static_cast<std::streamsize>(sizeof block))
-            break;
-    }
+    m_pLoader->decipher(input, output);
 }
 
 bool CEditorBasis::loadDescription(int resourceId, int flags)
 {
-    const platform::ResourceData resource = platform::loadResource("BINARY", resourceId);
-    if (!resource) {
-        // Nothing catches an exception across the host's call, so the failure
-        // is shown instead and the load takes nothing.
-        platform::messageBox(kMessageCaption, platform::kResourceNotFound);
-        return false;
-    }
-
     std::stringstream input(std::ios::in | std::ios::out | std::ios::binary);
-    input.write(reinterpret_cast<const char*>(resource.data), static_cast<std::streamsize>(resource.size));
+    if (!m_pLoader->fetch(resourceId, input))
+        return false;
     std::stringstream output(std::ios::in | std::ios::out | std::ios::binary);
     decipherDescription(input, output);
-
-    if (!m_pParser)
-        m_pParser = new XmlParser();
-    try {
-        m_pParser->parse(output);
-    } catch (const std::exception&) {
-        platform::messageBox(kMessageCaption, kUnreadableDescription);
+    if (!m_pLoader->parse(output))
         return false;
-    }
+    takeDescription(flags);
+    return true;
+}
 
-    m_nBackgroundId = m_pParser->getBackgroundId();
+void CEditorBasis::takeDescription(int flags)
+{
+    const XmlParser& parser = *m_pLoader->getParser();
+    m_nBackgroundId = parser.getBackgroundId();
     // An open window is built again below: hidden views go back to their
     // containers first, so that the rebuild releases them with the others.
     if (isOpen())
@@ -141,24 +121,20 @@ bool CEditorBasis::loadDescription(int resourceId, int flags)
             showControl(i);
 
     if (flags & kLoadBitmaps) {
-        std::vector<std::int32_t> ids(static_cast<std::size_t>(m_pParser->getResourceCount()));
-        m_pParser->copyResourceIds(ids.data());
+        std::vector<std::int32_t> ids(static_cast<std::size_t>(parser.getResourceCount()));
+        parser.copyResourceIds(ids.data());
         m_bitmaps.build(ids.data(), static_cast<int>(ids.size()), m_nBackgroundId, m_bBitmapAlpha);
         setRectFromBackground();
     }
     if (flags & kLoadControls) {
-        std::vector<ControlRecord> records(static_cast<std::size_t>(m_pParser->getControlCount()));
-        m_pParser->copyControls(records.data());
+        std::vector<ControlRecord> records(static_cast<std::size_t>(parser.getControlCount()));
+        parser.copyControls(records.data());
         storeControlRecords(records.data(), static_cast<int>(records.size()));
     }
-    if ((flags & kLoadParameters) && m_pOpcodes) {
-        std::vector<ParameterRecord> records(static_cast<std::size_t>(m_pParser->getParameterCount()));
-        m_pParser->copyParameters(records.data());
-        m_pOpcodes->defineAll(records.data(), static_cast<int>(records.size()), (flags & kLoadResetValues) == 0);
-    }
+    if (flags & kLoadParameters)
+        m_pLoader->defineParameters((flags & kLoadResetValues) == 0);
     if (isOpen())
         rebuildOpenWindow();
-    return true;
 }
 
 int CEditorBasis::getParameterOfControl(int tag)

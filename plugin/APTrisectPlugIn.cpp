@@ -1,8 +1,8 @@
 #include "plugin/APTrisectPlugIn.h"
 
 #include "dsp/APTrisectAlgo.h"
-#include "editor/APTrisectEditor.h"
 #include "platform/MessageBox.h"
+#include "plugin/DescriptionLoader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -42,13 +42,14 @@ void APTrisectPlugIn::createComponents()
 {
     if (!opcodes)
         opcodes = std::make_unique<APTrisectOpcodes>();
-    // The editor registers itself as this instance's editor, and its reading
-    // of the UI description defines the table's entries.
+    // Reading the UI description defines the table's entries; the editor, in
+    // a module that has one, registers itself and takes the loader over.
     UIDescriptionInfo description;
     description.firstId = description.currentId = description.lastId = kDescriptionResourceId;
     vst::copyText(description.name, "ui.bin", sizeof description.name);
-    auto* ui = new APTrisectEditor(this, opcodes.get(), &description);
-    ui->initFromDescription();
+    auto loader = std::make_unique<DescriptionLoader>(opcodes.get(), &description);
+    loader->initFromDescription();
+    createEditor(this, std::move(loader));
     initPrograms();
 }
 

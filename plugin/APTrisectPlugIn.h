@@ -9,6 +9,7 @@
 #include <memory>
 
 class APTrisectAlgo;
+class DescriptionLoader;
 
 class APTrisectPlugIn : public CPluginBasis {
 public:
@@ -79,3 +80,9 @@ private:
 
 // Allocates and initialises an instance; null when that fails.
 vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster);
+
+// The instance's editor, defined by the module's entry files: Trisect's own
+// editor, which registers itself with plugIn and keeps the loader (it has
+// read the UI description and defined the table), or null in a module built
+// without editor. Called once, from createComponents.
+vst::AEffEditor* createEditor(APTrisectPlugIn* plugIn, std::unique_ptr<DescriptionLoader> loader);

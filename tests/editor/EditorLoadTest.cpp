@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,33 @@ TEST(EditorLoad, InitFromDescriptionDefinesTheParameterSet)
     EXPECT_LE(editor.editorRect().bottom, 700);
     EXPECT_TRUE(editor.getBitmaps().isEmpty());
     EXPECT_EQ(editor.getBackgroundId(), 1001);
+}
+
+// The instance's way: its loader has read the description and defined the
+// table; the editor it is handed to takes records, background and size from
+// that reading and does not define the table again.
+TEST(EditorLoad, AnEditorGivenTheLoaderTakesItsReadingOver)
+{
+    MessageCapture capture;
+    APTrisectOpcodes table;
+    auto loader = std::make_unique<DescriptionLoader>(&table, &TestEditor::infoFor(kModuleDescription));
+    ASSERT_TRUE(loader->initFromDescription());
+    table.setPhysical(kLowRatio, 4.0f);
+
+    CEditorBasis editor(nullptr, std::move(loader));
+    editor.initFromDescription();
+    EXPECT_FLOAT_EQ(table.getPhysical(kLowRatio), 4.0f) << "the editor defined the table again";
+    EXPECT_EQ(editor.getOpcodes(), &table);
+    EXPECT_EQ(editor.getDescriptionInfo().currentId, kModuleDescription);
+    EXPECT_GT(editor.getRecordCount(), 0);
+    EXPECT_EQ(editor.getBackgroundId(), 1001);
+    VSTGUI::CBitmap background(VSTGUI::CResourceDescription(1001));
+    vst::ERect* rect = nullptr;
+    ASSERT_TRUE(editor.getRect(&rect));
+    EXPECT_EQ(rect->right, background.getWidth());
+    EXPECT_EQ(rect->bottom, background.getHeight());
+    EXPECT_TRUE(editor.getBitmaps().isEmpty());
+    EXPECT_TRUE(capture.messages.empty());
 }
 
 TEST(EditorLoad, WithoutDescriptionNothingIsRead)

@@ -66,7 +66,7 @@ TEST(PluginModule, FreshInstanceReportsItsIdentity)
     EXPECT_EQ(p.numParams(), 20);
     EXPECT_EQ(p.initialDelay(), 0);
     EXPECT_EQ(p.version(), 1);
-    EXPECT_TRUE(p.hasEditor());
+    EXPECT_EQ(p.hasEditor(), TRISECT_MODULE_HAS_EDITOR != 0);
     EXPECT_TRUE(p.canReplacing());
     EXPECT_TRUE(p.programChunks());
     EXPECT_FALSE(p.flags() & vst::effFlagsCanDoubleReplacing);

@@ -2,7 +2,8 @@
 # plug-in scanner on the module and checks its report line
 #   VST|name|ins:outs|midi-ins:midi-outs|params:outparams|flags|path|index|id
 # Prints "no qtractor scanner" (the test then counts as skipped) when the
-# scanner is not installed. EXPECT_EDITOR ON also requires the GUI flag.
+# scanner is not installed. EXPECT_EDITOR ON also requires the GUI flag, OFF
+# its absence.
 if(NOT EXISTS "${SCANNER}")
   message(STATUS "no qtractor scanner at ${SCANNER}")
   return()
@@ -40,6 +41,8 @@ foreach(flag EXT RT)
 endforeach()
 if(EXPECT_EDITOR AND NOT ",${flags}," MATCHES ",GUI,")
   string(APPEND problems " flag GUI missing from '${flags}';")
+elseif(NOT EXPECT_EDITOR AND ",${flags}," MATCHES ",GUI,")
+  string(APPEND problems " flag GUI in '${flags}' of a module without editor;")
 endif()
 if(problems)
   message(FATAL_ERROR "scanner line '${out}':${problems}")

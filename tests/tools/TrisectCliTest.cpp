@@ -278,8 +278,10 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"bench", DELAY_MODULE, "--set", "Drive=1", "--seconds", "0.1"}, "unknown parameter"},
         {{"editor", DELAY_MODULE}, "has no editor"},
-#ifdef TRISECT_MODULE
+#if defined(TRISECT_MODULE) && TRISECT_MODULE_HAS_EDITOR
         {{"editor", TRISECT_MODULE, "--program", "Loud"}, "unknown program 'Loud'"},
+#elif defined(TRISECT_MODULE)
+        {{"editor", TRISECT_MODULE}, "has no editor"},
 #endif
     };
     int notRun = 0;

@@ -1,0 +1,11 @@
+// The module's editor (TRISECT_EDITOR on): Trisect's own, on the GUI kit.
+#include "editor/APTrisectEditor.h"
+#include "plugin/APTrisectPlugIn.h"
+#include "plugin/DescriptionLoader.h"
+
+vst::AEffEditor* createEditor(APTrisectPlugIn* plugIn, std::unique_ptr<DescriptionLoader> loader)
+{
+    auto* editor = new APTrisectEditor(plugIn, std::move(loader));
+    editor->initFromDescription();
+    return editor;
+}
