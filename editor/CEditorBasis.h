@@ -158,7 +158,7 @@ public:
 
     COpcodesBasis* getOpcodes() const { return m_pOpcodes; }
     int getRecordCount() const { return m_nRecords; }
-    const ControlRecord* getRecords() const { return m_pRecords; }
+    const ControlRecord* getRecords() const { return m_pRecords.get(); }
     const BitmapTable& getBitmaps() const { return m_bitmaps; }
     int getBackgroundId() const { return m_nBackgroundId; }
     int getVstParameterCount() const { return m_nVstParameters; }
@@ -196,8 +196,8 @@ protected:
     std::int32_t m_nRecords = 0;
     std::int32_t m_nTrackOffset = 0;
     bool m_bBuilt = false;
-    ControlRecord* m_pRecords = nullptr;
-    VSTGUI::CView** m_ppControls = nullptr;      // one per record, null where none was made
+    std::unique_ptr<ControlRecord[]> m_pRecords;
+    std::unique_ptr<VSTGUI::CView*[]> m_ppControls; // one per record, null where none was made (borrowed: the frame owns the views)
     VSTGUI::CViewContainer* m_ppContainers[kMaxContainers] = {};
     VSTGUI::CColor m_fontColor = {255, 255, 255, 255};
     VSTGUI::CColor m_backColor = {0, 0, 0, 255};

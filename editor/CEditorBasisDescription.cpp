@@ -41,8 +41,6 @@ CEditorBasis::CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<Description
 
 CEditorBasis::~CEditorBasis()
 {
-    delete[] m_pRecords;
-    delete[] m_ppControls;
     // close() keeps the bitmaps when m_bKeepLoaded; otherwise they are gone already.
     m_bitmaps.release();
 }
@@ -73,17 +71,15 @@ void CEditorBasis::setRectFromBackground()
 
 void CEditorBasis::storeControlRecords(const ControlRecord* records, int count)
 {
-    delete[] m_pRecords;
-    delete[] m_ppControls;
-    m_pRecords = nullptr;
-    m_ppControls = nullptr;
+    m_pRecords.reset();
+    m_ppControls.reset();
     m_nRecords = std::max(0, count);
     if (m_nRecords == 0 || records == nullptr) {
         m_nRecords = 0;
         return;
     }
-    m_pRecords = new ControlRecord[m_nRecords];
-    m_ppControls = new VSTGUI::CView*[m_nRecords];
+    m_pRecords = std::make_unique<ControlRecord[]>(m_nRecords);
+    m_ppControls = std::make_unique<VSTGUI::CView*[]>(m_nRecords);
     for (int i = 0; i < m_nRecords; ++i) {
         m_pRecords[i] = records[i];
         m_pRecords[i].bNormalized = true;
