@@ -5,6 +5,7 @@
 namespace {
 
 // The four substitution boxes S1 to S4 (shared with CAST-128).
+// clang-format off
 const std::uint32_t kS[4][256] = {
     {
         0x30fb40d4, 0x9fa0ff0b, 0x6beccd2f, 0x3f258c7a,
@@ -271,6 +272,7 @@ const std::uint32_t kS[4][256] = {
         0x13ecf0b0, 0xd3ffb372, 0x3f85c5c1, 0x0aef7ed2,
     },
 };
+// clang-format on
 
 inline std::uint32_t rotl(std::uint32_t x, unsigned r)
 {
