@@ -25,8 +25,10 @@ void processAlgorithm(benchmark::State& state)
     benchsig::compressEveryBand(algo);
 
     const int length = rate; // one second, looped
-    std::vector<float> l = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
-    std::vector<float> r = mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
+    std::vector<float> l =
+        mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
+    std::vector<float> r =
+        mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
     if (mode == kDecay) // from 0.5 down to 5e-10 over the second: the filters' decay must not slow down
         for (int i = 0; i < length; ++i) {
             const float f = static_cast<float>(std::pow(10.0, -9.0 * i / length));
@@ -59,7 +61,8 @@ void processAlgorithm(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double frames = static_cast<double>(state.iterations()) * block;
-    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
 }
 

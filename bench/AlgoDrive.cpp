@@ -39,8 +39,8 @@ int main(int argc, char** argv)
         algo.process(in, out, block, false);
         sum += outL[0];
     }
-    std::printf("frames %ld rate %d block %d %s gain reduction %.2f %.2f %.2f dB (checksum %g)\n", blocks * block, rate,
-                block, silent ? "silent" : "loud", algo.getGainReductionDb(0), algo.getGainReductionDb(1),
-                algo.getGainReductionDb(2), sum);
+    std::printf("frames %ld rate %d block %d %s gain reduction %.2f %.2f %.2f dB (checksum %g)\n",
+                blocks * block, rate, block, silent ? "silent" : "loud", algo.getGainReductionDb(0),
+                algo.getGainReductionDb(1), algo.getGainReductionDb(2), sum);
     return 0;
 }

@@ -23,7 +23,8 @@ vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstI
 
 std::string sealedDescription()
 {
-    const platform::ResourceData r = platform::loadResource("BINARY", APTrisectPlugIn::kDescriptionResourceId);
+    const platform::ResourceData r =
+        platform::loadResource("BINARY", APTrisectPlugIn::kDescriptionResourceId);
     return r ? std::string(reinterpret_cast<const char*>(r.data), r.size) : std::string();
 }
 

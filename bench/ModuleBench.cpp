@@ -32,7 +32,7 @@ BENCHMARK(ModuleCreateInstance)->Unit(benchmark::kMillisecond);
 
 void ModuleCreateInstanceLoaded(benchmark::State& state)
 {
-    host::Plugin keeper(kModule);  // keeps the module mapped between instances
+    host::Plugin keeper(kModule); // keeps the module mapped between instances
     for (auto _ : state) {
         host::Plugin p(kModule);
         benchmark::DoNotOptimize(p.effect());
@@ -61,9 +61,9 @@ void EditorOpenToFirstIdle(benchmark::State& state)
             h = 300;
         }
         const int screen = DefaultScreen(d);
-        const Window win = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
-                                               static_cast<unsigned>(h), 0, BlackPixel(d, screen),
-                                               BlackPixel(d, screen));
+        const Window win =
+            XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
         XMapWindow(d, win);
         XSync(d, False);
         for (auto _ : state) {
@@ -116,9 +116,15 @@ void ModuleProcessReplacing(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double frames = static_cast<double>(state.iterations()) * block;
-    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ModuleProcessReplacing)->ArgName("block")->Arg(32)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ModuleProcessReplacing)
+    ->ArgName("block")
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(512)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,10 +20,9 @@ namespace {
 // Physical values, read by the plug-in's own text parsing; the same settings
 // as benchsig::compressEveryBand.
 const char* const kSettings[][2] = {
-    {"LowThreshold", "-50"}, {"MidThreshold", "-50"}, {"HighThreshold", "-50"},
-    {"LowRatio", "4"},       {"MidRatio", "4"},       {"HighRatio", "4"},
-    {"LowAttack", "1"},      {"MidAttack", "1"},      {"HighAttack", "1"},
-    {"LowRelease", "100"},   {"MidRelease", "100"},   {"HighRelease", "100"},
+    {"LowThreshold", "-50"}, {"MidThreshold", "-50"}, {"HighThreshold", "-50"}, {"LowRatio", "4"},
+    {"MidRatio", "4"},       {"HighRatio", "4"},      {"LowAttack", "1"},       {"MidAttack", "1"},
+    {"HighAttack", "1"},     {"LowRelease", "100"},   {"MidRelease", "100"},    {"HighRelease", "100"},
 };
 
 } // namespace
@@ -62,8 +61,8 @@ int main(int argc, char** argv)
             p.processReplacing(in, out, block);
             sum += outL[0];
         }
-        std::printf("frames %ld rate %d block %d thresholds %s %s %s dB (checksum %g)\n", blocks * block, rate,
-                    block, p.parameterDisplay(p.findParameter("LowThreshold")).c_str(),
+        std::printf("frames %ld rate %d block %d thresholds %s %s %s dB (checksum %g)\n", blocks * block,
+                    rate, block, p.parameterDisplay(p.findParameter("LowThreshold")).c_str(),
                     p.parameterDisplay(p.findParameter("MidThreshold")).c_str(),
                     p.parameterDisplay(p.findParameter("HighThreshold")).c_str(), sum);
     } catch (const std::exception& e) {

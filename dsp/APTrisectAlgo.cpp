@@ -8,8 +8,9 @@
 #include <cstring>
 
 APTrisectAlgo::APTrisectAlgo(int inputs, int rate, int outputs, int block)
-    : CAlgoBasis(inputs, rate, outputs, block),
-      standardLib::CLimitSamples<float>(CAlgoBasis::numInputs, CAlgoBasis::maxBlock, CAlgoBasis::numOutputs)
+    : CAlgoBasis(inputs, rate, outputs, block), standardLib::CLimitSamples<float>(CAlgoBasis::numInputs,
+                                                                                  CAlgoBasis::maxBlock,
+                                                                                  CAlgoBasis::numOutputs)
 {
     soloSwitch = 0;
     selectedBand = 1;

@@ -27,15 +27,18 @@ static bool buildable(int inputs, int rate, int outputs, int block)
 }
 
 CAlgoBasis::CAlgoBasis(int inputs, int rate, int outputs, int block)
-    : sampleRate(buildable(inputs, rate, outputs, block) ? rate : kMinSampleRate), silenceLimit(sampleRate / 10),
-      numInputs(std::clamp(inputs, 1, kMaxChannels)),
+    : sampleRate(buildable(inputs, rate, outputs, block) ? rate : kMinSampleRate),
+      silenceLimit(sampleRate / 10), numInputs(std::clamp(inputs, 1, kMaxChannels)),
       numOutputs(std::clamp(outputs == 0 ? inputs : outputs, 1, kMaxChannels)),
-      maxBlock(buildable(inputs, rate, outputs, block) ? block : 1), valid(buildable(inputs, rate, outputs, block))
+      maxBlock(buildable(inputs, rate, outputs, block) ? block : 1),
+      valid(buildable(inputs, rate, outputs, block))
 {
-    bypass = std::make_unique<standardLib::CBypass<float>>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
+    bypass =
+        std::make_unique<standardLib::CBypass<float>>(std::min(numInputs, numOutputs), sampleRate, maxBlock);
     workStorage.assign(static_cast<std::size_t>(numOutputs) * static_cast<std::size_t>(maxBlock), 0.0f);
     for (int c = 0; c < numOutputs; ++c)
-        workBuffers[c] = workStorage.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(maxBlock);
+        workBuffers[c] =
+            workStorage.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(maxBlock);
 }
 
 CAlgoBasis::~CAlgoBasis() = default;

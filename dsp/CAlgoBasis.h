@@ -4,7 +4,8 @@
 #include <vector>
 
 namespace standardLib {
-template <class T> class CBypass;
+template <class T>
+class CBypass;
 }
 
 // Framework shell of a processing object: silence detection, latency-

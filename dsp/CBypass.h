@@ -13,7 +13,9 @@ class CBypass : public CDelay<T> {
 public:
     // block: the largest block length; the delayed signal of a block with the
     // bypass off is not produced at all, so it needs no buffer.
-    CBypass(int numChannels, int capacity, int block) : CDelay<T>(numChannels, capacity), channels(numChannels) {}
+    CBypass(int numChannels, int capacity, int block)
+        : CDelay<T>(numChannels, capacity), channels(numChannels)
+    {}
 
     // Audio thread. With the bypass on, out receives the input of getDelay()
     // samples earlier; with it off, out is left as it is. in and out may be

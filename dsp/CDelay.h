@@ -17,8 +17,7 @@ public:
         : CProcessSamplesBasis<T>(channels, channels, capacity),
           ringLength(2 * (capacity > 0 ? capacity : 0)), writeIndex(capacity > 0 ? capacity : 0),
           delay(capacity > 0 ? capacity : 0), ring(channels, ringLength)
-    {
-    }
+    {}
 
     void processFrame(const T* in, T* out) override
     {

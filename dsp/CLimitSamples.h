@@ -10,8 +10,7 @@ class CLimitSamples : public CProcessSamplesBasis<T> {
 public:
     CLimitSamples(int inputs, int block, int outputs)
         : CProcessSamplesBasis<T>(inputs, outputs, block), chunkIn(inputs), chunkOut(outputs)
-    {
-    }
+    {}
 
     void process(T** in, T** out, int count) override
     {

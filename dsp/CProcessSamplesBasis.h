@@ -12,8 +12,7 @@ public:
     CProcessSamplesBasis(int inputs, int outputs, int block)
         : numInputs(inputs), numOutputs(outputs), maxBlock(block), inputPointers(inputs),
           outputPointers(outputs)
-    {
-    }
+    {}
     virtual ~CProcessSamplesBasis() = default;
     CProcessSamplesBasis(const CProcessSamplesBasis&) = delete;
     CProcessSamplesBasis& operator=(const CProcessSamplesBasis&) = delete;

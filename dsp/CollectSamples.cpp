@@ -11,8 +11,7 @@ CollectSamples::CollectSamples(int inputs, int n, int outputs)
     : numInputs(std::max(inputs, 1)), numOutputs(outputs < 0 ? std::max(inputs, 1) : outputs),
       blockLength(std::max(n, 1)), inBlock(2 * blockLength, 0.0f), outBlock(2 * blockLength, 0.0f),
       sameChannels(outputs == -1 || outputs == inputs)
-{
-}
+{}
 
 CollectSamples::~CollectSamples() = default;
 

@@ -39,5 +39,6 @@ protected:
     bool sameChannels;
 
 private:
-    template <int Lanes> void collect(float** in, float** out, int count, int outputs);
+    template <int Lanes>
+    void collect(float** in, float** out, int count, int outputs);
 };

@@ -4,7 +4,8 @@ CompSpec::CompSpec(int rate, int numChannels, int n, int numBands, int maxOrder)
     : SplittSpecLinearPhase(rate, numChannels, n, numBands, maxOrder)
 {
     for (int b = 0; b < bands; ++b)
-        compressors.push_back(std::make_unique<Compress>(channels, static_cast<float>(rate), 1.0f, 100.0f, 30, 0.8f));
+        compressors.push_back(
+            std::make_unique<Compress>(channels, static_cast<float>(rate), 1.0f, 100.0f, 30, 0.8f));
 }
 
 CompSpec::~CompSpec() = default;
@@ -39,7 +40,10 @@ void CompSpec::setMakeUp(float db, int band)
         compressors[band]->setMakeUp(db);
 }
 
-float CompSpec::readGainReductionDb(int band) { return valid(band) ? compressors[band]->readGainReductionDb() : 0.0f; }
+float CompSpec::readGainReductionDb(int band)
+{
+    return valid(band) ? compressors[band]->readGainReductionDb() : 0.0f;
+}
 
 int CompSpec::getLatency() { return compressors[0]->getDelay() + SplittSpecLinearPhase::getLatency(); }
 

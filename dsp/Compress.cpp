@@ -295,7 +295,8 @@ void Compress::applyGain(float* x, int n, const float* gain)
                 writeIndex = 0;
         } else {
             for (; k < run; ++k)
-                stereo::storeF2(io + 2 * k, stereo::loadF2(io + 2 * k) * stereo::pairF2(g[stride * k], g[stride * k]) * mk2);
+                stereo::storeF2(io + 2 * k, stereo::loadF2(io + 2 * k) *
+                                                stereo::pairF2(g[stride * k], g[stride * k]) * mk2);
         }
         i += run;
     }
@@ -340,7 +341,10 @@ inline void framePower3(const float* const x[3], float* power, int n)
     }
 }
 
-inline __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+inline __m128 select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
 
 // One frame of the three bands' ballistics (lane b for band b), the law of chunk().
 struct Ballistics3 {

@@ -61,7 +61,8 @@ private:
     float timeCoefficient(float ms) const;
     void computeGain();
     void chunk(float* frames, int count);
-    template <int Stride, int Lane> void applyGain(float* frames, int count, const float* gain);
+    template <int Stride, int Lane>
+    void applyGain(float* frames, int count, const float* gain);
 
     std::vector<float> delayLine; // L - 1 interleaved frames, oldest at writeIndex
     float sampleRate;

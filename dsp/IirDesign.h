@@ -10,14 +10,14 @@ inline constexpr int kMaxIirSections = (kMaxIirOrder + 1) / 2;
 
 // Design record, reused by every design of one IirDesign.
 struct IirSpec {
-    double passRippleDb = 0;  // negative level, e.g. -0.3
+    double passRippleDb = 0; // negative level, e.g. -0.3
     double passRippleDb2 = 0;
-    double stopAttenDb = 0;   // negative level, e.g. -30
-    double passEdge = 0;      // Hz when filled, rad/s after conversion, then pre-warped
+    double stopAttenDb = 0; // negative level, e.g. -30
+    double passEdge = 0;    // Hz when filled, rad/s after conversion, then pre-warped
     double passEdge2 = 0;
     double stopEdge = 0;
     double stopEdge2 = 0;
-    double sampleRate = 0;    // Hz
+    double sampleRate = 0; // Hz
     double gain = 0;
     // 3 per section: s^2, s, 1 (analog) or 1, z^-1, z^-2; zero beyond the
     // sections of the last design.

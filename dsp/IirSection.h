@@ -33,7 +33,7 @@ private:
     int numeratorLength = 3;
     double b[3] = {1.0, 0.0, 0.0};
     double a[2] = {0.0, 0.0};
-    double outputHistory[2] = {0.0, 0.0}; // y[n-1], y[n-2]
+    double outputHistory[2] = {0.0, 0.0};     // y[n-1], y[n-2]
     double inputHistory[3] = {0.0, 0.0, 0.0}; // last input, x[n-1], x[n-2]
     bool passThrough = true;
 };

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace {
 
 // Cascade of S sections for both lanes at once, the same arithmetic as
@@ -226,7 +225,8 @@ void splitPortable(StereoCascade<S>& bw, StereoCascade<S>& fw, const SplitJob& j
 // The same code in VEX encoding (three-operand forms, no FMA: the rounding
 // stays that of the SSE2 and portable paths).
 template <int S>
-__attribute__((target("avx"), flatten)) void splitAvx(StereoCascade<S>& bw, StereoCascade<S>& fw, const SplitJob& job)
+__attribute__((target("avx"), flatten)) void splitAvx(StereoCascade<S>& bw, StereoCascade<S>& fw,
+                                                      const SplitJob& job)
 {
     splitKernel<S>(bw, fw, job);
 }
@@ -244,8 +244,8 @@ bool avxAllowed = true;
 } // namespace
 
 LinearPhaseIIR::LinearPhaseIIR(int numChannels, int rate, int n, int m, float hz, int maxOrder)
-    : channels(std::clamp(numChannels, 1, 2)), order(maxOrder), blockLength(n > 0 ? n : 1),
-      sampleRate(rate), designer(std::make_unique<IirDesign>())
+    : channels(std::clamp(numChannels, 1, 2)), order(maxOrder), blockLength(n > 0 ? n : 1), sampleRate(rate),
+      designer(std::make_unique<IirDesign>())
 {
     tailLength = std::clamp(m == -1 ? static_cast<int>(blockLength * 0.5) : m, 0, blockLength);
     reversedIn.assign(blockLength + tailLength, 0.0f);
@@ -253,7 +253,8 @@ LinearPhaseIIR::LinearPhaseIIR(int numChannels, int rate, int n, int m, float hz
     frames.assign(2 * blockLength, 0.0f);
     tailSave.assign(2 * tailLength + 1, 0.0f);
     tailNext.assign(2 * tailLength + 1, 0.0f);
-    const IirCoefficients& result = designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
+    const IirCoefficients& result =
+        designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
     for (int c = 0; c < channels; ++c) {
         backwardFilters[c] = std::make_unique<IirFilter>(result);
         forwardFilters[c] = std::make_unique<IirFilter>(result);
@@ -280,7 +281,8 @@ void LinearPhaseIIR::clear()
 
 void LinearPhaseIIR::redesign(int hz)
 {
-    const IirCoefficients& result = designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
+    const IirCoefficients& result =
+        designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
     for (int c = 0; c < channels; ++c) {
         backwardFilters[c]->setCoefficients(result);
         forwardFilters[c]->setCoefficients(result);
@@ -323,9 +325,15 @@ void LinearPhaseIIR::splitFrames(const float* x, float* low, float* lowTail, int
 {
     static_assert(kMaxIirSections == 2, "a cascade instance per section count");
     switch (backwardFilters[0]->getSectionCount()) {
-    case 0: splitWith<0>(x, low, lowTail, lowDelay, rest, restTail); break;
-    case 1: splitWith<1>(x, low, lowTail, lowDelay, rest, restTail); break;
-    default: splitWith<2>(x, low, lowTail, lowDelay, rest, restTail); break;
+    case 0:
+        splitWith<0>(x, low, lowTail, lowDelay, rest, restTail);
+        break;
+    case 1:
+        splitWith<1>(x, low, lowTail, lowDelay, rest, restTail);
+        break;
+    default:
+        splitWith<2>(x, low, lowTail, lowDelay, rest, restTail);
+        break;
     }
 }
 
@@ -340,8 +348,9 @@ void LinearPhaseIIR::splitWith(const float* x, float* low, float* lowTail, int l
     const int d = std::clamp(lowDelay, 0, blockLength);
     if (d > 0)
         std::memcpy(low, lowTail, sizeof(float) * 2 * d);
-    const SplitJob job{x,      low,       lowTail, rest, restTail, frames.data(), tailSave.data(), tailNext.data(),
-                       blockLength, tailLength, d};
+    const SplitJob job{
+        x,           low,        lowTail, rest, restTail, frames.data(), tailSave.data(), tailNext.data(),
+        blockLength, tailLength, d};
 #if defined(__x86_64__)
     if (hasAvx && avxAllowed) {
         splitAvx<S>(bw, fw, job);

@@ -31,8 +31,7 @@ public:
     //   rest[j] = x[j - M] - lowpass(x)[j], with restTail (M frames) holding the
     //   previous block's last M frames of x.
     // Bit-identical to process() followed by the two delays.
-    void splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest,
-                     float* restTail);
+    void splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest, float* restTail);
 
     // Lets tests compare the SSE2 encoding of the stereo path with the AVX
     // one (used when the CPU has it); both give identical results.
@@ -56,8 +55,8 @@ public:
     LinearPhaseIIR& operator=(const LinearPhaseIIR&) = delete;
 
 private:
-    template <int S> void splitWith(const float* x, float* low, float* lowTail, int lowDelay,
-                                    float* rest, float* restTail);
+    template <int S>
+    void splitWith(const float* x, float* low, float* lowTail, int lowDelay, float* rest, float* restTail);
 
     int channels;
     int order;

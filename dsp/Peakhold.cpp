@@ -35,17 +35,20 @@ void Peakhold::reset(float v)
         held[i] = v;
 }
 
-void Peakhold::selectLaw()
-{
-    law = mode == 401 ? Law::rise : (mode == 402 ? Law::slew : Law::fall);
-}
+void Peakhold::selectLaw() { law = mode == 401 ? Law::rise : (mode == 402 ? Law::slew : Law::fall); }
 
 const float* Peakhold::process(const float* values)
 {
     switch (law) {
-    case Law::slew: slew(values); break;
-    case Law::rise: holdThenRise(values); break;
-    case Law::fall: holdThenFall(values); break;
+    case Law::slew:
+        slew(values);
+        break;
+    case Law::rise:
+        holdThenRise(values);
+        break;
+    case Law::fall:
+        holdThenFall(values);
+        break;
     }
     return held.data();
 }

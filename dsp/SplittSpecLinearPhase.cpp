@@ -27,8 +27,8 @@ SplittSpecLinearPhase::SplittSpecLinearPhase(int rate, int numChannels, int n, i
     for (auto& b : bandBuffers)
         bandPointers.push_back(b.data());
     for (int i = 0; i + 1 < bands; ++i)
-        crossovers.push_back(std::make_unique<LinearPhaseIIR>(
-            channels, sampleRate, blockLength, m, static_cast<float>(bandEdges[i].high), order));
+        crossovers.push_back(std::make_unique<LinearPhaseIIR>(channels, sampleRate, blockLength, m,
+                                                              static_cast<float>(bandEdges[i].high), order));
     const int tail = bands > 1 ? crossovers[0]->getTailLength() : 0;
     for (int i = 0; i + 1 < bands; ++i)
         remainderDelays.emplace_back(2 * tail + 1, 0.0f);
@@ -128,7 +128,8 @@ void SplittSpecLinearPhase::processCollected(float* in, float* out)
         const float* b1 = bandPointers[1];
         const float* b2 = bandPointers[2];
         for (; s + 4 <= floats; s += 4)
-            stereo::store4(out + s, (stereo::load4(b0 + s) + stereo::load4(b1 + s) + stereo::load4(b2 + s)) * g);
+            stereo::store4(out + s,
+                           (stereo::load4(b0 + s) + stereo::load4(b1 + s) + stereo::load4(b2 + s)) * g);
         for (; s < floats; ++s)
             out[s] = (b0[s] + b1[s] + b2[s]) * globalGain;
     } else {

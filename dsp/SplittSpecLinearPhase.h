@@ -59,8 +59,8 @@ protected:
     std::vector<std::vector<float>> bandBuffers; // bands x N stereo frames
     std::vector<float*> bandPointers;
     std::vector<std::unique_ptr<LinearPhaseIIR>> crossovers;
-    std::vector<float> scratch;                       // N stereo frames: remainder between crossovers
-    std::vector<std::vector<float>> remainderDelays;  // per crossover: M frames of its input
-    std::vector<std::vector<float>> alignDelays;      // per band below the top two: its pending tail
+    std::vector<float> scratch;                      // N stereo frames: remainder between crossovers
+    std::vector<std::vector<float>> remainderDelays; // per crossover: M frames of its input
+    std::vector<std::vector<float>> alignDelays;     // per band below the top two: its pending tail
     float globalGain = 1.0f;
 };

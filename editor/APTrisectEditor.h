@@ -80,8 +80,8 @@ protected:
     // Read-outs beyond the named ones: band make-up edits and crossover displays.
     std::int32_t makeUpEditTags[3] = {-1, -1, -1};
     std::int32_t crossoverReadoutTags[2] = {-1, -1};
-    float sampleRate = 44100.0f;            // Hz, survives closing
-    float curvePair[2] = {0.0f, 0.0f};      // threshold and output level of the band drawn, dB
+    float sampleRate = 44100.0f;       // Hz, survives closing
+    float curvePair[2] = {0.0f, 0.0f}; // threshold and output level of the band drawn, dB
     // Made at each build, owned by the frame.
     CFrequencyPlot2* crossoverDisplay = nullptr;
     CVuMeterAnalogComp* meters[3] = {nullptr, nullptr, nullptr};

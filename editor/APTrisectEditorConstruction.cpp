@@ -3,10 +3,10 @@
 
 #include "plugin/APTrisectOpcodes.h"
 
-APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
+APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes,
+                                 const UIDescriptionInfo* info)
     : APTrisectEditor(effect, std::make_unique<DescriptionLoader>(opcodes, info))
-{
-}
+{}
 
 APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
     : CEditorBasis(effect, std::move(loader))

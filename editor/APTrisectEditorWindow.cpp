@@ -38,11 +38,11 @@ constexpr int kMeterOffBitmap = 1005;
 constexpr int kCurveBitmap = 1006;
 constexpr int kCrossoverBitmap = 1007;
 
-constexpr int kMeterStyle = 16;             // horizontal, anchored at the right edge
+constexpr int kMeterStyle = 16; // horizontal, anchored at the right edge
 constexpr int kCurvePoints = 2;
-constexpr float kGainMin = -12.0f;          // dB, range of the band gain handles
+constexpr float kGainMin = -12.0f; // dB, range of the band gain handles
 constexpr float kGainMax = 24.0f;
-constexpr float kCurveMin = -60.0f;         // dB, both axes of the curve display
+constexpr float kCurveMin = -60.0f; // dB, both axes of the curve display
 constexpr float kCurveMax = 0.0f;
 
 constexpr CColor kGridLine = {78, 59, 20, 255};
@@ -63,10 +63,7 @@ int usableRate(float rate)
     return std::isfinite(rate) && rate >= 1.0f && rate <= 1.0e7f ? static_cast<int>(rate) : 44100;
 }
 
-bool isUserRecord(const ControlRecord& record)
-{
-    return strcasecmp(record.type, "User") == 0;
-}
+bool isUserRecord(const ControlRecord& record) { return strcasecmp(record.type, "User") == 0; }
 
 CRect recordRect(const ControlRecord& r)
 {
@@ -134,8 +131,8 @@ bool APTrisectEditor::buildControls()
     // 1. Crossover display.
     filterDisplayTag = viewRecord("FilterDisplay");
     if (filterDisplayTag >= 0) {
-        auto* display = new CFrequencyPlot2(recordRect(m_pRecords[filterDisplayTag]), this, filterDisplayTag, 3,
-                                            usableRate(sampleRate), m_bitmaps.get(kCrossoverBitmap));
+        auto* display = new CFrequencyPlot2(recordRect(m_pRecords[filterDisplayTag]), this, filterDisplayTag,
+                                            3, usableRate(sampleRate), m_bitmaps.get(kCrossoverBitmap));
         frame->addView(display);
         crossoverDisplay = display;
         display->setBandCount(3, true);
@@ -392,14 +389,17 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
         if (code & CFrequencyPlot::kChangeGain) {
             if (d <= 2) {
                 const int entry = makeUpEntry(d);
-                effect->setParameterAutomated(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
+                effect->setParameterAutomated(entry,
+                                              m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
             }
-            if (m_pOpcodes->getPhysical(kBandSelect) != static_cast<float>(crossoverDisplay->getSelectedBand()))
+            if (m_pOpcodes->getPhysical(kBandSelect) !=
+                static_cast<float>(crossoverDisplay->getSelectedBand()))
                 automateSelectedBand(false);
         } else if (code & CFrequencyPlot::kChangeFrequency) {
             if (d == 1 || d == 2) {
                 const int entry = kCrossoverFreq1 + d - 1;
-                effect->setParameterAutomated(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
+                effect->setParameterAutomated(
+                    entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
             }
         } else if (code & CFrequencyPlot::kChangeSelected) {
             automateSelectedBand(true);

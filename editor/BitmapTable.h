@@ -40,5 +40,5 @@ private:
     int firstId = 0;
     int count = 0;
     std::vector<std::int32_t> ids;
-    std::vector<VSTGUI::CBitmap*> bitmaps;  // one reference held on each
+    std::vector<VSTGUI::CBitmap*> bitmaps; // one reference held on each
 };

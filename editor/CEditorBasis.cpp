@@ -33,10 +33,7 @@ constexpr long kTooltipDelayMs = 500;
 constexpr const char* kMissingParameterCount =
     "m_nVstParameters not set. \n Please set m_nVstParameters = kNumControlsVST in Editor\n or call 20 ;)";
 
-CControl* asControl(CView* view)
-{
-    return dynamic_cast<CControl*>(view);
-}
+CControl* asControl(CView* view) { return dynamic_cast<CControl*>(view); }
 
 } // namespace
 
@@ -47,7 +44,8 @@ bool CEditorBasis::open(void* ptr)
     m_pParentWindow = ptr;
     if (m_bHasDescription) {
         if (m_bKeepLoaded) {
-            loadDescription(m_description.currentId, m_bLoadedOnce ? kLoadControls : kLoadBitmaps | kLoadControls);
+            loadDescription(m_description.currentId,
+                            m_bLoadedOnce ? kLoadControls : kLoadBitmaps | kLoadControls);
             m_bLoadedOnce = true;
         } else {
             loadDescription(m_description.currentId, kLoadBitmaps | kLoadControls);
@@ -142,7 +140,8 @@ bool CEditorBasis::buildControls()
 
         if (m_ppControls[i] && record.bHasToolTip && record.toolTip[0] != '\0') {
             char text[editortext::kTooltipBytes];
-            const int length = editortext::tooltipToUtf8(record.toolTip, descriptionIsUtf8(), text, sizeof text);
+            const int length =
+                editortext::tooltipToUtf8(record.toolTip, descriptionIsUtf8(), text, sizeof text);
             m_ppControls[i]->setAttribute(VSTGUI::kCViewTooltipAttribute, length + 1, text);
         }
     }
@@ -177,7 +176,8 @@ void CEditorBasis::setParameter(vst::int32 index, float value)
             continue;
         const ControlRecord& record = m_pRecords[i];
         if (record.groupValue >= 0)
-            control->setValue(m_pOpcodes->getPhysical(index) == static_cast<float>(record.groupValue) ? 1.0f : 0.0f);
+            control->setValue(m_pOpcodes->getPhysical(index) == static_cast<float>(record.groupValue) ? 1.0f
+                                                                                                      : 0.0f);
         else if (record.bNormalized)
             control->setValue(value);
         else

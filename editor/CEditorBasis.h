@@ -36,16 +36,16 @@ class CBitmap;
 class CControl;
 class CView;
 class CViewContainer;
-}
+} // namespace VSTGUI
 
 class CEditorBasis : public VSTGUI::AEffGUIEditor, public VSTGUI::CControlListener {
 public:
     // Flag bits of loadDescription.
     enum LoadFlags : int {
-        kLoadBitmaps = 1,               // bitmap table and editor rectangle
-        kLoadControls = 2,              // control records
-        kLoadParameters = 4,            // parameter records to the table's defineAll
-        kLoadResetValues = 8,           // with kLoadParameters: defineAll without keeping values
+        kLoadBitmaps = 1,     // bitmap table and editor rectangle
+        kLoadControls = 2,    // control records
+        kLoadParameters = 4,  // parameter records to the table's defineAll
+        kLoadResetValues = 8, // with kLoadParameters: defineAll without keeping values
     };
     static constexpr int kMaxContainers = 64;
     // Caption of the description's error messages.
@@ -117,20 +117,31 @@ public:
     // Programmatic controls: the editor listens to each; add puts it into the
     // frame (which then owns it). Bitmaps by pointer or by table id; null
     // when there is no frame to add to or no bitmap where one is needed.
-    VSTGUI::CControl* createOnOffButton(const VSTGUI::CPoint& where, long tag, VSTGUI::CBitmap* bitmap, bool add = true);
+    VSTGUI::CControl* createOnOffButton(const VSTGUI::CPoint& where, long tag, VSTGUI::CBitmap* bitmap,
+                                        bool add = true);
     VSTGUI::CControl* createOnOffButton(const VSTGUI::CPoint& where, long tag, int bitmapId, bool add = true);
-    VSTGUI::CControl* createKickButton(const VSTGUI::CPoint& where, long tag, VSTGUI::CBitmap* bitmap, bool add = true);
+    VSTGUI::CControl* createKickButton(const VSTGUI::CPoint& where, long tag, VSTGUI::CBitmap* bitmap,
+                                       bool add = true);
     VSTGUI::CControl* createKickButton(const VSTGUI::CPoint& where, long tag, int bitmapId, bool add = true);
-    VSTGUI::CControl* createKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background, VSTGUI::CBitmap* handle, bool add = true);
+    VSTGUI::CControl* createKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background,
+                                 VSTGUI::CBitmap* handle, bool add = true);
     // Over the window's background.
-    VSTGUI::CControl* createKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, bool add = true);
-    VSTGUI::CControl* createAnimKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* strip, bool add = true);
-    VSTGUI::CControl* createVerticalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, VSTGUI::CBitmap* background, bool add = true);
-    VSTGUI::CControl* createVerticalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, bool add = true);
-    VSTGUI::CControl* createHorizontalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, VSTGUI::CBitmap* background, bool add = true);
-    VSTGUI::CControl* createHorizontalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle, bool add = true);
-    VSTGUI::CControl* createParamDisplay(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background = nullptr, bool add = true);
-    VSTGUI::CControl* createTextEdit(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* background = nullptr, bool add = true);
+    VSTGUI::CControl* createKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle,
+                                 bool add = true);
+    VSTGUI::CControl* createAnimKnob(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* strip,
+                                     bool add = true);
+    VSTGUI::CControl* createVerticalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle,
+                                           VSTGUI::CBitmap* background, bool add = true);
+    VSTGUI::CControl* createVerticalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle,
+                                           bool add = true);
+    VSTGUI::CControl* createHorizontalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle,
+                                             VSTGUI::CBitmap* background, bool add = true);
+    VSTGUI::CControl* createHorizontalSlider(const VSTGUI::CRect& size, long tag, VSTGUI::CBitmap* handle,
+                                             bool add = true);
+    VSTGUI::CControl* createParamDisplay(const VSTGUI::CRect& size, long tag,
+                                         VSTGUI::CBitmap* background = nullptr, bool add = true);
+    VSTGUI::CControl* createTextEdit(const VSTGUI::CRect& size, long tag,
+                                     VSTGUI::CBitmap* background = nullptr, bool add = true);
     VSTGUI::CControl* createAboutBox(const VSTGUI::CRect& size, VSTGUI::CBitmap* picture, bool add = true);
 
     // Makes one view per control record and binds it; true when built.
@@ -197,7 +208,8 @@ protected:
     std::int32_t m_nTrackOffset = 0;
     bool m_bBuilt = false;
     std::unique_ptr<ControlRecord[]> m_pRecords;
-    std::unique_ptr<VSTGUI::CView*[]> m_ppControls; // one per record, null where none was made (borrowed: the frame owns the views)
+    std::unique_ptr<VSTGUI::CView*[]>
+        m_ppControls; // one per record, null where none was made (borrowed: the frame owns the views)
     VSTGUI::CViewContainer* m_ppContainers[kMaxContainers] = {};
     VSTGUI::CColor m_fontColor = {255, 255, 255, 255};
     VSTGUI::CColor m_backColor = {0, 0, 0, 255};

@@ -25,8 +25,7 @@ vst::int16 toRectCoordinate(double v)
 
 CEditorBasis::CEditorBasis(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
     : CEditorBasis(effect, std::make_unique<DescriptionLoader>(opcodes, info))
-{
-}
+{}
 
 CEditorBasis::CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
     : VSTGUI::AEffGUIEditor(effect), m_pLoader(std::move(loader)), m_pOpcodes(m_pLoader->getOpcodes())

@@ -432,4 +432,3 @@ std::vector<std::uint8_t> Cast256Cipher::decipher(const std::uint8_t* data, std:
 {
     return eachBlock(data, size, [this](std::uint8_t* b) { decryptBlock(b); });
 }
-

@@ -28,8 +28,7 @@ public:
     std::vector<std::uint8_t> decipher(const std::uint8_t* data, std::size_t size) const;
 
 private:
-    std::uint8_t kr[12][4] = {}; // rotation amounts, 5 bits each
+    std::uint8_t kr[12][4] = {};  // rotation amounts, 5 bits each
     std::uint32_t km[12][4] = {}; // masking words
     bool keyLoaded = false;
 };
-

@@ -7,11 +7,11 @@
 #include "gui/CControlStyles.h"
 #include "gui/CFont.h"
 #include "gui/CFrame.h"
+#include "gui/CHorizontalSlider.h"
 #include "gui/CKickButton.h"
 #include "gui/CKnob.h"
 #include "gui/COnOffButton.h"
 #include "gui/CParamDisplay.h"
-#include "gui/CHorizontalSlider.h"
 #include "gui/CTextEdit.h"
 #include "gui/CVerticalSlider.h"
 #include "gui/CViewContainer.h"
@@ -22,9 +22,9 @@
 #include "views/CAboutBox.h"
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
-#include "views/CVuMeterPH.h"
 #include "views/CNumberEdit.h"
 #include "views/CVstWButton.h"
+#include "views/CVuMeterPH.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,10 +40,7 @@ constexpr long kSystemBackStyle = 0x8000;
 constexpr int kWinButtonFontHeight = 12;
 constexpr int kWinRadioFontHeight = 13;
 
-bool sameWord(const char* a, const char* b)
-{
-    return strcasecmp(a, b) == 0;
-}
+bool sameWord(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // Whether the record's style text holds word; words are separated by blanks,
 // commas or '|'. Only "noMouse" is taken in any case.
@@ -104,10 +101,7 @@ void editText(char* input, char* output, void* userData)
         std::snprintf(output, CEditorBasis::kTextBytes, "%s", input ? input : "");
 }
 
-float logBase(float base)
-{
-    return base > 0.0f ? base : 2.0f;
-}
+float logBase(float base) { return base > 0.0f ? base : 2.0f; }
 
 } // namespace
 
@@ -145,7 +139,8 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
     CBitmap* knobBackground = background ? background : windowBackground;
     const CPoint& knobOffset = background ? zero : origin;
 
-    const ParameterRecord* parameterRecord = m_pOpcodes && parameter >= 0 ? m_pOpcodes->getRecord(parameter) : nullptr;
+    const ParameterRecord* parameterRecord =
+        m_pOpcodes && parameter >= 0 ? m_pOpcodes->getRecord(parameter) : nullptr;
     auto setDefault = [&](CControl* control) {
         if (parameterRecord)
             control->setDefaultValue(m_pOpcodes->getNormalizedDefault(parameter));
@@ -171,10 +166,12 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         setDefault(knob);
         record.bNormalized = true;
         made = knob;
-    } else if (sameWord(type, "WinButton") || sameWord(type, "WinKickButton") || sameWord(type, "WinCheckBox") ||
-               sameWord(type, "WinRadioButton")) {
-        const int mode = sameWord(type, "WinButton") ? 0 : sameWord(type, "WinCheckBox") ? 1
-                       : sameWord(type, "WinRadioButton") ? 2 : 3;
+    } else if (sameWord(type, "WinButton") || sameWord(type, "WinKickButton") ||
+               sameWord(type, "WinCheckBox") || sameWord(type, "WinRadioButton")) {
+        const int mode = sameWord(type, "WinButton")        ? 0
+                         : sameWord(type, "WinCheckBox")    ? 1
+                         : sameWord(type, "WinRadioButton") ? 2
+                                                            : 3;
         auto* button = new CVstWButton(size, this, frame, tag, record.buttonText, mode, tooltip);
         button->setFont(L"Tahoma", mode == 2 ? kWinRadioFontHeight : kWinButtonFontHeight, 0);
         record.bNormalized = true;
@@ -219,16 +216,18 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         made = edit;
     } else if (sameWord(type, "HorizontalSlider") || sameWord(type, "HSlider")) {
         const CCoord handleWidth = handle ? handle->getWidth() : 0;
-        auto* slider = new CHorizontalSlider(size, this, tag, x, x + width - handleWidth, handle, knobBackground,
-                                             knobOffset, hasStyle(record.style, "right") ? kRight : kLeft);
+        auto* slider =
+            new CHorizontalSlider(size, this, tag, x, x + width - handleWidth, handle, knobBackground,
+                                  knobOffset, hasStyle(record.style, "right") ? kRight : kLeft);
         slider->setTransparency(m_bTransparent);
         slider->setDrawTransparentHandle(m_bTransparent);
         setDefault(slider);
         made = slider;
     } else if (sameWord(type, "VerticalSlider") || sameWord(type, "VSlider")) {
         const CCoord handleHeight = handle ? handle->getHeight() : 0;
-        auto* slider = new CVerticalSlider(size, this, tag, y, y + height - handleHeight, handle, knobBackground,
-                                           knobOffset, hasStyle(record.style, "top") ? kTop : kBottom);
+        auto* slider =
+            new CVerticalSlider(size, this, tag, y, y + height - handleHeight, handle, knobBackground,
+                                knobOffset, hasStyle(record.style, "top") ? kTop : kBottom);
         slider->setTransparency(m_bTransparent);
         slider->setDrawTransparentHandle(m_bTransparent);
         setDefault(slider);
@@ -273,7 +272,8 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
                 knob->setTransparency(m_bTransparent);
                 setDefault(knob);
             } else {
-                knob = new CAnimLogKnob(size, this, tag, subPixmaps, height, background, zero, logBase(record.base));
+                knob = new CAnimLogKnob(size, this, tag, subPixmaps, height, background, zero,
+                                        logBase(record.base));
                 setDefault(knob);
                 knob->setTransparency(m_bTransparent);
             }
@@ -337,7 +337,8 @@ CControl* CEditorBasis::createKickButton(const CPoint& where, long tag, int bitm
     return createKickButton(where, tag, m_bitmaps.get(bitmapId), add);
 }
 
-CControl* CEditorBasis::createKnob(const CRect& size, long tag, CBitmap* background, CBitmap* handle, bool add)
+CControl* CEditorBasis::createKnob(const CRect& size, long tag, CBitmap* background, CBitmap* handle,
+                                   bool add)
 {
     if (add && !frame)
         return nullptr;
@@ -363,8 +364,8 @@ CControl* CEditorBasis::createAnimKnob(const CRect& size, long tag, CBitmap* str
     return adopt(knob, add);
 }
 
-CControl* CEditorBasis::createVerticalSlider(const CRect& size, long tag, CBitmap* handle, CBitmap* background,
-                                             bool add)
+CControl* CEditorBasis::createVerticalSlider(const CRect& size, long tag, CBitmap* handle,
+                                             CBitmap* background, bool add)
 {
     if (!handle || (add && !frame))
         return nullptr;
@@ -382,8 +383,8 @@ CControl* CEditorBasis::createVerticalSlider(const CRect& size, long tag, CBitma
     return createVerticalSlider(size, tag, handle, nullptr, add);
 }
 
-CControl* CEditorBasis::createHorizontalSlider(const CRect& size, long tag, CBitmap* handle, CBitmap* background,
-                                               bool add)
+CControl* CEditorBasis::createHorizontalSlider(const CRect& size, long tag, CBitmap* handle,
+                                               CBitmap* background, bool add)
 {
     if (!handle || (add && !frame))
         return nullptr;

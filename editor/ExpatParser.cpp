@@ -13,7 +13,10 @@ struct Callbacks {
 
 class ExpatParserAccess {
 public:
-    static void start(ExpatParser* p, const char* name, const char** attributes) { p->startElement(name, attributes); }
+    static void start(ExpatParser* p, const char* name, const char** attributes)
+    {
+        p->startElement(name, attributes);
+    }
     static void end(ExpatParser* p, const char* name) { p->endElement(name); }
 };
 
@@ -31,10 +34,7 @@ void Callbacks::end(void* user, const XML_Char* name)
 
 } // namespace
 
-ExpatParser::ExpatParser()
-{
-    restart();
-}
+ExpatParser::ExpatParser() { restart(); }
 
 ExpatParser::~ExpatParser()
 {
@@ -72,4 +72,3 @@ long ExpatParser::errorLine() const
 {
     return parser ? static_cast<long>(XML_GetCurrentLineNumber(parser)) : 0;
 }
-

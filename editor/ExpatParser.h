@@ -32,4 +32,3 @@ private:
     friend class ExpatParserAccess; // expat's C callbacks reach the handlers through it
     XML_ParserStruct* parser = nullptr;
 };
-

@@ -70,15 +70,9 @@ XmlParser::XmlParser()
     feedText("<start>", 7);
 }
 
-XmlParser::~XmlParser()
-{
-    feed("</start>", 8, true);
-}
+XmlParser::~XmlParser() { feed("</start>", 8, true); }
 
-void XmlParser::feedText(const char* data, int size)
-{
-    feed(data, size, false);
-}
+void XmlParser::feedText(const char* data, int size) { feed(data, size, false); }
 
 void XmlParser::parse(std::string_view text)
 {
@@ -95,7 +89,8 @@ void XmlParser::parse(std::string_view text)
         const void* zero = std::memchr(piece, 0, n);
         const std::size_t used = zero ? static_cast<const char*>(zero) - piece : n;
         if (!feed(piece, static_cast<int>(used), false)) {
-            const std::string message = errorText() + " at line " + std::to_string(errorLine() - firstLine + 1);
+            const std::string message =
+                errorText() + " at line " + std::to_string(errorLine() - firstLine + 1);
             // Start the document again where it stood before this parse.
             restart();
             replaying = true;
@@ -171,7 +166,8 @@ void XmlParser::startElement(const char* name, const char** attributes)
         readEncoding(attributes);
     else if (parent == "parameters")
         readParameter(attributes);
-    else if (parent == "resources" && (is(name, "bitmap") || is(name, "png") || is(name, "cursor") || is(name, "icon")))
+    else if (parent == "resources" &&
+             (is(name, "bitmap") || is(name, "png") || is(name, "cursor") || is(name, "icon")))
         readResource(name, attributes);
     else if (is(name, "template"))
         readTemplate(attributes);
@@ -282,7 +278,10 @@ void XmlParser::readResource(const char* element, const char** a)
     }
     if (!hasId)
         e.id = 1001 + static_cast<int>(s.resources.size());
-    e.type = is(element, "bitmap") ? "BITMAP" : is(element, "png") ? "PNG" : is(element, "cursor") ? "CURSOR" : "ICON";
+    e.type = is(element, "bitmap")   ? "BITMAP"
+             : is(element, "png")    ? "PNG"
+             : is(element, "cursor") ? "CURSOR"
+                                     : "ICON";
 
     for (const ResourceEntry& held : s.resources)
         if (held.name == e.name)
@@ -337,8 +336,9 @@ void XmlParser::readControl(const char* element, const char** a)
         if (is(key, "size")) {
             std::sscanf(value, "%d,%d,%d,%d", &r.x, &r.y, &r.width, &r.height);
         } else if (is(key, "parameter")) {
-            auto found = std::find_if(s.parameters.begin(), s.parameters.end(),
-                                      [&](const ParameterRecord& p) { return std::strcmp(p.name, value) == 0; });
+            auto found =
+                std::find_if(s.parameters.begin(), s.parameters.end(),
+                             [&](const ParameterRecord& p) { return std::strcmp(p.name, value) == 0; });
             if (found == s.parameters.end()) {
                 std::printf(kParameterNotFound, value);
                 std::fflush(stdout);
@@ -364,8 +364,9 @@ void XmlParser::readControl(const char* element, const char** a)
             if (*value) {
                 copyText(r.groupName, value);
                 r.groupValue = static_cast<std::int32_t>(
-                    std::count_if(s.controls.begin(), s.controls.end(),
-                                  [&](const ControlRecord& c) { return std::strcmp(c.groupName, r.groupName) == 0; }));
+                    std::count_if(s.controls.begin(), s.controls.end(), [&](const ControlRecord& c) {
+                        return std::strcmp(c.groupName, r.groupName) == 0;
+                    }));
             }
         } else if (is(key, "fontsize")) {
             readInt(value, r.fontSize);
@@ -412,14 +413,12 @@ void XmlParser::convertToolTip(char* text)
         unsigned char result;
     };
     static const Escape kEscapes[] = {
-        {'\\', 'n', '\n'},
-        {'\\', 'e', 0xE8}, {'\\', 'E', 0xC8}, {'/', 'e', 0xE9}, {'/', 'E', 0xC9},
-        {'!', 'e', 0xEA}, {'!', 'E', 0xCA}, {'\\', 'a', 0xE0}, {'\\', 'A', 0xC0},
-        {'/', 'a', 0xE1}, {'/', 'A', 0xC1}, {'/', 'u', 0xFB}, {'/', 'U', 0xDB},
-        {'\\', 'u', 0xF9}, {'\\', 'U', 0xD9}, {'/', 'o', 0xF4}, {'/', 'O', 0xD4},
-        {'%', 'e', 0xEB}, {'%', 'E', 0xCB}, {'%', 'i', 0xEF}, {'%', 'I', 0xCF},
-        {'/', 'c', 0xE7}, {'/', 'C', 0xC7}, {'%', 'a', 0xE4}, {'%', 'A', 0xC4},
-        {'%', 'o', 0xF6}, {'%', 'O', 0xD6}, {'%', 'u', 0xFC}, {'%', 'U', 0xDC},
+        {'\\', 'n', '\n'}, {'\\', 'e', 0xE8}, {'\\', 'E', 0xC8}, {'/', 'e', 0xE9},  {'/', 'E', 0xC9},
+        {'!', 'e', 0xEA},  {'!', 'E', 0xCA},  {'\\', 'a', 0xE0}, {'\\', 'A', 0xC0}, {'/', 'a', 0xE1},
+        {'/', 'A', 0xC1},  {'/', 'u', 0xFB},  {'/', 'U', 0xDB},  {'\\', 'u', 0xF9}, {'\\', 'U', 0xD9},
+        {'/', 'o', 0xF4},  {'/', 'O', 0xD4},  {'%', 'e', 0xEB},  {'%', 'E', 0xCB},  {'%', 'i', 0xEF},
+        {'%', 'I', 0xCF},  {'/', 'c', 0xE7},  {'/', 'C', 0xC7},  {'%', 'a', 0xE4},  {'%', 'A', 0xC4},
+        {'%', 'o', 0xF6},  {'%', 'O', 0xD6},  {'%', 'u', 0xFC},  {'%', 'U', 0xDC},
     };
     std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i + 1 < length; ++i) {
@@ -433,4 +432,3 @@ void XmlParser::convertToolTip(char* text)
         }
     }
 }
-

@@ -17,14 +17,14 @@
 
 struct ResourceEntry {
     std::string name;
-    std::string path;                   // stored only
-    std::string type;                   // "BITMAP", "PNG", "CURSOR" or "ICON"
+    std::string path; // stored only
+    std::string type; // "BITMAP", "PNG", "CURSOR" or "ICON"
     int id = -1;
 };
 
 struct TemplateEntry {
     std::string name;
-    std::string background;             // name of a resource entry
+    std::string background; // name of a resource entry
     int id = -1;
 };
 
@@ -95,6 +95,5 @@ private:
     void feedText(const char* data, int size);
 
     State s;
-    bool replaying = false;             // re-opening elements after a failed parse
+    bool replaying = false; // re-opening elements after a failed parse
 };
-

@@ -104,15 +104,9 @@ void AEffGUIEditor::draw(vst::ERect* pRect)
     frame->updateNow();
 }
 
-bool AEffGUIEditor::onKeyDown(vst::VstKeyCode& keyCode)
-{
-    return frame && frame->onKeyDown(keyCode) == 1;
-}
+bool AEffGUIEditor::onKeyDown(vst::VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode) == 1; }
 
-bool AEffGUIEditor::onKeyUp(vst::VstKeyCode& keyCode)
-{
-    return frame && frame->onKeyUp(keyCode) == 1;
-}
+bool AEffGUIEditor::onKeyUp(vst::VstKeyCode& keyCode) { return frame && frame->onKeyUp(keyCode) == 1; }
 
 bool AEffGUIEditor::onWheel(float distance)
 {
@@ -161,8 +155,7 @@ bool AEffGUIEditor::sizeWindow(long width, long height)
     rect.right = static_cast<vst::int16>(rect.left + width);
     rect.bottom = static_cast<vst::int16>(rect.top + height);
     auto* effectX = dynamic_cast<vst::AudioEffectX*>(effect);
-    return effectX && effectX->sizeWindow(static_cast<vst::int32>(width),
-                                          static_cast<vst::int32>(height));
+    return effectX && effectX->sizeWindow(static_cast<vst::int32>(width), static_cast<vst::int32>(height));
 }
 
 void AEffGUIEditor::doIdleStuff()

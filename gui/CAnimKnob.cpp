@@ -5,8 +5,8 @@
 
 namespace VSTGUI {
 
-CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag,
-                     CBitmap* background, const CPoint& offset)
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                     const CPoint& offset)
     : CKnob(size, listener, tag, background, nullptr, offset), heightOfOneImage(size.height())
 {
     if (background && heightOfOneImage > 0)
@@ -17,8 +17,7 @@ CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, lo
                      CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
     : CKnob(size, listener, tag, background, nullptr, offset), subPixmaps(subPixmaps),
       heightOfOneImage(heightOfOneImage)
-{
-}
+{}
 
 CCoord CAnimKnob::subImageOffset() const
 {

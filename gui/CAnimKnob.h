@@ -19,11 +19,23 @@ public:
 
     void draw(CDrawContext* pContext) override;
 
-    virtual void setInverseBitmap(bool val) { bInverseBitmap = val; setDirty(); }
+    virtual void setInverseBitmap(bool val)
+    {
+        bInverseBitmap = val;
+        setDirty();
+    }
     virtual bool getInverseBitmap() const { return bInverseBitmap; }
-    virtual void setNumSubPixmaps(long count) { subPixmaps = count; setDirty(); }
+    virtual void setNumSubPixmaps(long count)
+    {
+        subPixmaps = count;
+        setDirty();
+    }
     virtual long getNumSubPixmaps() const { return subPixmaps; }
-    virtual void setHeightOfOneImage(CCoord height) { heightOfOneImage = height; setDirty(); }
+    virtual void setHeightOfOneImage(CCoord height)
+    {
+        heightOfOneImage = height;
+        setDirty();
+    }
     virtual CCoord getHeightOfOneImage() const { return heightOfOneImage; }
 
     // Top of the sub-image for the current value within the bitmap, pixels.

@@ -60,12 +60,16 @@ std::uint32_t crc32(const unsigned char* p, std::size_t n)
 bool validDepth(unsigned colourType, unsigned depth)
 {
     switch (colourType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case 2:
     case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
     }
 }
 
@@ -201,8 +205,7 @@ void CBitmap::decode() const
     image.format = PNG_FORMAT_RGBA;
     const std::size_t stride = PNG_IMAGE_ROW_STRIDE(image);
     std::vector<png_byte> rgba(PNG_IMAGE_BUFFER_SIZE(image, stride));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), static_cast<png_int_32>(stride),
-                               nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), static_cast<png_int_32>(stride), nullptr)) {
         fail(image.message);
         png_image_free(&image);
         return;
@@ -268,8 +271,7 @@ cairo_surface_t* CBitmap::variant(bool withKey)
             if (noAlpha) {
                 const unsigned a = p >> 24;
                 auto un = [a](unsigned v) { return a ? std::min(255u, (v * 255 + a / 2) / a) : 0u; };
-                p = 0xff000000u | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) |
-                    un(p & 0xff);
+                p = 0xff000000u | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
             }
             // Only opaque pixels match the key: a blended edge is no key colour.
             if (withKey && (p >> 24) == 255 && (p & 0xffffff) == key)

@@ -63,15 +63,13 @@ public:
     // Paints the bitmap's pixels from offset onward into rect (the part of
     // rect beyond the bitmap stays untouched), blended by alpha unless
     // setNoAlpha(true).
-    virtual void draw(CDrawContext* pContext, const CRect& rect,
-                      const CPoint& offset = CPoint(0, 0));
+    virtual void draw(CDrawContext* pContext, const CRect& rect, const CPoint& offset = CPoint(0, 0));
     // As draw, and pixels of the transparent colour are left out.
     virtual void drawTransparent(CDrawContext* pContext, const CRect& rect,
                                  const CPoint& offset = CPoint(0, 0));
     // As draw with the whole bitmap faded by alpha (255 = as draw).
     virtual void drawAlphaBlend(CDrawContext* pContext, const CRect& rect,
-                                const CPoint& offset = CPoint(0, 0),
-                                unsigned char alpha = 128);
+                                const CPoint& offset = CPoint(0, 0), unsigned char alpha = 128);
 
     // Pixels, from the header until a failed decode makes them 0.
     CCoord getWidth() const { return width; }
@@ -98,23 +96,23 @@ private:
     cairo_surface_t* pixels() const;
     void decode() const;
     void fail(const char* reason) const;
-    void paint(CDrawContext* pContext, const CRect& rect, const CPoint& offset,
-               cairo_surface_t* source, double alpha);
+    void paint(CDrawContext* pContext, const CRect& rect, const CPoint& offset, cairo_surface_t* source,
+               double alpha);
     // The pixels as drawn: opaque (alpha set to 255) when noAlpha, without
     // the transparent colour when keyed; made on first use.
     cairo_surface_t* variant(bool keyed);
 
     CResourceDescription resourceDesc;
-    bool fromResource = false;          // names the resource in messages
+    bool fromResource = false; // names the resource in messages
     // The decode fills these in on first use; to the caller the bitmap's
     // image does not change, hence mutable.
-    mutable const unsigned char* png = nullptr;  // bytes waiting to be decoded
+    mutable const unsigned char* png = nullptr; // bytes waiting to be decoded
     mutable std::size_t pngSize = 0;
-    mutable std::vector<unsigned char> pngCopy;  // owner of png for the bytes constructor
+    mutable std::vector<unsigned char> pngCopy; // owner of png for the bytes constructor
     mutable cairo_surface_t* surface = nullptr;
     mutable CCoord width = 0;
     mutable CCoord height = 0;
-    cairo_surface_t* variants[3] = {};  // keyed, opaque, opaque and keyed
+    cairo_surface_t* variants[3] = {}; // keyed, opaque, opaque and keyed
     bool noAlpha = false;
     CColor transparentColor = {255, 0, 255, 255};
 };

@@ -22,8 +22,8 @@ struct CColor {
 // "(red, green, blue, alpha)", for logs and test failures.
 inline std::ostream& operator<<(std::ostream& out, const CColor& c)
 {
-    return out << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ", "
-               << int(c.alpha) << ')';
+    return out << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ", " << int(c.alpha)
+               << ')';
 }
 
 inline constexpr CColor kTransparentCColor = {255, 255, 255, 0};

@@ -14,18 +14,10 @@ CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBit
 }
 
 CControl::CControl(const CControl& other)
-    : CView(other),
-      listener(other.listener),
-      tag(other.tag),
-      value(other.value),
-      oldValue(other.oldValue),
-      defaultValue(other.defaultValue),
-      vmin(other.vmin),
-      vmax(other.vmax),
-      wheelInc(other.wheelInc),
+    : CView(other), listener(other.listener), tag(other.tag), value(other.value), oldValue(other.oldValue),
+      defaultValue(other.defaultValue), vmin(other.vmin), vmax(other.vmax), wheelInc(other.wheelInc),
       backOffset(other.backOffset)
-{
-}
+{}
 
 CControl::~CControl() = default;
 
@@ -125,10 +117,15 @@ long CControl::stepByArrowKey(const VstKeyCode& keyCode, float zoom)
     float steps = 0.0f;
     switch (keyCode.virt) {
     case vst::VKEY_UP:
-    case vst::VKEY_RIGHT: steps = 1.0f; break;
+    case vst::VKEY_RIGHT:
+        steps = 1.0f;
+        break;
     case vst::VKEY_DOWN:
-    case vst::VKEY_LEFT: steps = -1.0f; break;
-    default: return -1;
+    case vst::VKEY_LEFT:
+        steps = -1.0f;
+        break;
+    default:
+        return -1;
     }
     if (keyCode.modifier & vst::MODIFIER_SHIFT)
         steps /= zoom;

@@ -7,10 +7,10 @@ namespace VSTGUI {
 enum CSliderStyle {
     kHorizontal = 1 << 0,
     kVertical = 1 << 1,
-    kLeft = 1 << 3,         // horizontal slider, minimum at the left
-    kRight = 1 << 4,        // horizontal slider, minimum at the right
-    kTop = 1 << 5,          // vertical slider, minimum at the top
-    kBottom = 1 << 6,       // vertical slider, minimum at the bottom
+    kLeft = 1 << 3,   // horizontal slider, minimum at the left
+    kRight = 1 << 4,  // horizontal slider, minimum at the right
+    kTop = 1 << 5,    // vertical slider, minimum at the top
+    kBottom = 1 << 6, // vertical slider, minimum at the bottom
 };
 
 // Text displays and edits.

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <string>
 #include <utility>
-#include <numbers>
 
 namespace VSTGUI {
 
@@ -18,8 +18,7 @@ double radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
 
 } // namespace
 
-CDrawContext::CDrawContext(CFrame* pFrame, cairo_t* context)
-    : pFrame(pFrame), cr(cairo_reference(context))
+CDrawContext::CDrawContext(CFrame* pFrame, cairo_t* context) : pFrame(pFrame), cr(cairo_reference(context))
 {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -44,8 +43,8 @@ void CDrawContext::applyColor(const CColor& c)
 
 void CDrawContext::applyAntialias(bool crisp)
 {
-    cairo_set_antialias(cr, (crisp || drawMode != kAntialias) ? CAIRO_ANTIALIAS_NONE
-                                                              : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias(cr,
+                        (crisp || drawMode != kAntialias) ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void CDrawContext::applyStroke()
@@ -125,8 +124,7 @@ void CDrawContext::drawLines(const CPoint* points, const long& numberOfLines)
         strokeSegment(points[2 * i] + offset, points[2 * i + 1] + offset);
 }
 
-void CDrawContext::drawPolygon(const CPoint* pPoints, long numberOfPoints,
-                               const CDrawStyle drawStyle)
+void CDrawContext::drawPolygon(const CPoint* pPoints, long numberOfPoints, const CDrawStyle drawStyle)
 {
     if (!pPoints || numberOfPoints < 2)
         return;
@@ -392,17 +390,15 @@ void CDrawContext::setOffset(const CPoint& newOffset) { offset = newOffset; }
 CCoord CDrawContext::getSurfaceWidth() const
 {
     cairo_surface_t* target = cairo_get_target(cr);
-    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
-               ? cairo_image_surface_get_width(target)
-               : 0;
+    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_width(target)
+                                                                      : 0;
 }
 
 CCoord CDrawContext::getSurfaceHeight() const
 {
     cairo_surface_t* target = cairo_get_target(cr);
-    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
-               ? cairo_image_surface_get_height(target)
-               : 0;
+    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_height(target)
+                                                                      : 0;
 }
 
 } // namespace VSTGUI

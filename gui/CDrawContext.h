@@ -33,14 +33,14 @@ class CFrame;
 
 enum CLineStyle {
     kLineSolid = 0,
-    kLineOnOffDash,     // dashes of 3 pixels with gaps of 3 (scaled by the line width)
+    kLineOnOffDash, // dashes of 3 pixels with gaps of 3 (scaled by the line width)
 };
 
 enum CDrawMode {
-    kCopyMode = 0,      // aliased: crisp pixels
-    kOrMode,            // treated as kCopyMode
-    kXorMode,           // treated as kCopyMode
-    kAntialias,         // antialiased lines and shapes
+    kCopyMode = 0, // aliased: crisp pixels
+    kOrMode,       // treated as kCopyMode
+    kXorMode,      // treated as kCopyMode
+    kAntialias,    // antialiased lines and shapes
 };
 
 enum CDrawStyle {
@@ -73,8 +73,7 @@ public:
     void drawLines(const CPoint* points, const long& numberOfLines);
     // Closed polygon through numberOfPoints points; framed with the frame
     // colour, filled with the fill colour.
-    void drawPolygon(const CPoint* pPoints, long numberOfPoints,
-                     const CDrawStyle drawStyle = kDrawStroked);
+    void drawPolygon(const CPoint* pPoints, long numberOfPoints, const CDrawStyle drawStyle = kDrawStroked);
     void drawRect(const CRect& rect, const CDrawStyle drawStyle = kDrawStroked);
     void fillRect(const CRect& rect) { drawRect(rect, kDrawFilled); }
     // The arc of the ellipse inscribed in rect from startAngle to endAngle
@@ -144,7 +143,7 @@ protected:
     cairo_t* cr;
     CPoint offset;
     CPoint penLoc;
-    CRect clipRect;             // device coordinates
+    CRect clipRect; // device coordinates
     bool clipSet = false;
     CColor frameColor = kWhiteCColor;
     CColor fillColor = kBlackCColor;

@@ -4,8 +4,7 @@ namespace VSTGUI {
 
 CFontDesc::CFontDesc(const char* name, const CCoord& size, const long style)
     : name(name ? name : ""), size(size), style(style)
-{
-}
+{}
 
 namespace {
 

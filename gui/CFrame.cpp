@@ -52,13 +52,12 @@ std::vector<CRect> mergeRects(std::vector<CRect> rects)
 
 CFrame::CFrame(const CRect& frameSize, void* pSystemWindow, VSTGUIEditorInterface* editor)
     : CViewContainer(CRect(0, 0, frameSize.width(), frameSize.height()), this, nullptr),
-      parentSystemWindow(pSystemWindow),
-      pEditor(editor)
+      parentSystemWindow(pSystemWindow), pEditor(editor)
 {
     pParentFrame = this;
     bIsAttached = true;
-    backBuffer = PixelImage(std::max<CCoord>(size.width(), 1), std::max<CCoord>(size.height(), 1),
-                            kBlackCColor);
+    backBuffer =
+        PixelImage(std::max<CCoord>(size.width(), 1), std::max<CCoord>(size.height(), 1), kBlackCColor);
     if (pSystemWindow)
         window = createFrameWindow(this, pSystemWindow, size.width(), size.height());
     invalidRects.push_back(size);
@@ -196,7 +195,7 @@ bool CFrame::setSize(CCoord width, CCoord height)
         return true;
     PixelImage image(width, height, kBlackCColor);
     if (!image.isValid())
-        return false;  // larger than an image can be
+        return false; // larger than an image can be
     backBuffer = image;
     size(0, 0, width, height);
     mouseableArea = size;
@@ -495,8 +494,7 @@ long CFrame::onKeyUp(VstKeyCode& keyCode)
 long CFrame::getTicks()
 {
     using namespace std::chrono;
-    return static_cast<long>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool CFrame::isTypeOf(const char* s) const

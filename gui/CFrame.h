@@ -137,14 +137,14 @@ private:
     std::vector<CRect> invalidRects;
     CView* pModalView = nullptr;
     CView* pFocusView = nullptr;
-    CView* mouseView = nullptr;         // deepest view under the pointer (not remembered)
+    CView* mouseView = nullptr; // deepest view under the pointer (not remembered)
     IMouseObserver* mouseObserver = nullptr;
     CView* overlayView = nullptr;
     CPoint mouseLocation{-1, -1};
     long currentButtons = 0;
     bool windowHasFocus = false;
     bool inIdle = false;
-    bool focusTakenByPress = false;     // a view that wants the focus was pressed
+    bool focusTakenByPress = false; // a view that wants the focus was pressed
 
     friend class CViewContainer;
     friend class CView;

@@ -6,14 +6,13 @@
 
 namespace VSTGUI {
 
-CKickButton::CKickButton(const CRect& size, CControlListener* listener, long tag,
-                         CBitmap* background, const CPoint& offset)
+CKickButton::CKickButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                         const CPoint& offset)
     : CKickButton(size, listener, tag, size.height(), background, offset)
-{
-}
+{}
 
-CKickButton::CKickButton(const CRect& size, CControlListener* listener, long tag,
-                         CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
+CKickButton::CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage,
+                         CBitmap* background, const CPoint& offset)
     : CControl(size, listener, tag, background), offset(offset), heightOfOneImage(heightOfOneImage)
 {
     value = vmin;

@@ -23,7 +23,11 @@ public:
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     long onKeyDown(VstKeyCode& keyCode) override;
 
-    virtual void setHeightOfOneImage(CCoord height) { heightOfOneImage = height; setDirty(); }
+    virtual void setHeightOfOneImage(CCoord height)
+    {
+        heightOfOneImage = height;
+        setDirty();
+    }
     virtual CCoord getHeightOfOneImage() const { return heightOfOneImage; }
 
     bool isTypeOf(const char* s) const override;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2.0f * kPi;
-constexpr float kLinearRange = 200.0f;  // pixels of a linear drag over the whole range
+constexpr float kLinearRange = 200.0f; // pixels of a linear drag over the whole range
 
 // a into [0, 2 pi).
 float wrapPositive(float a)
@@ -31,8 +31,8 @@ float wrapSigned(float a)
 
 } // namespace
 
-CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-             CBitmap* handle, const CPoint& offset)
+CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
+             const CPoint& offset)
     : CControl(size, listener, tag, background), offset(offset), pHandle(handle),
       startAngle(5.0f * kPi / 4.0f), rangeAngle(-3.0f * kPi / 2.0f)
 {
@@ -45,8 +45,7 @@ CKnob::CKnob(const CKnob& other)
     : CControl(other), offset(other.offset), colorHandle(other.colorHandle),
       colorShadowHandle(other.colorShadowHandle), pHandle(other.pHandle), inset(other.inset),
       startAngle(other.startAngle), rangeAngle(other.rangeAngle), halfAngle(other.halfAngle),
-      aCoef(other.aCoef), bCoef(other.bCoef), radius(other.radius),
-      zoomFactor(other.zoomFactor)
+      aCoef(other.aCoef), bCoef(other.bCoef), radius(other.radius), zoomFactor(other.zoomFactor)
 {
     if (pHandle)
         pHandle->remember();
@@ -150,8 +149,8 @@ void CKnob::draw(CDrawContext* pContext)
         const double ring = std::max(2.0, r * 0.14);
         flat::fillCircle(pContext, cx, cy, r - ring - 1.0, flat::kFace);
         flat::strokeCircle(pContext, cx, cy, r - ring - 1.0, 1.0, flat::shaded(flat::kFace, 0.12f));
-        flat::strokeArc(pContext, cx, cy, r - ring / 2.0, startAngle, startAngle + rangeAngle,
-                        ring, flat::kTrack);
+        flat::strokeArc(pContext, cx, cy, r - ring / 2.0, startAngle, startAngle + rangeAngle, ring,
+                        flat::kTrack);
         const float norm = vmax != vmin ? (value - vmin) / (vmax - vmin) : 0.0f;
         if (norm > 0.0f)
             flat::strokeArc(pContext, cx, cy, r - ring / 2.0, startAngle,

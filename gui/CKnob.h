@@ -24,8 +24,8 @@ namespace VSTGUI {
 class CKnob : public CControl {
 public:
     // offset: point of the background bitmap drawn at the knob's top-left corner.
-    CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-          CBitmap* handle, const CPoint& offset = CPoint(0, 0));
+    CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
+          const CPoint& offset = CPoint(0, 0));
     CKnob(const CKnob& other);
     ~CKnob() override;
 
@@ -51,11 +51,23 @@ public:
     virtual float valueFromPoint(CPoint& point) const;
 
     // Distance of the handle's end from the knob's rim, pixels.
-    virtual void setInsetValue(long val) { inset = val; setDirty(); }
+    virtual void setInsetValue(long val)
+    {
+        inset = val;
+        setDirty();
+    }
     virtual long getInsetValue() const { return inset; }
-    virtual void setColorHandle(CColor color) { colorHandle = color; setDirty(); }
+    virtual void setColorHandle(CColor color)
+    {
+        colorHandle = color;
+        setDirty();
+    }
     virtual CColor getColorHandle() const { return colorHandle; }
-    virtual void setColorShadowHandle(CColor color) { colorShadowHandle = color; setDirty(); }
+    virtual void setColorShadowHandle(CColor color)
+    {
+        colorShadowHandle = color;
+        setDirty();
+    }
     virtual CColor getColorShadowHandle() const { return colorShadowHandle; }
     // The knob remembers the bitmap and forgets the old one.
     virtual void setHandleBitmap(CBitmap* bitmap);
@@ -83,7 +95,7 @@ protected:
     long inset = 3;
     float startAngle;
     float rangeAngle;
-    float halfAngle = 0.0f;     // half the gap between the ends, radians
+    float halfAngle = 0.0f; // half the gap between the ends, radians
     float aCoef = 0.0f;
     float bCoef = 0.0f;
     float radius = 0.0f;
@@ -94,9 +106,9 @@ private:
 
     CPoint firstPoint;
     CPoint lastPoint;
-    float startValue = 0.0f;    // circular: the value at the last point
-    float entryValue = 0.0f;    // linear: the value where the current range began
-    float range = 200.0f;       // linear: pixels for the whole range
+    float startValue = 0.0f; // circular: the value at the last point
+    float entryValue = 0.0f; // linear: the value where the current range began
+    float range = 200.0f;    // linear: pixels for the whole range
     long oldButton = 0;
     Drag drag = Drag::Idle;
 };

@@ -76,7 +76,7 @@ void CNativeButtonHost::show(platform::NativeButton& button)
     if (detached || !frame || viewOf(button))
         return;
     auto* view = new CNativeButtonView(&button);
-    view->remember();           // the host's reference; the frame takes the first
+    view->remember(); // the host's reference; the frame takes the first
     frame->addView(view);
     views[&button] = view;
 }

@@ -66,7 +66,7 @@ private:
     void hide(platform::NativeButton& button);
 
     std::map<const platform::NativeButton*, CNativeButtonView*> views;
-    bool detached = false;      // taken out of its frame: shows nothing any more
+    bool detached = false; // taken out of its frame: shows nothing any more
 };
 
 } // namespace VSTGUI

@@ -94,10 +94,10 @@ void CNativeButtonView::draw(CDrawContext* pContext)
             flat::strokeRoundRect(pContext, mark, 3.0, 1.0, ring);
         if (checked) {
             const double s = box / 14.0;
-            flat::strokeLine(pContext, mark.left + 3.5 * s, cy + 0.2 * s, mark.left + 6.0 * s,
-                             cy + 2.8 * s, 1.8 * s, flat::kOnAccent);
-            flat::strokeLine(pContext, mark.left + 6.0 * s, cy + 2.8 * s, mark.left + 10.8 * s,
-                             cy - 2.8 * s, 1.8 * s, flat::kOnAccent);
+            flat::strokeLine(pContext, mark.left + 3.5 * s, cy + 0.2 * s, mark.left + 6.0 * s, cy + 2.8 * s,
+                             1.8 * s, flat::kOnAccent);
+            flat::strokeLine(pContext, mark.left + 6.0 * s, cy + 2.8 * s, mark.left + 10.8 * s, cy - 2.8 * s,
+                             1.8 * s, flat::kOnAccent);
         }
     } else {
         flat::fillCircle(pContext, cx, cy, box / 2.0, flat::kTrack);

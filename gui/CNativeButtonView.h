@@ -37,7 +37,11 @@ public:
 
     // Colour of the check box's and radio button's text (push buttons use
     // light text on their own face).
-    void setLabelColor(const CColor& color) { labelColor = color; setDirty(); }
+    void setLabelColor(const CColor& color)
+    {
+        labelColor = color;
+        setDirty();
+    }
 
     bool isTypeOf(const char* s) const override;
 

@@ -43,19 +43,15 @@ struct ContextHolder {
 } // namespace
 
 COffscreenContext::COffscreenContext(CFrame* pFrame, long w, long h, const CColor backgroundColor)
-    : detail::OffscreenImage{PixelImage(static_cast<CCoord>(w), static_cast<CCoord>(h),
-                                        backgroundColor)},
-      CDrawContext(pFrame, ContextHolder{contextOn(image)}.cr),
-      width(static_cast<CCoord>(w)),
+    : detail::OffscreenImage{PixelImage(static_cast<CCoord>(w), static_cast<CCoord>(h), backgroundColor)},
+      CDrawContext(pFrame, ContextHolder{contextOn(image)}.cr), width(static_cast<CCoord>(w)),
       height(static_cast<CCoord>(h))
-{
-}
+{}
 
 COffscreenContext::COffscreenContext(CDrawContext* pContext, CBitmap* pBitmap, bool drawInBitmap)
     : detail::OffscreenImage{bitmapImage(pBitmap, drawInBitmap)},
       CDrawContext(pContext ? pContext->getFrame() : nullptr, ContextHolder{contextOn(image)}.cr),
-      width(pBitmap ? pBitmap->getWidth() : 0),
-      height(pBitmap ? pBitmap->getHeight() : 0)
+      width(pBitmap ? pBitmap->getWidth() : 0), height(pBitmap ? pBitmap->getHeight() : 0)
 {
     if (drawInBitmap && pBitmap) {
         bitmap = pBitmap;

@@ -19,8 +19,7 @@ struct OffscreenImage {
 class COffscreenContext : private detail::OffscreenImage, public CDrawContext {
 public:
     // An image of width x height filled with backgroundColor. pFrame may be null.
-    COffscreenContext(CFrame* pFrame, long width, long height,
-                      const CColor backgroundColor = kBlackCColor);
+    COffscreenContext(CFrame* pFrame, long width, long height, const CColor backgroundColor = kBlackCColor);
     // Draws on a copy of the bitmap's pixels, or on the bitmap itself when
     // drawInBitmap is true. pContext only gives the frame and may be null.
     COffscreenContext(CDrawContext* pContext, CBitmap* pBitmap, bool drawInBitmap = false);
@@ -38,7 +37,7 @@ public:
 private:
     CCoord width;
     CCoord height;
-    CBitmap* bitmap = nullptr;  // remembered when drawing in a bitmap
+    CBitmap* bitmap = nullptr; // remembered when drawing in a bitmap
 };
 
 } // namespace VSTGUI

@@ -6,11 +6,10 @@
 
 namespace VSTGUI {
 
-COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, long tag,
-                           CBitmap* background, long style)
+COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                           long style)
     : CControl(size, listener, tag, background), style(style)
-{
-}
+{}
 
 void COnOffButton::draw(CDrawContext* pContext)
 {
@@ -29,7 +28,8 @@ void COnOffButton::draw(CDrawContext* pContext)
         flat::strokeRoundRect(pContext, track, r, 1.0, flat::kOutline);
         const double knob = r - 3.0;
         const double cx = isOn() ? track.right - r : track.left + r;
-        flat::fillCircle(pContext, cx, track.top + r, knob, isOn() ? flat::kText : flat::shaded(flat::kFace, 0.25f));
+        flat::fillCircle(pContext, cx, track.top + r, knob,
+                         isOn() ? flat::kText : flat::shaded(flat::kFace, 0.25f));
     }
     setDirty(false);
 }

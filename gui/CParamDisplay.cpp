@@ -15,9 +15,9 @@ CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, const long 
 CParamDisplay::CParamDisplay(const CParamDisplay& other)
     : CControl(other), stringConvert(other.stringConvert), stringConvert2(other.stringConvert2),
       string2FloatConvert(other.string2FloatConvert), userData(other.userData),
-      horiTxtAlign(other.horiTxtAlign), style(other.style), fontID(other.fontID),
-      fontColor(other.fontColor), backColor(other.backColor), frameColor(other.frameColor),
-      shadowColor(other.shadowColor), bTextTransparencyEnabled(other.bTextTransparencyEnabled)
+      horiTxtAlign(other.horiTxtAlign), style(other.style), fontID(other.fontID), fontColor(other.fontColor),
+      backColor(other.backColor), frameColor(other.frameColor), shadowColor(other.shadowColor),
+      bTextTransparencyEnabled(other.bTextTransparencyEnabled)
 {
     if (fontID)
         fontID->remember();

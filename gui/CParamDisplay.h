@@ -29,15 +29,35 @@ public:
     // The display remembers the font (null: the 9-pixel text font).
     virtual void setFont(CFontRef fontID);
     virtual CFontRef getFont() const { return fontID; }
-    virtual void setFontColor(CColor color) { fontColor = color; setDirty(); }
+    virtual void setFontColor(CColor color)
+    {
+        fontColor = color;
+        setDirty();
+    }
     virtual CColor getFontColor() const { return fontColor; }
-    virtual void setBackColor(CColor color) { backColor = color; setDirty(); }
+    virtual void setBackColor(CColor color)
+    {
+        backColor = color;
+        setDirty();
+    }
     virtual CColor getBackColor() const { return backColor; }
-    virtual void setFrameColor(CColor color) { frameColor = color; setDirty(); }
+    virtual void setFrameColor(CColor color)
+    {
+        frameColor = color;
+        setDirty();
+    }
     virtual CColor getFrameColor() const { return frameColor; }
-    virtual void setShadowColor(CColor color) { shadowColor = color; setDirty(); }
+    virtual void setShadowColor(CColor color)
+    {
+        shadowColor = color;
+        setDirty();
+    }
     virtual CColor getShadowColor() const { return shadowColor; }
-    virtual void setHoriAlign(CHoriTxtAlign hAlign) { horiTxtAlign = hAlign; setDirty(); }
+    virtual void setHoriAlign(CHoriTxtAlign hAlign)
+    {
+        horiTxtAlign = hAlign;
+        setDirty();
+    }
     virtual CHoriTxtAlign getHoriAlign() const { return horiTxtAlign; }
 
     // Either function replaces the other; null removes it.
@@ -46,11 +66,19 @@ public:
     virtual void setString2FloatConvert(String2FloatConvert convert) { string2FloatConvert = convert; }
     void* getUserData() const { return userData; }
 
-    virtual void setStyle(long val) { style = val; setDirty(); }
+    virtual void setStyle(long val)
+    {
+        style = val;
+        setDirty();
+    }
     virtual long getStyle() const { return style; }
     // Text drawn over the background (true, the default) or on a box of the
     // back colour.
-    virtual void setTextTransparency(bool val) { bTextTransparencyEnabled = val; setDirty(); }
+    virtual void setTextTransparency(bool val)
+    {
+        bTextTransparencyEnabled = val;
+        setDirty();
+    }
     virtual bool getTextTransparency() const { return bTextTransparencyEnabled; }
 
     // The text for value as draw() shows it (kTextSize bytes at string).

@@ -11,14 +11,19 @@ namespace VSTGUI {
 struct CRect {
     CRect() : left(0), top(0), right(0), bottom(0) {}
     CRect(CCoord left, CCoord top, CCoord right, CCoord bottom)
-        : left(left), top(top), right(right), bottom(bottom) {}
+        : left(left), top(top), right(right), bottom(bottom)
+    {}
     // From an origin and a size (h = width, v = height).
     CRect(const CPoint& origin, const CPoint& size)
-        : left(origin.h), top(origin.v), right(origin.h + size.h), bottom(origin.v + size.v) {}
+        : left(origin.h), top(origin.v), right(origin.h + size.h), bottom(origin.v + size.v)
+    {}
 
     CRect& operator()(CCoord l, CCoord t, CCoord r, CCoord b)
     {
-        left = l; top = t; right = r; bottom = b;
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
         return *this;
     }
 
@@ -41,25 +46,42 @@ struct CRect {
     CPoint getBottomRight() const { return CPoint(right, bottom); }
     CPoint getCenter() const { return CPoint(left + width() / 2, top + height() / 2); }
     CPoint getSize() const { return CPoint(width(), height()); }
-    void setTopLeft(const CPoint& p) { left = p.h; top = p.v; }
-    void setBottomRight(const CPoint& p) { right = p.h; bottom = p.v; }
+    void setTopLeft(const CPoint& p)
+    {
+        left = p.h;
+        top = p.v;
+    }
+    void setBottomRight(const CPoint& p)
+    {
+        right = p.h;
+        bottom = p.v;
+    }
 
     CRect& offset(CCoord x_, CCoord y_)
     {
-        left += x_; right += x_; top += y_; bottom += y_;
+        left += x_;
+        right += x_;
+        top += y_;
+        bottom += y_;
         return *this;
     }
     CRect& offset(const CPoint& p) { return offset(p.h, p.v); }
     CRect& inset(CCoord dx, CCoord dy)
     {
-        left += dx; right -= dx; top += dy; bottom -= dy;
+        left += dx;
+        right -= dx;
+        top += dy;
+        bottom -= dy;
         return *this;
     }
     // Moves the rectangle so that its top-left corner is (x, y); keeps the size.
     CRect& moveTo(CCoord x_, CCoord y_)
     {
         const CCoord w = width(), h = height();
-        left = x_; top = y_; right = x_ + w; bottom = y_ + h;
+        left = x_;
+        top = y_;
+        right = x_ + w;
+        bottom = y_ + h;
         return *this;
     }
     CRect& moveTo(const CPoint& p) { return moveTo(p.h, p.v); }
@@ -67,8 +89,10 @@ struct CRect {
     // Puts left <= right and top <= bottom.
     CRect& normalize()
     {
-        if (left > right) std::swap(left, right);
-        if (top > bottom) std::swap(top, bottom);
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
         return *this;
     }
 
@@ -93,8 +117,10 @@ struct CRect {
     // Smallest rectangle holding both; an empty rectangle counts as none.
     CRect& unite(const CRect& o)
     {
-        if (o.isEmpty()) return *this;
-        if (isEmpty()) return *this = o;
+        if (o.isEmpty())
+            return *this;
+        if (isEmpty())
+            return *this = o;
         left = std::min(left, o.left);
         top = std::min(top, o.top);
         right = std::max(right, o.right);
@@ -103,10 +129,22 @@ struct CRect {
     }
 
     // left = x, top = y, right = x2, bottom = y2.
-    union { CCoord left; CCoord x; };
-    union { CCoord top; CCoord y; };
-    union { CCoord right; CCoord x2; };
-    union { CCoord bottom; CCoord y2; };
+    union {
+        CCoord left;
+        CCoord x;
+    };
+    union {
+        CCoord top;
+        CCoord y;
+    };
+    union {
+        CCoord right;
+        CCoord x2;
+    };
+    union {
+        CCoord bottom;
+        CCoord y2;
+    };
 };
 
 inline bool CPoint::isInside(const CRect& r) const { return r.pointInside(*this); }

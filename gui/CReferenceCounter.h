@@ -37,10 +37,7 @@ enum CMessageResult {
 class CBaseObject : public CReferenceCounter {
 public:
     // A message from another object; a short text such as "Idle".
-    virtual CMessageResult notify(CBaseObject* sender, const char* message)
-    {
-        return kMessageUnknown;
-    }
+    virtual CMessageResult notify(CBaseObject* sender, const char* message) { return kMessageUnknown; }
 };
 
 } // namespace VSTGUI

@@ -9,12 +9,11 @@
 namespace VSTGUI {
 
 namespace {
-constexpr CCoord kMinDrawnHandle = 10;  // pixels along the axis of a handle without bitmap
+constexpr CCoord kMinDrawnHandle = 10; // pixels along the axis of a handle without bitmap
 } // namespace
 
-CSlider::CSlider(const CRect& size, CControlListener* listener, long tag, long iMinPos,
-                 long iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
-                 const long style)
+CSlider::CSlider(const CRect& size, CControlListener* listener, long tag, long iMinPos, long iMaxPos,
+                 CBitmap* handle, CBitmap* background, const CPoint& offset, const long style)
     : CControl(size, listener, tag, background), offset(offset), pHandle(handle), style(style)
 {
     if (pHandle)
@@ -31,11 +30,11 @@ CSlider::CSlider(const CRect& size, CControlListener* listener, long tag, long i
         offsetHandle.h = (size.width() - widthControl) / 2;
 }
 
-CSlider::CSlider(const CRect& rect, CControlListener* listener, long tag,
-                 const CPoint& offsetHandle, long rangeHandle, CBitmap* handle,
-                 CBitmap* background, const CPoint& offset, const long style)
-    : CControl(rect, listener, tag, background), offset(offset), offsetHandle(offsetHandle),
-      pHandle(handle), style(style), rangeHandle(static_cast<CCoord>(rangeHandle))
+CSlider::CSlider(const CRect& rect, CControlListener* listener, long tag, const CPoint& offsetHandle,
+                 long rangeHandle, CBitmap* handle, CBitmap* background, const CPoint& offset,
+                 const long style)
+    : CControl(rect, listener, tag, background), offset(offset), offsetHandle(offsetHandle), pHandle(handle),
+      style(style), rangeHandle(static_cast<CCoord>(rangeHandle))
 {
     if (pHandle)
         pHandle->remember();
@@ -43,11 +42,10 @@ CSlider::CSlider(const CRect& rect, CControlListener* listener, long tag,
 }
 
 CSlider::CSlider(const CSlider& other)
-    : CControl(other), offset(other.offset), offsetHandle(other.offsetHandle),
-      pHandle(other.pHandle), style(other.style), rangeHandle(other.rangeHandle),
-      widthControl(other.widthControl), heightControl(other.heightControl),
-      zoomFactor(other.zoomFactor), bDrawTransparentEnabled(other.bDrawTransparentEnabled),
-      bFreeClick(other.bFreeClick)
+    : CControl(other), offset(other.offset), offsetHandle(other.offsetHandle), pHandle(other.pHandle),
+      style(other.style), rangeHandle(other.rangeHandle), widthControl(other.widthControl),
+      heightControl(other.heightControl), zoomFactor(other.zoomFactor),
+      bDrawTransparentEnabled(other.bDrawTransparentEnabled), bFreeClick(other.bFreeClick)
 {
     if (pHandle)
         pHandle->remember();
@@ -200,11 +198,9 @@ void CSlider::draw(CDrawContext* pContext)
         // A line across the grip marks the value.
         const CPoint c = grip.getCenter();
         if (horizontal())
-            flat::strokeLine(pContext, c.h + 0.5, grip.top + 4, c.h + 0.5, grip.bottom - 4, 2.0,
-                             flat::kText);
+            flat::strokeLine(pContext, c.h + 0.5, grip.top + 4, c.h + 0.5, grip.bottom - 4, 2.0, flat::kText);
         else
-            flat::strokeLine(pContext, grip.left + 4, c.v + 0.5, grip.right - 4, c.v + 0.5, 2.0,
-                             flat::kText);
+            flat::strokeLine(pContext, grip.left + 4, c.v + 0.5, grip.right - 4, c.v + 0.5, 2.0, flat::kText);
     }
     setDirty(false);
 }

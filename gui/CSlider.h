@@ -28,8 +28,8 @@ public:
             const long style = kLeft | kHorizontal);
     // offsetHandle: the handle's lowest position relative to the slider.
     CSlider(const CRect& rect, CControlListener* listener, long tag, const CPoint& offsetHandle,
-            long rangeHandle, CBitmap* handle, CBitmap* background,
-            const CPoint& offset = CPoint(0, 0), const long style = kLeft | kHorizontal);
+            long rangeHandle, CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0),
+            const long style = kLeft | kHorizontal);
     CSlider(const CSlider& other);
     ~CSlider() override;
 
@@ -41,13 +41,21 @@ public:
     using CControl::onWheel;
     long onKeyDown(VstKeyCode& keyCode) override;
 
-    virtual void setDrawTransparentHandle(bool val) { bDrawTransparentEnabled = val; setDirty(); }
+    virtual void setDrawTransparentHandle(bool val)
+    {
+        bDrawTransparentEnabled = val;
+        setDirty();
+    }
     virtual bool getDrawTransparentHandle() const { return bDrawTransparentEnabled; }
     virtual void setFreeClick(bool val) { bFreeClick = val; }
     virtual bool getFreeClick() const { return bFreeClick; }
     virtual void setOffsetHandle(const CPoint& val);
     virtual CPoint getOffsetHandle() const { return offsetHandle; }
-    virtual void setOffset(const CPoint& val) { offset = val; setDirty(); }
+    virtual void setOffset(const CPoint& val)
+    {
+        offset = val;
+        setDirty();
+    }
     virtual CPoint getOffset() const { return offset; }
     // The slider remembers the bitmap and forgets the old one.
     virtual void setHandle(CBitmap* handle);
@@ -70,12 +78,12 @@ protected:
     float valueOfPosition(float position) const;
     void computeHandleSize();
 
-    CPoint offset;              // background bitmap point at the slider's top-left corner
+    CPoint offset; // background bitmap point at the slider's top-left corner
     CPoint offsetHandle;
     CBitmap* pHandle = nullptr;
     long style;
     CCoord rangeHandle = 0;
-    CCoord widthControl = 0;    // handle size
+    CCoord widthControl = 0; // handle size
     CCoord heightControl = 0;
     float zoomFactor = 10.0f;
     bool bDrawTransparentEnabled = true;
@@ -83,7 +91,7 @@ protected:
 
 private:
     bool dragging = false;
-    CCoord grab = 0;            // pointer position within the handle along the axis
+    CCoord grab = 0; // pointer position within the handle along the axis
     float fineStartValue = 0.0f;
     CCoord fineStart = 0;
     long oldButtons = 0;

@@ -6,10 +6,9 @@
 
 namespace VSTGUI {
 
-CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, long tag,
-                             CBitmap* background, const CRect& toDisplay, const CPoint& offset)
-    : CControl(size, listener, tag, background), toDisplay(toDisplay), keepSize(size),
-      offset(offset)
+CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                             const CRect& toDisplay, const CPoint& offset)
+    : CControl(size, listener, tag, background), toDisplay(toDisplay), keepSize(size), offset(offset)
 {
     modalView = new CSplashScreenView(toDisplay, this, background, offset);
 }
@@ -103,8 +102,8 @@ bool CSplashScreen::isTypeOf(const char* s) const
     return (s && std::strcmp(s, "CSplashScreen") == 0) || CControl::isTypeOf(s);
 }
 
-CSplashScreenView::CSplashScreenView(const CRect& size, CControlListener* listener,
-                                     CBitmap* background, const CPoint& offset)
+CSplashScreenView::CSplashScreenView(const CRect& size, CControlListener* listener, CBitmap* background,
+                                     const CPoint& offset)
     : CControl(size, listener, 0, background), offset(offset)
 {
     setWantsFocus(true);

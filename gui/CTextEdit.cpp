@@ -12,7 +12,7 @@ namespace VSTGUI {
 namespace {
 
 constexpr long kBlinkMs = 530;
-constexpr CCoord kPadding = 3;      // pixels between the field's edge and its text
+constexpr CCoord kPadding = 3; // pixels between the field's edge and its text
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -178,15 +178,9 @@ void CTextEdit::releaseFocus()
         getFrame()->setFocusView(nullptr);
 }
 
-void CTextEdit::takeFocus()
-{
-    beginEditing();
-}
+void CTextEdit::takeFocus() { beginEditing(); }
 
-void CTextEdit::looseFocus()
-{
-    endEditing(true);
-}
+void CTextEdit::looseFocus() { endEditing(true); }
 
 bool CTextEdit::removed(CView* parent)
 {
@@ -314,13 +308,24 @@ VstKeyCode normalisedKey(VstKeyCode key)
 {
     if (key.virt == 0) {
         switch (key.character) {
-        case 8: key.virt = vst::VKEY_BACK; break;
-        case 9: key.virt = vst::VKEY_TAB; break;
+        case 8:
+            key.virt = vst::VKEY_BACK;
+            break;
+        case 9:
+            key.virt = vst::VKEY_TAB;
+            break;
         case 10:
-        case 13: key.virt = vst::VKEY_RETURN; break;
-        case 27: key.virt = vst::VKEY_ESCAPE; break;
-        case 127: key.virt = vst::VKEY_DELETE; break;
-        default: break;
+        case 13:
+            key.virt = vst::VKEY_RETURN;
+            break;
+        case 27:
+            key.virt = vst::VKEY_ESCAPE;
+            break;
+        case 127:
+            key.virt = vst::VKEY_DELETE;
+            break;
+        default:
+            break;
         }
         if (key.virt != 0)
             key.character = 0;
@@ -493,8 +498,8 @@ void CTextEdit::drawField(CDrawContext* pContext)
                             flat::faded(flat::kAccent, 140));
     }
     pContext->setFontColor(flat::kText);
-    pContext->drawString(editText.c_str(), CRect(x0, size.top, size.right + textWidth, size.bottom),
-                         false, kLeftText);
+    pContext->drawString(editText.c_str(), CRect(x0, size.top, size.right + textWidth, size.bottom), false,
+                         kLeftText);
     if (caretVisible && !hasSelection()) {
         const CCoord cx = xOf(caret);
         pContext->setFillColor(flat::kText);

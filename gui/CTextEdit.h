@@ -89,7 +89,7 @@ private:
     std::size_t caretAt(CCoord x) const;
 
     bool inlineEditing = false;
-    bool selectAllOnClick = false;  // the press that opened the field keeps the selection
+    bool selectAllOnClick = false; // the press that opened the field keeps the selection
     bool dragging = false;
     std::string editText;
     std::size_t caret = 0;

@@ -39,8 +39,7 @@ std::vector<std::string> splitLines(const std::string& text)
 // The box the frame draws on top of everything while a tooltip shows.
 class TooltipView : public CView {
 public:
-    TooltipView(const CRect& size, std::vector<std::string> lines)
-        : CView(size), lines(std::move(lines))
+    TooltipView(const CRect& size, std::vector<std::string> lines) : CView(size), lines(std::move(lines))
     {
         setMouseEnabled(false);
     }

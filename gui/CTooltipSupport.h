@@ -41,7 +41,7 @@ private:
 
     CFrame* frame;
     long delay;
-    CView* currentView = nullptr;   // remembered while the pointer is over it
+    CView* currentView = nullptr; // remembered while the pointer is over it
     long enteredAt = 0;
     bool showing = false;
     std::string shownText;

@@ -10,17 +10,10 @@ namespace VSTGUI {
 CView::CView(const CRect& size) : size(size), mouseableArea(size) {}
 
 CView::CView(const CView& other)
-    : CBaseObject(),
-      size(other.size),
-      mouseableArea(other.mouseableArea),
-      pBackground(other.pBackground),
-      bDirty(other.bDirty),
-      bMouseEnabled(other.bMouseEnabled),
-      bTransparencyEnabled(other.bTransparencyEnabled),
-      bWantsFocus(other.bWantsFocus),
-      bWantsIdle(other.bWantsIdle),
-      bVisible(other.bVisible),
-      attributes(other.attributes)
+    : CBaseObject(), size(other.size), mouseableArea(other.mouseableArea), pBackground(other.pBackground),
+      bDirty(other.bDirty), bMouseEnabled(other.bMouseEnabled),
+      bTransparencyEnabled(other.bTransparencyEnabled), bWantsFocus(other.bWantsFocus),
+      bWantsIdle(other.bWantsIdle), bVisible(other.bVisible), attributes(other.attributes)
 {
     if (pBackground)
         pBackground->remember();
@@ -58,15 +51,9 @@ void CView::invalidRect(const CRect& rect)
     pParentFrame->invalidRect(r);
 }
 
-CMouseEventResult CView::onMouseDown(CPoint& where, const long& buttons)
-{
-    return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseDown(CPoint& where, const long& buttons) { return kMouseEventNotImplemented; }
 
-CMouseEventResult CView::onMouseUp(CPoint& where, const long& buttons)
-{
-    return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseUp(CPoint& where, const long& buttons) { return kMouseEventNotImplemented; }
 
 CMouseEventResult CView::onMouseMoved(CPoint& where, const long& buttons)
 {
@@ -83,10 +70,7 @@ CMouseEventResult CView::onMouseExited(CPoint& where, const long& buttons)
     return kMouseEventNotImplemented;
 }
 
-bool CView::onWheel(const CPoint& where, const float& distance, const long& buttons)
-{
-    return false;
-}
+bool CView::onWheel(const CPoint& where, const float& distance, const long& buttons) { return false; }
 
 bool CView::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                     const long& buttons)
@@ -190,8 +174,7 @@ bool CView::getAttributeSize(const CViewAttributeID id, long& outSize) const
     return true;
 }
 
-bool CView::getAttribute(const CViewAttributeID id, const long inSize, void* outData,
-                         long& outSize) const
+bool CView::getAttribute(const CViewAttributeID id, const long inSize, void* outData, long& outSize) const
 {
     const auto it = attributes.find(id);
     if (it == attributes.end())

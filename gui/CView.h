@@ -41,7 +41,7 @@ enum CButton {
     kShift = 1 << 4,
     kControl = 1 << 5,
     kAlt = 1 << 6,
-    kApple = 1 << 7,        // the Super (Windows) key
+    kApple = 1 << 7, // the Super (Windows) key
     kButton4 = 1 << 8,
     kButton5 = 1 << 9,
     kDoubleClick = 1 << 10,
@@ -185,8 +185,7 @@ public:
     // Attributes: blobs of bytes by id. get answers false when missing or
     // when inSize is too small (outSize then holds the size needed).
     bool getAttributeSize(const CViewAttributeID id, long& outSize) const;
-    bool getAttribute(const CViewAttributeID id, const long inSize, void* outData,
-                      long& outSize) const;
+    bool getAttribute(const CViewAttributeID id, const long inSize, void* outData, long& outSize) const;
     bool setAttribute(const CViewAttributeID id, const long inSize, const void* inData);
     bool removeAttribute(const CViewAttributeID id);
 

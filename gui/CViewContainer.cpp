@@ -7,8 +7,7 @@
 
 namespace VSTGUI {
 
-CViewContainer::CViewContainer(const CRect& size, CFrame* pParent, CBitmap* background)
-    : CView(size)
+CViewContainer::CViewContainer(const CRect& size, CFrame* pParent, CBitmap* background) : CView(size)
 {
     pParentFrame = pParent;
     setBackground(background);
@@ -187,8 +186,7 @@ void CViewContainer::setDirty(const bool val)
             child->setDirty(false);
 }
 
-void CViewContainer::collectDirty(std::vector<CView*>& out, std::vector<CRect>& rects,
-                                  const CPoint& origin)
+void CViewContainer::collectDirty(std::vector<CView*>& out, std::vector<CRect>& rects, const CPoint& origin)
 {
     for (CView* child : children) {
         if (!child->isVisible())
@@ -240,8 +238,8 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const long& buttons
         child->remember();
         CPoint p = local;
         const CMouseEventResult result = child->onMouseDown(p, buttons);
-        const bool taken = result == kMouseEventHandled ||
-                           result == kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+        const bool taken =
+            result == kMouseEventHandled || result == kMouseDownEventHandledButDontNeedMovedOrUpEvents;
         if (result == kMouseEventHandled && isChild(child))
             mouseDownView = child;
         const bool opaque = !child->getTransparency();
@@ -279,8 +277,8 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const long& button
     return result;
 }
 
-bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis,
-                             const float& distance, const long& buttons)
+bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                             const long& buttons)
 {
     const CPoint local = where - childOffset();
     std::vector<CView*> list(children.rbegin(), children.rend());

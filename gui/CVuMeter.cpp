@@ -8,8 +8,7 @@
 
 namespace VSTGUI {
 
-CVuMeter::CVuMeter(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, long nbLed,
-                   const long style)
+CVuMeter::CVuMeter(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, long nbLed, const long style)
     : CControl(size), onBitmap(onBitmap), offBitmap(offBitmap), nbLed(nbLed), style(style)
 {
     if (onBitmap)
@@ -122,7 +121,7 @@ void CVuMeter::draw(CDrawContext* pContext)
             }
             led.inset(horizontal ? 0 : 1, horizontal ? 1 : 0);
             const double f = static_cast<double>(i) / nbLed;
-            CColor c = f >= 0.8 ? CColor{235, 72, 60, 255}
+            CColor c = f >= 0.8   ? CColor{235, 72, 60, 255}
                        : f >= 0.6 ? CColor{240, 200, 60, 255}
                                   : CColor{70, 200, 110, 255};
             if (i >= lit)

@@ -27,13 +27,21 @@ public:
     virtual CBitmap* getOnBitmap() const { return onBitmap; }
     virtual void setOffBitmap(CBitmap* bitmap);
     virtual CBitmap* getOffBitmap() const { return offBitmap; }
-    virtual void setNbLed(long val) { nbLed = val; setDirty(); }
+    virtual void setNbLed(long val)
+    {
+        nbLed = val;
+        setDirty();
+    }
     virtual long getNbLed() const { return nbLed; }
     // Largest fall of the shown level per draw, as a fraction of the range.
     virtual void setDecreaseStepValue(float val) { decreaseValue = val; }
     virtual float getDecreaseStepValue() const { return decreaseValue; }
     virtual long getStyle() const { return style; }
-    virtual void setStyle(long val) { style = val; setDirty(); }
+    virtual void setStyle(long val)
+    {
+        style = val;
+        setDirty();
+    }
 
     // LEDs lit for a level v (0 .. 1 of the range); the level last shown.
     long litLeds(float v) const;
@@ -48,7 +56,7 @@ protected:
     long nbLed;
     long style;
     float decreaseValue = 0.1f;
-    float shownValue = 0.0f;    // the level drawn last, in value units
+    float shownValue = 0.0f; // the level drawn last, in value units
     CRect rectOn;
     CRect rectOff;
 };

@@ -74,8 +74,8 @@ void strokeRoundRect(CDrawContext* context, const CRect& rect, double radius, do
         return;
     cairo_t* cr = begin(context);
     const double h = lineWidth / 2.0;
-    roundRectPath(cr, rect.left + h, rect.top + h, rect.width() - lineWidth,
-                  rect.height() - lineWidth, std::max(0.0, radius - h));
+    roundRectPath(cr, rect.left + h, rect.top + h, rect.width() - lineWidth, rect.height() - lineWidth,
+                  std::max(0.0, radius - h));
     cairo_set_line_width(cr, lineWidth);
     setColor(cr, color);
     cairo_stroke(cr);
@@ -124,8 +124,8 @@ void strokeArc(CDrawContext* context, double cx, double cy, double radius, doubl
     cairo_restore(cr);
 }
 
-void strokeLine(CDrawContext* context, double x0, double y0, double x1, double y1,
-                double lineWidth, const CColor& color)
+void strokeLine(CDrawContext* context, double x0, double y0, double x1, double y1, double lineWidth,
+                const CColor& color)
 {
     if (!context)
         return;

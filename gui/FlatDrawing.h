@@ -10,13 +10,13 @@ namespace VSTGUI::flat {
 
 // The palette the drawn controls share.
 // Warm greys and an amber accent, the colours of the editor's artwork.
-inline constexpr CColor kFace = {62, 58, 52, 255};          // control body
+inline constexpr CColor kFace = {62, 58, 52, 255}; // control body
 inline constexpr CColor kFaceHover = {76, 71, 63, 255};
-inline constexpr CColor kTrack = {32, 30, 27, 255};         // grooves, unlit parts
+inline constexpr CColor kTrack = {32, 30, 27, 255}; // grooves, unlit parts
 inline constexpr CColor kOutline = {22, 21, 19, 255};
-inline constexpr CColor kAccent = {232, 178, 58, 255};      // value, focus, checks
+inline constexpr CColor kAccent = {232, 178, 58, 255}; // value, focus, checks
 inline constexpr CColor kAccentDark = {176, 128, 34, 255};
-inline constexpr CColor kOnAccent = {24, 20, 12, 255};      // marks and text on the accent
+inline constexpr CColor kOnAccent = {24, 20, 12, 255}; // marks and text on the accent
 inline constexpr CColor kText = {232, 235, 240, 255};
 inline constexpr CColor kTextDisabled = {132, 126, 114, 255};
 
@@ -40,7 +40,7 @@ void strokeCircle(CDrawContext* context, double cx, double cy, double radius, do
 void strokeArc(CDrawContext* context, double cx, double cy, double radius, double a0, double a1,
                double lineWidth, const CColor& color);
 // Line with round caps.
-void strokeLine(CDrawContext* context, double x0, double y0, double x1, double y1,
-                double lineWidth, const CColor& color);
+void strokeLine(CDrawContext* context, double x0, double y0, double x1, double y1, double lineWidth,
+                const CColor& color);
 
 } // namespace VSTGUI::flat

@@ -33,7 +33,7 @@ public:
 
 // The window system's implementation: a child of parentWindow of the given
 // size, or null when no window can be made there (no display).
-std::unique_ptr<FrameWindow> createFrameWindow(CFrame* frame, void* parentWindow,
-                                               CCoord width, CCoord height);
+std::unique_ptr<FrameWindow> createFrameWindow(CFrame* frame, void* parentWindow, CCoord width,
+                                               CCoord height);
 
 } // namespace VSTGUI

@@ -41,8 +41,7 @@ PixelImage::PixelImage(cairo_surface_t* s) : surface(s ? cairo_surface_reference
 
 PixelImage::PixelImage(const PixelImage& other)
     : surface(other.surface ? cairo_surface_reference(other.surface) : nullptr)
-{
-}
+{}
 
 PixelImage& PixelImage::operator=(const PixelImage& other)
 {
@@ -63,10 +62,7 @@ PixelImage::~PixelImage()
 
 CCoord PixelImage::getWidth() const { return surface ? cairo_image_surface_get_width(surface) : 0; }
 
-CCoord PixelImage::getHeight() const
-{
-    return surface ? cairo_image_surface_get_height(surface) : 0;
-}
+CCoord PixelImage::getHeight() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
 
 CColor PixelImage::pixel(CCoord x, CCoord y) const
 {
@@ -80,8 +76,7 @@ CColor PixelImage::pixel(CCoord x, CCoord y) const
     if (a == 0)
         return CColor{0, 0, 0, 0};
     auto un = [a](unsigned v) { return static_cast<unsigned char>(std::min(255u, (v * 255 + a / 2) / a)); };
-    return CColor{un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff),
-                  static_cast<unsigned char>(a)};
+    return CColor{un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), static_cast<unsigned char>(a)};
 }
 
 long PixelImage::countPixelsUnlike(const CColor& color) const

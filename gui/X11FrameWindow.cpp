@@ -81,12 +81,18 @@ long buttonFlagsOfState(unsigned state)
 long buttonFlag(unsigned button)
 {
     switch (button) {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    case 8: return kButton4;
-    case 9: return kButton5;
-    default: return 0;
+    case Button1:
+        return kLButton;
+    case Button2:
+        return kMButton;
+    case Button3:
+        return kRButton;
+    case 8:
+        return kButton4;
+    case 9:
+        return kButton5;
+    default:
+        return 0;
     }
 }
 
@@ -108,51 +114,110 @@ unsigned char keyModifiers(unsigned state)
 unsigned char virtualKey(KeySym sym)
 {
     switch (sym) {
-    case XK_BackSpace: return vst::VKEY_BACK;
+    case XK_BackSpace:
+        return vst::VKEY_BACK;
     case XK_Tab:
-    case XK_ISO_Left_Tab: return vst::VKEY_TAB;
-    case XK_Clear: return vst::VKEY_CLEAR;
-    case XK_Return: return vst::VKEY_RETURN;
-    case XK_Pause: return vst::VKEY_PAUSE;
-    case XK_Escape: return vst::VKEY_ESCAPE;
-    case XK_space: return vst::VKEY_SPACE;
-    case XK_End: case XK_KP_End: return vst::VKEY_END;
-    case XK_Home: case XK_KP_Home: return vst::VKEY_HOME;
-    case XK_Left: case XK_KP_Left: return vst::VKEY_LEFT;
-    case XK_Up: case XK_KP_Up: return vst::VKEY_UP;
-    case XK_Right: case XK_KP_Right: return vst::VKEY_RIGHT;
-    case XK_Down: case XK_KP_Down: return vst::VKEY_DOWN;
-    case XK_Page_Up: case XK_KP_Page_Up: return vst::VKEY_PAGEUP;
-    case XK_Page_Down: case XK_KP_Page_Down: return vst::VKEY_PAGEDOWN;
-    case XK_Select: return vst::VKEY_SELECT;
-    case XK_Print: return vst::VKEY_PRINT;
-    case XK_KP_Enter: return vst::VKEY_ENTER;
-    case XK_Insert: case XK_KP_Insert: return vst::VKEY_INSERT;
-    case XK_Delete: case XK_KP_Delete: return vst::VKEY_DELETE;
-    case XK_Help: return vst::VKEY_HELP;
-    case XK_KP_0: return vst::VKEY_NUMPAD0;
-    case XK_KP_1: return vst::VKEY_NUMPAD1;
-    case XK_KP_2: return vst::VKEY_NUMPAD2;
-    case XK_KP_3: return vst::VKEY_NUMPAD3;
-    case XK_KP_4: return vst::VKEY_NUMPAD4;
-    case XK_KP_5: return vst::VKEY_NUMPAD5;
-    case XK_KP_6: return vst::VKEY_NUMPAD6;
-    case XK_KP_7: return vst::VKEY_NUMPAD7;
-    case XK_KP_8: return vst::VKEY_NUMPAD8;
-    case XK_KP_9: return vst::VKEY_NUMPAD9;
-    case XK_KP_Multiply: return vst::VKEY_MULTIPLY;
-    case XK_KP_Add: return vst::VKEY_ADD;
-    case XK_KP_Separator: return vst::VKEY_SEPARATOR;
-    case XK_KP_Subtract: return vst::VKEY_SUBTRACT;
-    case XK_KP_Decimal: return vst::VKEY_DECIMAL;
-    case XK_KP_Divide: return vst::VKEY_DIVIDE;
-    case XK_KP_Equal: return vst::VKEY_EQUALS;
-    case XK_Num_Lock: return vst::VKEY_NUMLOCK;
-    case XK_Scroll_Lock: return vst::VKEY_SCROLL;
-    case XK_Shift_L: case XK_Shift_R: return vst::VKEY_SHIFT;
-    case XK_Control_L: case XK_Control_R: return vst::VKEY_CONTROL;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return vst::VKEY_ALT;
-    default: break;
+    case XK_ISO_Left_Tab:
+        return vst::VKEY_TAB;
+    case XK_Clear:
+        return vst::VKEY_CLEAR;
+    case XK_Return:
+        return vst::VKEY_RETURN;
+    case XK_Pause:
+        return vst::VKEY_PAUSE;
+    case XK_Escape:
+        return vst::VKEY_ESCAPE;
+    case XK_space:
+        return vst::VKEY_SPACE;
+    case XK_End:
+    case XK_KP_End:
+        return vst::VKEY_END;
+    case XK_Home:
+    case XK_KP_Home:
+        return vst::VKEY_HOME;
+    case XK_Left:
+    case XK_KP_Left:
+        return vst::VKEY_LEFT;
+    case XK_Up:
+    case XK_KP_Up:
+        return vst::VKEY_UP;
+    case XK_Right:
+    case XK_KP_Right:
+        return vst::VKEY_RIGHT;
+    case XK_Down:
+    case XK_KP_Down:
+        return vst::VKEY_DOWN;
+    case XK_Page_Up:
+    case XK_KP_Page_Up:
+        return vst::VKEY_PAGEUP;
+    case XK_Page_Down:
+    case XK_KP_Page_Down:
+        return vst::VKEY_PAGEDOWN;
+    case XK_Select:
+        return vst::VKEY_SELECT;
+    case XK_Print:
+        return vst::VKEY_PRINT;
+    case XK_KP_Enter:
+        return vst::VKEY_ENTER;
+    case XK_Insert:
+    case XK_KP_Insert:
+        return vst::VKEY_INSERT;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return vst::VKEY_DELETE;
+    case XK_Help:
+        return vst::VKEY_HELP;
+    case XK_KP_0:
+        return vst::VKEY_NUMPAD0;
+    case XK_KP_1:
+        return vst::VKEY_NUMPAD1;
+    case XK_KP_2:
+        return vst::VKEY_NUMPAD2;
+    case XK_KP_3:
+        return vst::VKEY_NUMPAD3;
+    case XK_KP_4:
+        return vst::VKEY_NUMPAD4;
+    case XK_KP_5:
+        return vst::VKEY_NUMPAD5;
+    case XK_KP_6:
+        return vst::VKEY_NUMPAD6;
+    case XK_KP_7:
+        return vst::VKEY_NUMPAD7;
+    case XK_KP_8:
+        return vst::VKEY_NUMPAD8;
+    case XK_KP_9:
+        return vst::VKEY_NUMPAD9;
+    case XK_KP_Multiply:
+        return vst::VKEY_MULTIPLY;
+    case XK_KP_Add:
+        return vst::VKEY_ADD;
+    case XK_KP_Separator:
+        return vst::VKEY_SEPARATOR;
+    case XK_KP_Subtract:
+        return vst::VKEY_SUBTRACT;
+    case XK_KP_Decimal:
+        return vst::VKEY_DECIMAL;
+    case XK_KP_Divide:
+        return vst::VKEY_DIVIDE;
+    case XK_KP_Equal:
+        return vst::VKEY_EQUALS;
+    case XK_Num_Lock:
+        return vst::VKEY_NUMLOCK;
+    case XK_Scroll_Lock:
+        return vst::VKEY_SCROLL;
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return vst::VKEY_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+        return vst::VKEY_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return vst::VKEY_ALT;
+    default:
+        break;
     }
     if (sym >= XK_F1 && sym <= XK_F12)
         return static_cast<unsigned char>(vst::VKEY_F1 + (sym - XK_F1));
@@ -169,33 +234,53 @@ vst::int32 keyCharacter(KeySym sym)
     if (sym >= XK_KP_0 && sym <= XK_KP_9)
         return static_cast<vst::int32>('0' + (sym - XK_KP_0));
     switch (sym) {
-    case XK_KP_Decimal: return '.';
-    case XK_KP_Separator: return ',';
-    case XK_KP_Add: return '+';
-    case XK_KP_Subtract: return '-';
-    case XK_KP_Multiply: return '*';
-    case XK_KP_Divide: return '/';
-    case XK_KP_Equal: return '=';
-    case XK_KP_Space: return ' ';
-    default: return 0;
+    case XK_KP_Decimal:
+        return '.';
+    case XK_KP_Separator:
+        return ',';
+    case XK_KP_Add:
+        return '+';
+    case XK_KP_Subtract:
+        return '-';
+    case XK_KP_Multiply:
+        return '*';
+    case XK_KP_Divide:
+        return '/';
+    case XK_KP_Equal:
+        return '=';
+    case XK_KP_Space:
+        return ' ';
+    default:
+        return 0;
     }
 }
 
 unsigned cursorShape(CCursorType type)
 {
     switch (type) {
-    case kCursorWait: return XC_watch;
-    case kCursorHSize: return XC_sb_h_double_arrow;
-    case kCursorVSize: return XC_sb_v_double_arrow;
-    case kCursorSizeAll: return XC_fleur;
-    case kCursorNESWSize: return XC_bottom_left_corner;
-    case kCursorNWSESize: return XC_bottom_right_corner;
-    case kCursorCopy: return XC_plus;
-    case kCursorNotAllowed: return XC_X_cursor;
-    case kCursorHand: return XC_hand2;
-    case kCursorIBeam: return XC_xterm;
+    case kCursorWait:
+        return XC_watch;
+    case kCursorHSize:
+        return XC_sb_h_double_arrow;
+    case kCursorVSize:
+        return XC_sb_v_double_arrow;
+    case kCursorSizeAll:
+        return XC_fleur;
+    case kCursorNESWSize:
+        return XC_bottom_left_corner;
+    case kCursorNWSESize:
+        return XC_bottom_right_corner;
+    case kCursorCopy:
+        return XC_plus;
+    case kCursorNotAllowed:
+        return XC_X_cursor;
+    case kCursorHand:
+        return XC_hand2;
+    case kCursorIBeam:
+        return XC_xterm;
     case kCursorDefault:
-    default: return XC_left_ptr;
+    default:
+        return XC_left_ptr;
     }
 }
 
@@ -218,9 +303,8 @@ public:
         attributes.bit_gravity = NorthWestGravity;
         attributes.event_mask = kEventMask;
         window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(width, 1)),
-                               static_cast<unsigned>(std::max(height, 1)), 0, CopyFromParent,
-                               InputOutput, CopyFromParent,
-                               CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+                               static_cast<unsigned>(std::max(height, 1)), 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
         XSync(display, False);
         if (!window || trap.failed()) {
             window = 0;
@@ -381,9 +465,9 @@ private:
             return;
         // The words' bytes as they lie in this machine's memory.
         image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-        XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top,
-                  static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
-        image->data = nullptr;  // the pixels belong to the back buffer
+        XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.width()),
+                  static_cast<unsigned>(r.height()));
+        image->data = nullptr; // the pixels belong to the back buffer
         XDestroyImage(image);
         XFlush(display);
     }
@@ -414,8 +498,7 @@ private:
     {
         switch (event.type) {
         case Expose:
-            frame->invalidRect(CRect(event.xexpose.x, event.xexpose.y,
-                                     event.xexpose.x + event.xexpose.width,
+            frame->invalidRect(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                                      event.xexpose.y + event.xexpose.height));
             break;
         case ButtonPress: {
@@ -522,8 +605,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<FrameWindow> createFrameWindow(CFrame* frame, void* parentWindow, CCoord width,
-                                               CCoord height)
+std::unique_ptr<FrameWindow> createFrameWindow(CFrame* frame, void* parentWindow, CCoord width, CCoord height)
 {
     const auto parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
     if (!parent)

@@ -96,8 +96,9 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     module_.reset(dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW));
     if (!module_) {
         const char* why = dlerror();
-        throw HostError(HostError::Kind::NotSharedObject,
-                        "'" + modulePath + "' is not a loadable VST 2.4 module (" + (why ? why : "unknown reason") + ")");
+        throw HostError(HostError::Kind::NotSharedObject, "'" + modulePath +
+                                                              "' is not a loadable VST 2.4 module (" +
+                                                              (why ? why : "unknown reason") + ")");
     }
 
     void* sym = dlsym(module_.get(), "VSTPluginMain");
@@ -227,7 +228,8 @@ bool Plugin::getSpeakerArrangement(int& inputChannels, int& outputChannels) cons
 {
     vst::VstSpeakerArrangement* in = nullptr;
     vst::VstSpeakerArrangement* out = nullptr;
-    if (dispatch(vst::effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out) == 0 || !in || !out)
+    if (dispatch(vst::effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out) == 0 || !in ||
+        !out)
         return false;
     inputChannels = in->numChannels;
     outputChannels = out->numChannels;
@@ -453,10 +455,11 @@ void Plugin::record(const HostEvent& event)
     events_.push_back(event);
 }
 
-VstIntPtr Plugin::callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, VstIntPtr value, void* ptr,
-                           float opt)
+VstIntPtr Plugin::callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, VstIntPtr value,
+                           void* ptr, float opt)
 {
-    Plugin* self = effect && effect->magic == vst::kEffectMagic ? static_cast<Plugin*>(effect->user) : nullptr;
+    Plugin* self =
+        effect && effect->magic == vst::kEffectMagic ? static_cast<Plugin*>(effect->user) : nullptr;
     if (!self)
         self = tLoading;
     if (opcode == vst::audioMasterVersion)
@@ -494,9 +497,9 @@ VstIntPtr Plugin::answer(vst::int32 opcode, vst::int32 index, VstIntPtr value, v
     case audioMasterGetOutputLatency:
         return 0;
     case audioMasterGetCurrentProcessLevel:
-        return tInProcess ? 2 : 1;  // realtime : user interface
+        return tInProcess ? 2 : 1; // realtime : user interface
     case audioMasterGetAutomationState:
-        return 1;                   // off
+        return 1; // off
     case audioMasterGetVendorString:
         vst::copyText(static_cast<char*>(ptr), config_.vendor.c_str(), kVstMaxVendorStrLen);
         return 1;
@@ -516,7 +519,7 @@ VstIntPtr Plugin::answer(vst::int32 opcode, vst::int32 index, VstIntPtr value, v
         return 0;
     }
     case audioMasterGetLanguage:
-        return 1;                   // English
+        return 1; // English
     case audioMasterGetDirectory:
         return reinterpret_cast<VstIntPtr>(directory_.c_str());
     case audioMasterUpdateDisplay:

@@ -32,11 +32,11 @@ namespace host {
 class HostError : public std::runtime_error {
 public:
     enum class Kind {
-        FileMissing,        // no such file, or not a regular readable file
-        NotSharedObject,    // dlopen refused it (not ELF, wrong architecture, missing deps)
-        NoEntryPoint,       // neither VSTPluginMain nor main exported
-        EntryReturnedNull,  // the entry returned no instance
-        BadMagic,           // the record's magic is not 'VstP'
+        FileMissing,       // no such file, or not a regular readable file
+        NotSharedObject,   // dlopen refused it (not ELF, wrong architecture, missing deps)
+        NoEntryPoint,      // neither VSTPluginMain nor main exported
+        EntryReturnedNull, // the entry returned no instance
+        BadMagic,          // the record's magic is not 'VstP'
     };
     HostError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -47,9 +47,9 @@ private:
 
 // What the host answers to the plug-in's questions.
 struct HostConfig {
-    float sampleRate = 44100.0f;   // also sent with effSetSampleRate while loading
-    int blockSize = 512;           // also sent with effSetBlockSize while loading
-    vst::VstIntPtr versionAnswer = vst::kVstVersion;  // answer to audioMasterVersion (0: "no host")
+    float sampleRate = 44100.0f;                     // also sent with effSetSampleRate while loading
+    int blockSize = 512;                             // also sent with effSetBlockSize while loading
+    vst::VstIntPtr versionAnswer = vst::kVstVersion; // answer to audioMasterVersion (0: "no host")
     std::string vendor = "Trisect";
     std::string product = "trisect host";
     int vendorVersion = 1;
@@ -59,9 +59,9 @@ struct HostConfig {
 struct HostEvent {
     enum class Kind { Automate, BeginEdit, EndEdit, Idle, UpdateDisplay, IOChanged, SizeWindow };
     Kind kind;
-    int index = 0;      // parameter index (Automate/BeginEdit/EndEdit); width for SizeWindow
-    float value = 0;    // normalized value for Automate
-    int height = 0;     // SizeWindow only
+    int index = 0;   // parameter index (Automate/BeginEdit/EndEdit); width for SizeWindow
+    float value = 0; // normalized value for Automate
+    int height = 0;  // SizeWindow only
 };
 
 class Plugin {
@@ -89,10 +89,10 @@ public:
     std::string productString() const;
     int vendorVersion() const;
     vst::int32 uniqueId() const { return effect_->uniqueID; }
-    std::string uniqueIdText() const;   // the id as four characters ('.' for unprintable)
+    std::string uniqueIdText() const; // the id as four characters ('.' for unprintable)
     int version() const { return effect_->version; }
-    int vstVersion() const;             // effGetVstVersion
-    int plugCategory() const;           // effGetPlugCategory
+    int vstVersion() const;   // effGetVstVersion
+    int plugCategory() const; // effGetPlugCategory
     int numInputs() const { return effect_->numInputs; }
     int numOutputs() const { return effect_->numOutputs; }
     int numParams() const { return effect_->numParams; }
@@ -113,8 +113,8 @@ public:
     void setBlockSize(int frames);
     float sampleRate() const { return sampleRate_; }
     int blockSize() const { return blockSize_; }
-    void resume();          // effMainsChanged 1 (and effStartProcess)
-    void suspend();         // effStopProcess and effMainsChanged 0
+    void resume();  // effMainsChanged 1 (and effStartProcess)
+    void suspend(); // effStopProcess and effMainsChanged 0
     bool resumed() const { return resumed_; }
     // Sets plain arrangements (1 channel: mono, 2: stereo, else user-defined;
     // 0 to 8 channels) for input and output; returns the plug-in's answer
@@ -144,7 +144,7 @@ public:
     // Programs (dispatcher thread).
     int program() const;
     void setProgram(int index);
-    std::string programName() const;             // current program
+    std::string programName() const; // current program
     void setProgramName(const std::string& name);
     // effGetProgramNameIndexed; falls back to switching programs when the
     // plug-in does not answer it (the current program is restored).
@@ -165,8 +165,8 @@ public:
     // Any number of frames, cut into calls of at most `block` frames
     // (0: the block size); processReplacing, or accumulating `process` when
     // accumulate is true or the plug-in cannot replace. Allocates nothing.
-    void processBlocks(const float* const* inputs, float* const* outputs, std::size_t frames,
-                       int block = 0, bool accumulate = false);
+    void processBlocks(const float* const* inputs, float* const* outputs, std::size_t frames, int block = 0,
+                       bool accumulate = false);
 
     // Editor (dispatcher thread). windowId is an X11 Window. editGetRect gives
     // false when the plug-in has no rectangle to offer.
@@ -190,8 +190,7 @@ public:
                                    vst::VstIntPtr value, void* ptr, float opt);
 
 private:
-    vst::VstIntPtr answer(vst::int32 opcode, vst::int32 index, vst::VstIntPtr value, void* ptr,
-                          float opt);
+    vst::VstIntPtr answer(vst::int32 opcode, vst::int32 index, vst::VstIntPtr value, void* ptr, float opt);
     void record(const HostEvent& event);
     std::string text(vst::int32 opcode, vst::int32 index = 0) const;
 

@@ -3,8 +3,8 @@
 
 namespace platform {
 
-NativeButton::NativeButton(NativeButtonHost* host, Kind kind, const char* text,
-                           const NativeRect& rect, int id, bool visible)
+NativeButton::NativeButton(NativeButtonHost* host, Kind kind, const char* text, const NativeRect& rect,
+                           int id, bool visible)
     : host_(host), kind_(kind), id_(id), text_(text ? text : ""), rect_(rect), visible_(visible)
 {
     if (host_)
@@ -36,7 +36,7 @@ void NativeButton::setRect(const NativeRect& rect)
 {
     if (rect == rect_)
         return;
-    changed();                          // old place
+    changed(); // old place
     rect_ = rect;
     changed();
 }
@@ -87,10 +87,7 @@ void NativeButton::setVisible(bool on)
     changed();
 }
 
-void NativeButton::setTooltip(const char* text)
-{
-    tooltip_ = text ? text : "";
-}
+void NativeButton::setTooltip(const char* text) { tooltip_ = text ? text : ""; }
 
 void NativeButton::click()
 {
@@ -106,7 +103,7 @@ std::string wideToUtf8(const wchar_t* text)
     for (; *text; ++text) {
         auto c = static_cast<unsigned long>(*text);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;                 // not a character: the replacement mark
+            c = 0xFFFD; // not a character: the replacement mark
         appendUtf8(out, c);
     }
     return out;

@@ -45,10 +45,10 @@ public:
 class NativeButton {
 public:
     enum class Kind {
-        PushButton,     // shows the pressed state it is given
-        CheckBox,       // box with a check mark
-        RadioButton,    // round mark
-        KickButton,     // push button that shows nothing but the press itself
+        PushButton,  // shows the pressed state it is given
+        CheckBox,    // box with a check mark
+        RadioButton, // round mark
+        KickButton,  // push button that shows nothing but the press itself
     };
 
     // Notification code of a click (the button was pressed and released over itself).
@@ -56,8 +56,8 @@ public:
 
     // Created on host (may be null: a button without window) at rect, in the host's
     // coordinates; visible as the toolkit's child buttons are unless told otherwise.
-    NativeButton(NativeButtonHost* host, Kind kind, const char* text, const NativeRect& rect,
-                 int id, bool visible = true);
+    NativeButton(NativeButtonHost* host, Kind kind, const char* text, const NativeRect& rect, int id,
+                 bool visible = true);
     ~NativeButton();
 
     NativeButton(const NativeButton&) = delete;
@@ -68,7 +68,7 @@ public:
     NativeButtonHost* host() const { return host_; }
 
     const std::string& text() const { return text_; }
-    void setText(const char* text);                     // UTF-8; null is ""
+    void setText(const char* text); // UTF-8; null is ""
 
     const NativeRect& rect() const { return rect_; }
     void setRect(const NativeRect& rect);

@@ -18,8 +18,8 @@ bool registerResourceTable(ResourceTable* table)
     ResourceTable* head = tables.load(std::memory_order_relaxed);
     do {
         table->next = head;
-    } while (!tables.compare_exchange_weak(head, table, std::memory_order_release,
-                                           std::memory_order_relaxed));
+    } while (
+        !tables.compare_exchange_weak(head, table, std::memory_order_release, std::memory_order_relaxed));
     return true;
 }
 
@@ -42,8 +42,8 @@ ResourceData loadResource(const char* type, int id)
         result.size = e->size;
         return result;
     }
-    result.error = std::string(kResourceNotFound) + ": " + (type ? type : "(null)") + " " +
-                   std::to_string(id);
+    result.error =
+        std::string(kResourceNotFound) + ": " + (type ? type : "(null)") + " " + std::to_string(id);
     return result;
 }
 

@@ -44,7 +44,7 @@ inline constexpr const char* kResourceNotFound = "Resource Not Found";
 struct ResourceData {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
-    std::string error;                  // "" on success, else kResourceNotFound
+    std::string error; // "" on success, else kResourceNotFound
     explicit operator bool() const { return data != nullptr; }
 };
 

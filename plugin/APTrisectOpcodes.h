@@ -9,13 +9,13 @@ enum TrisectParameter : int {
     kSolo = 0,
     kMakeUp,
     kBandSelect,
-    kCrossoverFreq1,                    // octaves (log2 Hz)
+    kCrossoverFreq1, // octaves (log2 Hz)
     kCrossoverFreq2,
-    kLowThreshold,                      // dB
+    kLowThreshold, // dB
     kLowRatio,
-    kLowAttack,                         // ms
-    kLowRelease,                        // ms
-    kLowMakeUp,                         // dB
+    kLowAttack,  // ms
+    kLowRelease, // ms
+    kLowMakeUp,  // dB
     kMidThreshold,
     kMidRatio,
     kMidAttack,
@@ -26,19 +26,19 @@ enum TrisectParameter : int {
     kHighAttack,
     kHighRelease,
     kHighMakeUp,
-    kProgramLoading,                    // 1 while a stored program is applied
-    kGainReductionLow,                  // dB, written after processing
+    kProgramLoading,   // 1 while a stored program is applied
+    kGainReductionLow, // dB, written after processing
     kGainReductionMid,
     kGainReductionHigh,
     kNumTableEntries
 };
 
 // Host parameters: the entries the host sees and automates.
-constexpr int kNumControlsVST = kProgramLoading;    // 20
+constexpr int kNumControlsVST = kProgramLoading; // 20
 
 // Bands, and the distance from one band's entry to the same entry of the next.
 constexpr int kNumBands = 3;
-constexpr int kBandStride = kMidThreshold - kLowThreshold;  // 5
+constexpr int kBandStride = kMidThreshold - kLowThreshold; // 5
 
 // Band band's entry of a kind given by the low band's entry (kLowThreshold
 // to kLowMakeUp).

@@ -19,10 +19,10 @@ constexpr float kSameValue = 1e-5f;
 constexpr float kLowestUpperCrossover = 50.0f;
 
 const char* const kHostNames[kNumControlsVST] = {
-    nullptr, "MakeUp", "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
-    "LowThreshold", "LowRatio", "LowAttack", "LowRelease", "LowMakeUp",
-    "MidThreshold", "MidRatio", "MidAttack", "MidRelease", "MidMakeUp",
-    "HighThreshold", "HighRatio", "HighAttack", "HighRelease", "HighMakeUp",
+    nullptr,         "MakeUp",    "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
+    "LowThreshold",  "LowRatio",  "LowAttack",  "LowRelease",     "LowMakeUp",
+    "MidThreshold",  "MidRatio",  "MidAttack",  "MidRelease",     "MidMakeUp",
+    "HighThreshold", "HighRatio", "HighAttack", "HighRelease",    "HighMakeUp",
 };
 
 bool textIs(const char* text, const char* a, const char* b, const char* c = nullptr)
@@ -59,14 +59,15 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
                 if (editor)
                     editor->notifyParameter(kBandSelect, selected);
             } else if (index == kCrossoverFreq1) {
-                value = std::min(value,
-                                 opcodes->getNormalized(kCrossoverFreq2) - CrossoverLimits::kSpacingNormalized);
+                value = std::min(value, opcodes->getNormalized(kCrossoverFreq2) -
+                                            CrossoverLimits::kSpacingNormalized);
                 value = std::min(value, opcodes->normalize(kCrossoverFreq1, highestCrossoverLog2()));
             } else if (index == kCrossoverFreq2) {
-                value = std::max(value,
-                                 opcodes->getNormalized(kCrossoverFreq1) + CrossoverLimits::kSpacingNormalized);
+                value = std::max(value, opcodes->getNormalized(kCrossoverFreq1) +
+                                            CrossoverLimits::kSpacingNormalized);
                 value = std::min(value, opcodes->normalize(kCrossoverFreq2, highestCrossoverLog2()));
-                value = std::max(value, opcodes->normalize(kCrossoverFreq2, std::log2(kLowestUpperCrossover)));
+                value =
+                    std::max(value, opcodes->normalize(kCrossoverFreq2, std::log2(kLowestUpperCrossover)));
             }
         }
         opcodes->setNormalized(index, value);
@@ -97,7 +98,11 @@ void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
         vst::copyText(text, v < 0.5f ? "Off" : "On", vst::kHostParamDisplayBytes);
         break;
     case kBandSelect:
-        vst::copyText(text, v < 1.0f ? "Low" : v < 2.0f ? "Mid" : v < 3.0f ? "High" : "",
+        vst::copyText(text,
+                      v < 1.0f   ? "Low"
+                      : v < 2.0f ? "Mid"
+                      : v < 3.0f ? "High"
+                                 : "",
                       vst::kHostParamDisplayBytes);
         break;
     case kCrossoverFreq1:
@@ -149,7 +154,8 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
             v = std::log2(std::min(v, CrossoverLimits::highestHz(sampleRate)));
             v = std::min(v, opcodes->getPhysical(kCrossoverFreq2) - CrossoverLimits::kSpacingOctaves);
         } else if (index == kCrossoverFreq2) {
-            v = std::log2(std::min({v, CrossoverLimits::highestHz(sampleRate), CrossoverLimits::kUpperMaxHz}));
+            v = std::log2(
+                std::min({v, CrossoverLimits::highestHz(sampleRate), CrossoverLimits::kUpperMaxHz}));
             v = std::max(v, opcodes->getPhysical(kCrossoverFreq1) + CrossoverLimits::kSpacingOctaves);
         }
         if (std::isnan(v)) // log2 of a negative frequency

@@ -10,8 +10,7 @@
 #include <thread>
 
 APTrisectPlugIn::APTrisectPlugIn(vst::audioMasterCallback audioMaster)
-    : CPluginBasis(audioMaster, kNumInputs, kNumOutputs, kUniqueID, kNumParams, kNumParams,
-                   kNumPrograms)
+    : CPluginBasis(audioMaster, kNumInputs, kNumOutputs, kUniqueID, kNumParams, kNumParams, kNumPrograms)
 {
     checkVersionEqual(kPluginLibBuiltWith, kPluginLibVersion, "PluginLib");
 }
@@ -25,8 +24,8 @@ APTrisectPlugIn::~APTrisectPlugIn()
     algo.reset();
 }
 
-bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version,
-                                        const LibraryVersion& required, const char* library)
+bool APTrisectPlugIn::checkVersionEqual(const LibraryVersion& version, const LibraryVersion& required,
+                                        const char* library)
 {
     if (compareVersions(version, required) == 0)
         return true;
@@ -127,8 +126,7 @@ void APTrisectPlugIn::createAlgorithm(int numInputs, int rate, int numOutputs)
     }
 }
 
-void APTrisectPlugIn::processAudio(float** inputs, float** outputs, vst::int32 frames,
-                                   bool accumulate)
+void APTrisectPlugIn::processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate)
 {
     applyParameters();
     algo->process(inputs, outputs, frames, accumulate);

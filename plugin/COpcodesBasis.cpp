@@ -9,10 +9,7 @@ namespace {
 
 // Views of a record's shared fields: both threads touch them.
 std::atomic_ref<float> valueOf(ParameterRecord& r) { return std::atomic_ref<float>(r.value); }
-std::atomic_ref<std::int32_t> markOf(ParameterRecord& r)
-{
-    return std::atomic_ref<std::int32_t>(r.changed);
-}
+std::atomic_ref<std::int32_t> markOf(ParameterRecord& r) { return std::atomic_ref<std::int32_t>(r.changed); }
 
 float loadValue(const ParameterRecord& r)
 {
@@ -30,8 +27,7 @@ std::int32_t loadMark(const ParameterRecord& r)
 COpcodesBasis::COpcodesBasis(int count_)
     : blocks(static_cast<std::size_t>(count_ > 0 ? count_ : 0)), count(count_ > 0 ? count_ : 0),
       records(static_cast<std::size_t>(count))
-{
-}
+{}
 
 COpcodesBasis::~COpcodesBasis() = default;
 
@@ -53,10 +49,7 @@ float COpcodesBasis::takePhysical(int i)
     return valueOf(records[i]).load(std::memory_order_relaxed);
 }
 
-float COpcodesBasis::getPhysical(int i)
-{
-    return valid(i) ? loadValue(records[i]) : 0.0f;
-}
+float COpcodesBasis::getPhysical(int i) { return valid(i) ? loadValue(records[i]) : 0.0f; }
 
 void COpcodesBasis::setNormalized(int i, float x)
 {
@@ -64,15 +57,9 @@ void COpcodesBasis::setNormalized(int i, float x)
         setPhysical(i, denormalize(i, x));
 }
 
-float COpcodesBasis::takeNormalized(int i)
-{
-    return valid(i) ? normalize(i, takePhysical(i)) : 0.0f;
-}
+float COpcodesBasis::takeNormalized(int i) { return valid(i) ? normalize(i, takePhysical(i)) : 0.0f; }
 
-float COpcodesBasis::getNormalized(int i)
-{
-    return valid(i) ? normalize(i, getPhysical(i)) : 0.0f;
-}
+float COpcodesBasis::getNormalized(int i) { return valid(i) ? normalize(i, getPhysical(i)) : 0.0f; }
 
 unsigned char* COpcodesBasis::blockRange(int i, int& bytes, int offset) const
 {
@@ -140,8 +127,8 @@ void COpcodesBasis::clearChanged(int i)
 }
 
 void COpcodesBasis::defineParameter(int i, float defaultValue, float min, float max, float step,
-                                    const char* label, const char* name,
-                                    const char* friendlyName, int style, int notify, int size)
+                                    const char* label, const char* name, const char* friendlyName, int style,
+                                    int notify, int size)
 {
     ParameterRecord r;
     r.index = i;
@@ -227,20 +214,11 @@ float COpcodesBasis::denormalize(int i, float x) const
     return (r.max - r.min) * x + r.min;
 }
 
-bool COpcodesBasis::isChanged(int i) const
-{
-    return valid(i) && loadMark(records[i]) != 0;
-}
+bool COpcodesBasis::isChanged(int i) const { return valid(i) && loadMark(records[i]) != 0; }
 
-bool COpcodesBasis::isBlock(int i) const
-{
-    return valid(i) && records[i].size != 4;
-}
+bool COpcodesBasis::isBlock(int i) const { return valid(i) && records[i].size != 4; }
 
-int COpcodesBasis::getSize(int i) const
-{
-    return valid(i) && records[i].size > 0 ? records[i].size : 0;
-}
+int COpcodesBasis::getSize(int i) const { return valid(i) && records[i].size > 0 ? records[i].size : 0; }
 
 void COpcodesBasis::setControlIndex(int i, int control)
 {
@@ -248,25 +226,13 @@ void COpcodesBasis::setControlIndex(int i, int control)
         records[i].controlIndex = control;
 }
 
-int COpcodesBasis::getControlIndex(int i) const
-{
-    return valid(i) ? records[i].controlIndex : -1;
-}
+int COpcodesBasis::getControlIndex(int i) const { return valid(i) ? records[i].controlIndex : -1; }
 
-int COpcodesBasis::getTracks(int i) const
-{
-    return valid(i) ? records[i].nTracks : -1;
-}
+int COpcodesBasis::getTracks(int i) const { return valid(i) ? records[i].nTracks : -1; }
 
-int COpcodesBasis::getStyle(int i) const
-{
-    return valid(i) ? records[i].style : -1;
-}
+int COpcodesBasis::getStyle(int i) const { return valid(i) ? records[i].style : -1; }
 
-float COpcodesBasis::getSteps(int i) const
-{
-    return valid(i) ? records[i].steps : 0.0f;
-}
+float COpcodesBasis::getSteps(int i) const { return valid(i) ? records[i].steps : 0.0f; }
 
 float COpcodesBasis::getNormalizedDefault(int i) const
 {
@@ -314,10 +280,7 @@ void COpcodesBasis::defineAll(const ParameterRecord* records_, int n, bool keepV
     }
 }
 
-const ParameterRecord* COpcodesBasis::getRecord(int i) const
-{
-    return valid(i) ? &records[i] : nullptr;
-}
+const ParameterRecord* COpcodesBasis::getRecord(int i) const { return valid(i) ? &records[i] : nullptr; }
 
 void COpcodesBasis::endEditorRead()
 {

@@ -17,25 +17,25 @@
 // One entry of the table as the UI description defines it. A value-initialised
 // record is the template every entry starts from.
 struct ParameterRecord {
-    std::int32_t index = -1;            // table position the record defines
-    float value = 0.0f;                 // current physical value
-    float min = 0.0f;                   // physical value at normalized 0
-    float max = 1.0f;                   // physical value at normalized 1
-    float step = 0.1f;                  // quantization step; <= 0 continuous
-    char name[64] = {};                 // identifier in the UI description
-    char friendlyName[64] = {};         // name shown to the host
-    char label[64] = {};                // unit text, UTF-8
-    std::int32_t style = -1;            // 0 automatable, 1 controlable, 2 external, 3 other
-    std::int32_t notify = 1;            // nonzero: changes are tracked with the changed mark
-    std::int32_t size = 4;              // bytes of the value: 4 a float, else a data block
-    std::int32_t nTracks = 0;           // above 0: the editor adds its track offset
-    float defaultValue = 0.0f;          // default physical value
-    std::int32_t changed = 1;           // changed mark, 1 when set
-    float invRange = 1.0f;              // 1 / (max - min)
-    float steps = 100.0f;               // (max - min) / step when step > 0, else 0
-    std::int32_t controlIndex = -1;     // editor control bound to the entry, -1 none
-    char locale[32] = {'A', 'n', 's', 'i'};  // text encoding of the description; not used here
-    std::uint8_t utf8 = 0;              // likewise
+    std::int32_t index = -1;                // table position the record defines
+    float value = 0.0f;                     // current physical value
+    float min = 0.0f;                       // physical value at normalized 0
+    float max = 1.0f;                       // physical value at normalized 1
+    float step = 0.1f;                      // quantization step; <= 0 continuous
+    char name[64] = {};                     // identifier in the UI description
+    char friendlyName[64] = {};             // name shown to the host
+    char label[64] = {};                    // unit text, UTF-8
+    std::int32_t style = -1;                // 0 automatable, 1 controlable, 2 external, 3 other
+    std::int32_t notify = 1;                // nonzero: changes are tracked with the changed mark
+    std::int32_t size = 4;                  // bytes of the value: 4 a float, else a data block
+    std::int32_t nTracks = 0;               // above 0: the editor adds its track offset
+    float defaultValue = 0.0f;              // default physical value
+    std::int32_t changed = 1;               // changed mark, 1 when set
+    float invRange = 1.0f;                  // 1 / (max - min)
+    float steps = 100.0f;                   // (max - min) / step when step > 0, else 0
+    std::int32_t controlIndex = -1;         // editor control bound to the entry, -1 none
+    char locale[32] = {'A', 'n', 's', 'i'}; // text encoding of the description; not used here
+    std::uint8_t utf8 = 0;                  // likewise
     std::uint8_t reserved[3] = {};
 };
 
@@ -66,8 +66,8 @@ public:
     // Builds a record from the arguments (texts cut to 62 characters; null or
     // empty friendlyName means name) and defines it.
     virtual void defineParameter(int i, float defaultValue, float min, float max, float step,
-                                 const char* label, const char* name, const char* friendlyName,
-                                 int style, int notify, int size);
+                                 const char* label, const char* name, const char* friendlyName, int style,
+                                 int notify, int size);
     // Copies the record into the entry its index names; a record whose index
     // lies outside the table is ignored. User-interface thread.
     virtual void define(const ParameterRecord& record);
@@ -81,8 +81,8 @@ public:
     int getSize(int i) const;
     void setControlIndex(int i, int control);
     int getControlIndex(int i) const;
-    int getTracks(int i) const;          // -1 outside the table
-    int getStyle(int i) const;           // -1 outside the table
+    int getTracks(int i) const; // -1 outside the table
+    int getStyle(int i) const;  // -1 outside the table
     float getSteps(int i) const;
     float getNormalizedDefault(int i) const;
     // Clears every mark, then marks every entry that notifies.
@@ -135,7 +135,7 @@ protected:
     std::vector<std::unique_ptr<unsigned char[]>> blocks; // data block per block entry, else null
     int count = 0;
     std::atomic<int> changedCount{0};
-    std::atomic<std::uint64_t> changeHint{~std::uint64_t{0}};  // the template's entries are marked
+    std::atomic<std::uint64_t> changeHint{~std::uint64_t{0}}; // the template's entries are marked
     std::atomic<bool> meterRequest{true};
     std::atomic<std::int16_t> editorReadDepth{0};
     std::atomic<std::int16_t> loadDepth{0};

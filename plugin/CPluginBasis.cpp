@@ -30,8 +30,7 @@ void matchArrangement(vst::VstSpeakerArrangement* to, const vst::VstSpeakerArran
 {
     if (to == from)
         return;
-    const int n = from->numChannels < kMaxArrangementChannels ? from->numChannels
-                                                              : kMaxArrangementChannels;
+    const int n = from->numChannels < kMaxArrangementChannels ? from->numChannels : kMaxArrangementChannels;
     to->type = from->type;
     to->numChannels = from->numChannels;
     for (int i = 0; i < kMaxArrangementChannels; ++i)
@@ -41,12 +40,10 @@ void matchArrangement(vst::VstSpeakerArrangement* to, const vst::VstSpeakerArran
 } // namespace
 
 CPluginBasis::CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, int numOutputs,
-                           vst::int32 uniqueID, int numParams, int valuesPerProgram_,
-                           int numPrograms)
+                           vst::int32 uniqueID, int numParams, int valuesPerProgram_, int numPrograms)
     : AudioEffectX(audioMaster, numPrograms, numParams), numMappedParams(numParams),
-      valuesPerProgram(valuesPerProgram_), programCount(numPrograms),
-      nameSlot(valuesPerProgram_), prevBlockSize(blockSize), numIn(numInputs),
-      numOut(numOutputs), prevSampleRate(sampleRate)
+      valuesPerProgram(valuesPerProgram_), programCount(numPrograms), nameSlot(valuesPerProgram_),
+      prevBlockSize(blockSize), numIn(numInputs), numOut(numOutputs), prevSampleRate(sampleRate)
 {
     setUniqueID(uniqueID);
     setNumInputs(numInputs);
@@ -54,8 +51,7 @@ CPluginBasis::CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, 
     canProcessReplacing(true);
     programsAreChunks(true);
     curProgram = 0;
-    checkVersionRange(kStandardLibBuiltWith, kStandardLibOldest, kStandardLibNewest,
-                      "StandardLib");
+    checkVersionRange(kStandardLibBuiltWith, kStandardLibOldest, kStandardLibNewest, "StandardLib");
     inputArrangement = newStereoArrangement();
     outputArrangement = newStereoArrangement();
 }
@@ -114,8 +110,7 @@ void CPluginBasis::processAccumulating(float** inputs, float** outputs, vst::int
     runProcessing(inputs, outputs, frames, true);
 }
 
-void CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 frames,
-                                 bool accumulate)
+void CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate)
 {
     if (!ready.load(std::memory_order_acquire))
         return;
@@ -136,15 +131,9 @@ void CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 fra
     inProcess.store(false, std::memory_order_seq_cst);
 }
 
-int CPluginBasis::getInputChannels()
-{
-    return inputArrangement ? inputArrangement->numChannels : 0;
-}
+int CPluginBasis::getInputChannels() { return inputArrangement ? inputArrangement->numChannels : 0; }
 
-int CPluginBasis::getOutputChannels()
-{
-    return outputArrangement ? outputArrangement->numChannels : 0;
-}
+int CPluginBasis::getOutputChannels() { return outputArrangement ? outputArrangement->numChannels : 0; }
 
 bool CPluginBasis::configurationChanged()
 {
@@ -185,23 +174,16 @@ bool CPluginBasis::setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput
     return accepted;
 }
 
-bool CPluginBasis::getVendorString(char* text)
-{
-    return false;
-}
+bool CPluginBasis::getVendorString(char* text) { return false; }
 
-vst::VstIntPtr CPluginBasis::vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr,
-                                            float opt)
+vst::VstIntPtr CPluginBasis::vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt)
 {
     if (wheelEnabled && editor && index == kWheelIndex && value == kWheelValue)
         return editor->onWheel(opt) ? 1 : 0;
     return 0;
 }
 
-vst::VstPlugCategory CPluginBasis::getPlugCategory()
-{
-    return vst::kPlugCategEffect;
-}
+vst::VstPlugCategory CPluginBasis::getPlugCategory() { return vst::kPlugCategEffect; }
 
 void CPluginBasis::swapValue(void* p)
 {
@@ -238,8 +220,7 @@ int CPluginBasis::compareVersions(const LibraryVersion& a, const LibraryVersion&
 
 void CPluginBasis::formatVersion(char* text, int bytes, const LibraryVersion& v)
 {
-    std::snprintf(text, static_cast<std::size_t>(bytes), "%d. %d. %d. %d", v.year, v.month, v.day,
-                  v.build);
+    std::snprintf(text, static_cast<std::size_t>(bytes), "%d. %d. %d. %d", v.year, v.month, v.day, v.build);
 }
 
 bool CPluginBasis::checkVersionRange(const LibraryVersion& version, const LibraryVersion& oldest,

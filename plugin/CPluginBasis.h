@@ -25,8 +25,8 @@ struct LibraryVersion {
 
 class CPluginBasis : public vst::AudioEffectX {
 public:
-    CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, int numOutputs,
-                 vst::int32 uniqueID, int numParams, int valuesPerProgram, int numPrograms);
+    CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, int numOutputs, vst::int32 uniqueID,
+                 int numParams, int valuesPerProgram, int numPrograms);
     ~CPluginBasis() override;
 
     // Control thread. A changed rate rebuilds at once.
@@ -59,8 +59,7 @@ public:
     bool getVendorString(char* text) override;
     // The host's mouse-wheel message ('stCA', 'Whee', distance in opt) goes to
     // the editor's onWheel.
-    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr,
-                                  float opt) override;
+    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
     vst::VstPlugCategory getPlugCategory() override;
 
     // Added operations, in this order.

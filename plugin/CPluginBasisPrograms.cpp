@@ -24,8 +24,8 @@ void writeBig(unsigned char* p, float v)
 
 float readBig(const unsigned char* p)
 {
-    const std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16)
-                               | (std::uint32_t(p[2]) << 8) | p[3];
+    const std::uint32_t bits =
+        (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
     float v;
     std::memcpy(&v, &bits, 4);
     return v;
@@ -133,7 +133,8 @@ void CPluginBasis::initPrograms()
         storeProgram(p);
         char name[32];
         std::snprintf(name, sizeof name, "Init %d", p + 1);
-        vst::copyText(reinterpret_cast<char*>(programRows[p][nameSlot]), name, static_cast<std::size_t>(nameLength));
+        vst::copyText(reinterpret_cast<char*>(programRows[p][nameSlot]), name,
+                      static_cast<std::size_t>(nameLength));
     }
     loadFactoryBank();
     if (editor)
@@ -216,10 +217,7 @@ void CPluginBasis::setProgramName(char* name)
                       static_cast<std::size_t>(nameLength));
 }
 
-void CPluginBasis::getProgramName(char* name)
-{
-    getProgramNameOf(name, curProgram);
-}
+void CPluginBasis::getProgramName(char* name) { getProgramNameOf(name, curProgram); }
 
 void CPluginBasis::getProgramNameOf(char* text, int program)
 {

@@ -64,7 +64,8 @@ bool DescriptionLoader::fetch(int resourceId, std::ostream& enciphered)
         platform::messageBox(kMessageCaption, platform::kResourceNotFound);
         return false;
     }
-    enciphered.write(reinterpret_cast<const char*>(resource.data), static_cast<std::streamsize>(resource.size));
+    enciphered.write(reinterpret_cast<const char*>(resource.data),
+                     static_cast<std::streamsize>(resource.size));
     return true;
 }
 

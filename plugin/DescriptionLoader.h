@@ -20,7 +20,7 @@ struct UIDescriptionInfo {
     std::int32_t firstId = -1;
     std::int32_t currentId = -1;
     std::int32_t lastId = -1;
-    char name[64] = {};                 // stored only
+    char name[64] = {}; // stored only
 };
 
 class DescriptionLoader {

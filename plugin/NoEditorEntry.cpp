@@ -3,7 +3,4 @@
 #include "plugin/APTrisectPlugIn.h"
 #include "plugin/DescriptionLoader.h"
 
-vst::AEffEditor* createEditor(APTrisectPlugIn*, std::unique_ptr<DescriptionLoader>)
-{
-    return nullptr;
-}
+vst::AEffEditor* createEditor(APTrisectPlugIn*, std::unique_ptr<DescriptionLoader>) { return nullptr; }

@@ -25,5 +25,4 @@ __attribute__((visibility("default"))) vst::AEffect* MAIN(vst::audioMasterCallba
 {
     return createFor(audioMaster);
 }
-
 }

@@ -13,8 +13,8 @@ public:
     float getLast() const { return last; }
     void restart() { firstUse = true; }
 
-    float riseLimit = 0.05f;        // position per draw
-    float fallLimit = 0.1f;         // position per draw
+    float riseLimit = 0.05f; // position per draw
+    float fallLimit = 0.1f;  // position per draw
 
 private:
     float last = 0.0f;

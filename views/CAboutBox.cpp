@@ -5,8 +5,7 @@ using namespace VSTGUI;
 CAboutBox::CAboutBox(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                      const CRect& toDisplay, const CPoint& offset)
     : CSplashScreen(size, listener, tag, background, toDisplay, offset)
-{
-}
+{}
 
 CAboutBox::~CAboutBox() = default;
 

@@ -10,8 +10,7 @@ class CAboutBox : public VSTGUI::CSplashScreen {
 public:
     // background: the picture, shown in toDisplay (frame coordinates) from offset.
     CAboutBox(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
-              VSTGUI::CBitmap* background, const VSTGUI::CRect& toDisplay,
-              const VSTGUI::CPoint& offset);
+              VSTGUI::CBitmap* background, const VSTGUI::CRect& toDisplay, const VSTGUI::CPoint& offset);
     ~CAboutBox() override;
 
     // Nothing of its own: the splash view shows the picture.

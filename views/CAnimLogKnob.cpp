@@ -4,14 +4,11 @@
 
 using namespace VSTGUI;
 
-CAnimLogKnob::CAnimLogKnob(const CRect& size, CControlListener* listener, long tag,
-                           int subPixmaps_, int heightOfOneImage_, CBitmap* background,
-                           const CPoint& offset_, float base_)
-    : CLogKnob(size, listener, tag, background, nullptr, offset_, base_),
-      subPixmaps(subPixmaps_),
+CAnimLogKnob::CAnimLogKnob(const CRect& size, CControlListener* listener, long tag, int subPixmaps_,
+                           int heightOfOneImage_, CBitmap* background, const CPoint& offset_, float base_)
+    : CLogKnob(size, listener, tag, background, nullptr, offset_, base_), subPixmaps(subPixmaps_),
       heightOfOneImage(heightOfOneImage_)
-{
-}
+{}
 
 CAnimLogKnob::~CAnimLogKnob() = default;
 

@@ -9,9 +9,8 @@
 class CAnimLogKnob : public CLogKnob {
 public:
     // background: the strip of subPixmaps images, each heightOfOneImage high.
-    CAnimLogKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
-                 int subPixmaps, int heightOfOneImage, VSTGUI::CBitmap* background,
-                 const VSTGUI::CPoint& offset, float base);
+    CAnimLogKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, int subPixmaps,
+                 int heightOfOneImage, VSTGUI::CBitmap* background, const VSTGUI::CPoint& offset, float base);
     CAnimLogKnob(const CAnimLogKnob& other) = default;
     ~CAnimLogKnob() override;
 
@@ -24,12 +23,16 @@ public:
     // Top of the sub-image for the stored position, pixels into the strip.
     VSTGUI::CCoord subImageOffset() const;
 
-    void setInverseBitmap(bool on) { inverseBitmap = on; setDirty(true); }
+    void setInverseBitmap(bool on)
+    {
+        inverseBitmap = on;
+        setDirty(true);
+    }
     bool getInverseBitmap() const { return inverseBitmap; }
     int getHeightOfOneImage() const { return heightOfOneImage; }
 
 protected:
     int subPixmaps;
     int heightOfOneImage;
-    bool inverseBitmap = false;     // the strip runs from the maximum down
+    bool inverseBitmap = false; // the strip runs from the maximum down
 };

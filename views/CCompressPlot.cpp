@@ -55,8 +55,8 @@ CCompressPlot::~CCompressPlot()
         background->forget();
 }
 
-void CCompressPlot::setRange(float inMin_, float inMax_, float outMin_, float outMax_,
-                             const CColor& selected, const CColor& other)
+void CCompressPlot::setRange(float inMin_, float inMax_, float outMin_, float outMax_, const CColor& selected,
+                             const CColor& other)
 {
     inMin = inMin_;
     inMax = inMax_;

@@ -23,8 +23,8 @@ public:
 
     // Input range at the left and right edges, output range at the bottom and
     // top edges (dB), and the colours of the selected and the other curves.
-    void setRange(float inMin, float inMax, float outMin, float outMax,
-                  const VSTGUI::CColor& selected, const VSTGUI::CColor& other);
+    void setRange(float inMin, float inMax, float outMin, float outMax, const VSTGUI::CColor& selected,
+                  const VSTGUI::CColor& other);
     // curve = {threshold T, output O at 0 dB input} in dB; gain (dB) raises the
     // whole curve. Bands 0 and 1 as given, anything else band 2. Non-finite
     // input is ignored.

@@ -4,25 +4,16 @@
 
 using namespace VSTGUI;
 
-CFlyingDisplay::CFlyingDisplay(const CRect& bounds_, int defaultWidth_, int defaultHeight_,
-                               int mode_, const CColor& textColour_, const CColor& backColour_)
-    : CView(bounds_),
-      bounds(bounds_),
-      centre(bounds_.getCenter()),
-      defaultWidth(defaultWidth_),
-      defaultHeight(defaultHeight_),
-      mode(mode_),
-      font(kNormalFont),
-      backColour(backColour_),
-      textColour(textColour_),
-      borderColour(textColour_)
-{
-}
+CFlyingDisplay::CFlyingDisplay(const CRect& bounds_, int defaultWidth_, int defaultHeight_, int mode_,
+                               const CColor& textColour_, const CColor& backColour_)
+    : CView(bounds_), bounds(bounds_), centre(bounds_.getCenter()), defaultWidth(defaultWidth_),
+      defaultHeight(defaultHeight_), mode(mode_), font(kNormalFont), backColour(backColour_),
+      textColour(textColour_), borderColour(textColour_)
+{}
 
 void CFlyingDisplay::setBorderColour(const CColor& colour) { borderColour = colour; }
 
-void CFlyingDisplay::setText(const char* text, const CPoint& anchor, int width, int height,
-                             int mode_)
+void CFlyingDisplay::setText(const char* text, const CPoint& anchor, int width, int height, int mode_)
 {
     const int w = width < 0 ? defaultWidth : width;
     const int h = height < 0 ? defaultHeight : height;

@@ -29,9 +29,7 @@ float topFor(int sampleRate, int bands)
 
 CFrequencyPlot::CFrequencyPlot(const CRect& size, CControlListener* listener, long tag, int bands_,
                                int sampleRate, CBitmap* background_)
-    : CControl(size, listener, tag, nullptr),
-      background(background_),
-      maxBands(bands_ < 1 ? 1 : bands_),
+    : CControl(size, listener, tag, nullptr), background(background_), maxBands(bands_ < 1 ? 1 : bands_),
       bands(maxBands)
 {
     const int W = size.width();
@@ -87,44 +85,19 @@ CFrequencyPlot::CFrequencyPlot(const CRect& size, CControlListener* listener, lo
 
 // The copy owns copies of everything the original owns.
 CFrequencyPlot::CFrequencyPlot(const CFrequencyPlot& other)
-    : CControl(other),
-      graphArea(other.graphArea),
-      plotArea(other.plotArea),
-      xScaleArea(other.xScaleArea),
-      yScaleArea(other.yScaleArea),
-      background(other.background),
-      frequencyMap(other.frequencyMap),
-      gainMap(other.gainMap),
-      xScale(new CScale(*other.xScale)),
-      yScale(new CScale(*other.yScale)),
-      readout(new CFlyingDisplay(*other.readout)),
-      grid(new CGridDisplay(*other.grid)),
-      frequencyPoints(other.frequencyPoints),
-      gainPoints(other.gainPoints),
-      hitRects(other.hitRects),
-      backColour(other.backColour),
-      bandColour(other.bandColour),
-      selectedColour(other.selectedColour),
-      disabledColour(other.disabledColour),
-      handleFrame(other.handleFrame),
-      handleFill(other.handleFill),
-      readoutColour(other.readoutColour),
-      gridColour(other.gridColour),
-      bottomFrequency(other.bottomFrequency),
-      topFrequency(other.topFrequency),
-      spacing(other.spacing),
-      gainMin(other.gainMin),
-      gainMax(other.gainMax),
-      frequencies(other.frequencies),
-      gains(other.gains),
-      maxBands(other.maxBands),
-      bands(other.bands),
-      selectedBand(other.selectedBand),
-      highlightSelected(other.highlightSelected),
-      solo(other.solo),
-      bandEditing(other.bandEditing),
-      allDisabled(other.allDisabled),
-      enabled(other.enabled)
+    : CControl(other), graphArea(other.graphArea), plotArea(other.plotArea), xScaleArea(other.xScaleArea),
+      yScaleArea(other.yScaleArea), background(other.background), frequencyMap(other.frequencyMap),
+      gainMap(other.gainMap), xScale(new CScale(*other.xScale)), yScale(new CScale(*other.yScale)),
+      readout(new CFlyingDisplay(*other.readout)), grid(new CGridDisplay(*other.grid)),
+      frequencyPoints(other.frequencyPoints), gainPoints(other.gainPoints), hitRects(other.hitRects),
+      backColour(other.backColour), bandColour(other.bandColour), selectedColour(other.selectedColour),
+      disabledColour(other.disabledColour), handleFrame(other.handleFrame), handleFill(other.handleFill),
+      readoutColour(other.readoutColour), gridColour(other.gridColour),
+      bottomFrequency(other.bottomFrequency), topFrequency(other.topFrequency), spacing(other.spacing),
+      gainMin(other.gainMin), gainMax(other.gainMax), frequencies(other.frequencies), gains(other.gains),
+      maxBands(other.maxBands), bands(other.bands), selectedBand(other.selectedBand),
+      highlightSelected(other.highlightSelected), solo(other.solo), bandEditing(other.bandEditing),
+      allDisabled(other.allDisabled), enabled(other.enabled)
 {
     if (background)
         background->remember();
@@ -387,10 +360,7 @@ int CFrequencyPlot::takeRightClick()
     return flag;
 }
 
-void CFrequencyPlot::getEnabledBands(char* out) const
-{
-    std::copy(enabled.begin(), enabled.end(), out);
-}
+void CFrequencyPlot::getEnabledBands(char* out) const { std::copy(enabled.begin(), enabled.end(), out); }
 
 int CFrequencyPlot::hitTestHandle(const CPoint& p) const
 {
@@ -500,8 +470,8 @@ void CFrequencyPlot::drawHandle(CDrawContext* context, const CPoint& c, bool gai
 {
     const CPoint gainShape[4] = {CPoint(c.x - 4, c.y), CPoint(c.x, c.y + 6), CPoint(c.x + 4, c.y),
                                  CPoint(c.x, c.y - 6)};
-    const CPoint crossoverShape[4] = {CPoint(c.x - 6, c.y), CPoint(c.x, c.y + 4),
-                                      CPoint(c.x + 6, c.y), CPoint(c.x, c.y - 4)};
+    const CPoint crossoverShape[4] = {CPoint(c.x - 6, c.y), CPoint(c.x, c.y + 4), CPoint(c.x + 6, c.y),
+                                      CPoint(c.x, c.y - 4)};
     context->setFrameColor(handleFrame);
     context->setFillColor(handleFill);
     context->drawPolygon(gain ? gainShape : crossoverShape, 4, kDrawFilled);
@@ -729,18 +699,10 @@ CFrequencyPlot2::CFrequencyPlot2(const CRect& size, CControlListener* listener, 
 }
 
 CFrequencyPlot2::CFrequencyPlot2(const CFrequencyPlot2& other)
-    : CFrequencyPlot(other),
-      colourA(other.colourA),
-      colourB(other.colourB),
-      colourC(other.colourC),
-      colourD(other.colourD),
-      activeBand(other.activeBand),
-      activeSelected(other.activeSelected),
-      layerGains(other.layerGains),
-      layerPoints(other.layerPoints),
-      mode(other.mode)
-{
-}
+    : CFrequencyPlot(other), colourA(other.colourA), colourB(other.colourB), colourC(other.colourC),
+      colourD(other.colourD), activeBand(other.activeBand), activeSelected(other.activeSelected),
+      layerGains(other.layerGains), layerPoints(other.layerPoints), mode(other.mode)
+{}
 
 bool CFrequencyPlot2::isTypeOf(const char* s) const
 {

@@ -46,8 +46,8 @@ public:
 
     // The background is remembered (may be null); bands >= 1; a sample rate
     // that leaves no room for the bands is taken as 44100 Hz.
-    CFrequencyPlot(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
-                   int bands, int sampleRate, VSTGUI::CBitmap* background);
+    CFrequencyPlot(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, int bands,
+                   int sampleRate, VSTGUI::CBitmap* background);
     CFrequencyPlot(const CFrequencyPlot& other);
     ~CFrequencyPlot() override;
     CFrequencyPlot& operator=(const CFrequencyPlot&) = delete;
@@ -217,8 +217,8 @@ protected:
 // the band selection.
 class CFrequencyPlot2 : public CFrequencyPlot {
 public:
-    CFrequencyPlot2(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
-                    int bands, int sampleRate, VSTGUI::CBitmap* background);
+    CFrequencyPlot2(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, int bands,
+                    int sampleRate, VSTGUI::CBitmap* background);
     CFrequencyPlot2(const CFrequencyPlot2& other);
     ~CFrequencyPlot2() override = default;
 
@@ -243,10 +243,7 @@ public:
 
 protected:
     float* currentGains() override { return mode == 1 ? layerGains.data() : gains.data(); }
-    const float* currentGains() const override
-    {
-        return mode == 1 ? layerGains.data() : gains.data();
-    }
+    const float* currentGains() const override { return mode == 1 ? layerGains.data() : gains.data(); }
     VSTGUI::CPoint* currentGainPoints() override
     {
         return mode == 1 ? layerPoints.data() : gainPoints.data();

@@ -60,8 +60,7 @@ float CLogKnob::valueToPosition(float v) const
 
 float CLogKnob::positionToValue(float p) const
 {
-    return static_cast<float>((std::pow(static_cast<double>(base), static_cast<double>(p)) - offset) *
-                                  scale +
+    return static_cast<float>((std::pow(static_cast<double>(base), static_cast<double>(p)) - offset) * scale +
                               vmin);
 }
 
@@ -69,7 +68,7 @@ namespace {
 
 float clampTo(float v, float lo, float hi)
 {
-    if (!(v >= lo))                 // also for a value that is not a number
+    if (!(v >= lo)) // also for a value that is not a number
         return lo;
     return v > hi ? hi : v;
 }

@@ -20,8 +20,7 @@ class CLogKnob : public VSTGUI::CKnob {
 public:
     // base <= 1 becomes 2.
     CLogKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
-             VSTGUI::CBitmap* background, VSTGUI::CBitmap* handle, const VSTGUI::CPoint& offset,
-             float base);
+             VSTGUI::CBitmap* background, VSTGUI::CBitmap* handle, const VSTGUI::CPoint& offset, float base);
     CLogKnob(const CLogKnob& other);
     ~CLogKnob() override;
 
@@ -55,11 +54,11 @@ protected:
     // invLogBase, scale, invScale and offset from base, vmin and vmax.
     void computeWarp();
 
-    VSTGUI::CPoint lastPoint;   // pointer at the previous event of a drag
-    VSTGUI::CPoint firstPoint;  // pointer at mouse-down
+    VSTGUI::CPoint lastPoint;  // pointer at the previous event of a drag
+    VSTGUI::CPoint firstPoint; // pointer at mouse-down
     float base = 2.0f;
-    float invLogBase = 0.0f;    // 1 / log10(base)
-    float scale = 1.0f;         // (vmax - vmin) / (base^vmax - base^vmin)
+    float invLogBase = 0.0f; // 1 / log10(base)
+    float scale = 1.0f;      // (vmax - vmin) / (base^vmax - base^vmin)
     float invScale = 1.0f;
-    float offset = 1.0f;        // base^vmin (hides the knob's bitmap offset, not used here)
+    float offset = 1.0f; // base^vmin (hides the knob's bitmap offset, not used here)
 };

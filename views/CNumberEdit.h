@@ -14,8 +14,8 @@
 class CNumberEdit : public VSTGUI::CTextEdit {
 public:
     // text may be null. No value-to-text function until one is set.
-    CNumberEdit(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag,
-                const char* text, VSTGUI::CBitmap* background, const long style = 0);
+    CNumberEdit(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, const char* text,
+                VSTGUI::CBitmap* background, const long style = 0);
     CNumberEdit(const CNumberEdit& other);
     ~CNumberEdit() override;
 

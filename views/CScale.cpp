@@ -19,11 +19,10 @@ struct DecibelTick {
 };
 
 constexpr DecibelTick kDecibelTicks[] = {
-    {0.0f, true},    {-0.5f, false}, {-1.0f, true},  {-1.5f, false}, {-2.0f, true},
-    {-2.5f, false},  {-3.0f, true},  {-3.5f, false}, {-4.0f, true},  {-5.0f, false},
-    {-6.0f, true},   {-7.0f, false}, {-8.0f, false}, {-9.0f, true},  {-10.0f, false},
-    {-11.0f, false}, {-12.0f, true}, {-15.0f, false}, {-18.0f, true}, {-24.0f, false},
-    {-30.0f, false}, {-60.0f, false}, {-90.0f, true},
+    {0.0f, true},   {-0.5f, false},  {-1.0f, true},   {-1.5f, false},  {-2.0f, true},  {-2.5f, false},
+    {-3.0f, true},  {-3.5f, false},  {-4.0f, true},   {-5.0f, false},  {-6.0f, true},  {-7.0f, false},
+    {-8.0f, false}, {-9.0f, true},   {-10.0f, false}, {-11.0f, false}, {-12.0f, true}, {-15.0f, false},
+    {-18.0f, true}, {-24.0f, false}, {-30.0f, false}, {-60.0f, false}, {-90.0f, true},
 };
 
 } // namespace
@@ -92,10 +91,7 @@ void CScale::setUnit(const char* text)
         setUnitText(text, CPoint(labelOffsetV, rect.bottom));
 }
 
-void CScale::setMaxTicks(int count)
-{
-    maxTicks = count < 1 ? 1 : (count > kMaxTicks ? kMaxTicks : count);
-}
+void CScale::setMaxTicks(int count) { maxTicks = count < 1 ? 1 : (count > kMaxTicks ? kMaxTicks : count); }
 
 void CScale::setSpare(int value) { spare = value; }
 
@@ -431,8 +427,7 @@ void CScale::drawVertical(CDrawContext* context, const CPoint& offset)
         }
     }
     if (unitShown) {
-        CRect box(ox + unitAnchor.x, oy + unitAnchor.y, ox + unitAnchor.x + 20,
-                  oy + unitAnchor.y + fontSize);
+        CRect box(ox + unitAnchor.x, oy + unitAnchor.y, ox + unitAnchor.x + 20, oy + unitAnchor.y + fontSize);
         box.normalize();
         context->drawString(unitText.c_str(), box, false, kLeftText);
     }

@@ -109,10 +109,10 @@ private:
     int style = 2;
     int majorLength = 4;
     int minorLength = 2;
-    float labelFactorX = 1.2f;      // vertical styles
-    float labelFactorY = 1.4f;      // horizontal styles
-    int labelOffsetV = 0;           // x distance of vertical styles' labels
-    int labelOffsetH = 0;           // y distance of horizontal styles' labels
+    float labelFactorX = 1.2f; // vertical styles
+    float labelFactorY = 1.4f; // horizontal styles
+    int labelOffsetV = 0;      // x distance of vertical styles' labels
+    int labelOffsetH = 0;      // y distance of horizontal styles' labels
     VSTGUI::CFontRef font = nullptr;
     int fontSize = 10;
     VSTGUI::CColor backColour = {61, 61, 61, 255};

@@ -21,7 +21,7 @@ std::string firstCharacters(const char* text, std::size_t max)
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            continue;               // continuation byte
+            continue; // continuation byte
         if (chars++ == max)
             return s.substr(0, i);
     }
@@ -58,16 +58,13 @@ CVstWButton::CVstWButton(const CRect& size, CControlListener* listener, CFrame* 
         break;
     }
     button = std::make_shared<platform::NativeButton>(CNativeButtonHost::of(frame), kind, text,
-                                                      nativeRect(size), static_cast<int>(tag),
-                                                      visible);
+                                                      nativeRect(size), static_cast<int>(tag), visible);
     button->setTooltip(firstCharacters(tooltip, kMaxTooltipCharacters).c_str());
 }
 
 CVstWButton::CVstWButton(const CVstWButton& other)
-    : CControl(other), showsState(other.showsState), showsCheck(other.showsCheck),
-      button(other.button)
-{
-}
+    : CControl(other), showsState(other.showsState), showsCheck(other.showsCheck), button(other.button)
+{}
 
 CVstWButton::~CVstWButton() = default;
 

@@ -29,8 +29,8 @@ public:
 
     // The button is made on frame (in its coordinates: size as the frame
     // sees it) with id tag, the text and tooltip in UTF-8 (either may be null).
-    CVstWButton(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-                VSTGUI::CFrame* frame, long tag, const char* text, int mode, const char* tooltip);
+    CVstWButton(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, VSTGUI::CFrame* frame,
+                long tag, const char* text, int mode, const char* tooltip);
     CVstWButton(const CVstWButton& other);
     ~CVstWButton() override;
 

@@ -18,28 +18,19 @@ CColor buttonFaceColor()
 
 } // namespace
 
-CVuMeterAnalogComp::CVuMeterAnalogComp(const CRect& size, CBitmap* onBitmap_, CBitmap* offBitmap_,
-                                       int steps, int style_)
-    : CControl(size, nullptr, 0, nullptr),
-      bitmaps(onBitmap_, offBitmap_),
-      style(style_),
-      calibration(steps),
+CVuMeterAnalogComp::CVuMeterAnalogComp(const CRect& size, CBitmap* onBitmap_, CBitmap* offBitmap_, int steps,
+                                       int style_)
+    : CControl(size, nullptr, 0, nullptr), bitmaps(onBitmap_, offBitmap_), style(style_), calibration(steps),
       analogFeel(std::make_unique<AnalogFeel>())
 {
     parts.on = parts.off = parts.peak = CRect(0, 0, size.width(), size.height());
 }
 
 CVuMeterAnalogComp::CVuMeterAnalogComp(const CVuMeterAnalogComp& other)
-    : CControl(other),
-      bitmaps(other.bitmaps),
-      style(other.style),
-      calibration(other.calibration),
-      peak(other.peak),
-      timer(other.timer),
-      analogFeel(std::make_unique<AnalogFeel>(*other.analogFeel)),
+    : CControl(other), bitmaps(other.bitmaps), style(other.style), calibration(other.calibration),
+      peak(other.peak), timer(other.timer), analogFeel(std::make_unique<AnalogFeel>(*other.analogFeel)),
       parts(other.parts)
-{
-}
+{}
 
 CVuMeterAnalogComp::~CVuMeterAnalogComp() { dropOffscreen(); }
 
@@ -82,10 +73,7 @@ bool CVuMeterAnalogComp::removed(CView* parent)
 
 void CVuMeterAnalogComp::setDecayStep(float step) { peak.decayStep = step; }
 
-void CVuMeterAnalogComp::setTable(const float pairs[][2], int count)
-{
-    calibration.setTable(pairs, count);
-}
+void CVuMeterAnalogComp::setTable(const float pairs[][2], int count) { calibration.setTable(pairs, count); }
 
 void CVuMeterAnalogComp::setPeakParameters(float releaseBase, float peakDecayBase, float holdTime)
 {
@@ -119,8 +107,8 @@ float CVuMeterAnalogComp::elapsedSeconds() { return timer.elapsedSeconds(); }
 
 void CVuMeterAnalogComp::split(float v)
 {
-    parts = splitMeter(calibration, style, calibration.isTableSet(), v, peak.peak, vmax,
-                       size.width(), size.height(), bitmaps.extent(style));
+    parts = splitMeter(calibration, style, calibration.isTableSet(), v, peak.peak, vmax, size.width(),
+                       size.height(), bitmaps.extent(style));
 }
 
 void CVuMeterAnalogComp::draw(CDrawContext* pContext)

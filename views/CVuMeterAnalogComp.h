@@ -24,8 +24,8 @@ class CVuMeterAnalogComp : public VSTGUI::CControl {
 public:
     // Remembers both bitmaps (either may be null: nothing is drawn without
     // an on bitmap). steps: quantisation steps of the position (below 1: 1).
-    CVuMeterAnalogComp(const VSTGUI::CRect& size, VSTGUI::CBitmap* onBitmap,
-                       VSTGUI::CBitmap* offBitmap, int steps, int style);
+    CVuMeterAnalogComp(const VSTGUI::CRect& size, VSTGUI::CBitmap* onBitmap, VSTGUI::CBitmap* offBitmap,
+                       int steps, int style);
     CVuMeterAnalogComp(const CVuMeterAnalogComp& other);
     ~CVuMeterAnalogComp() override;
 
@@ -84,6 +84,6 @@ protected:
     MeterPeak peak;
     MeterTimer timer;
     std::unique_ptr<AnalogFeel> analogFeel;
-    VSTGUI::COffscreenContext* offscreen = nullptr;     // owned, while attached
-    MeterParts parts;               // of the last draw, in view coordinates
+    VSTGUI::COffscreenContext* offscreen = nullptr; // owned, while attached
+    MeterParts parts;                               // of the last draw, in view coordinates
 };

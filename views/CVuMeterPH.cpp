@@ -5,27 +5,16 @@
 
 using namespace VSTGUI;
 
-CVuMeterPH::CVuMeterPH(const CRect& size, CBitmap* onBitmap_, CBitmap* offBitmap_, int steps,
-                       int style_)
-    : CControl(size, nullptr, 0, nullptr),
-      bitmaps(onBitmap_, offBitmap_),
-      style(style_),
-      calibration(steps)
+CVuMeterPH::CVuMeterPH(const CRect& size, CBitmap* onBitmap_, CBitmap* offBitmap_, int steps, int style_)
+    : CControl(size, nullptr, 0, nullptr), bitmaps(onBitmap_, offBitmap_), style(style_), calibration(steps)
 {
     parts.on = parts.off = parts.peak = size;
 }
 
 CVuMeterPH::CVuMeterPH(const CVuMeterPH& other)
-    : CControl(other),
-      bitmaps(other.bitmaps),
-      style(other.style),
-      calibration(other.calibration),
-      peak(other.peak),
-      timer(other.timer),
-      shown(other.shown),
-      parts(other.parts)
-{
-}
+    : CControl(other), bitmaps(other.bitmaps), style(other.style), calibration(other.calibration),
+      peak(other.peak), timer(other.timer), shown(other.shown), parts(other.parts)
+{}
 
 CVuMeterPH::~CVuMeterPH() = default;
 
@@ -36,10 +25,7 @@ bool CVuMeterPH::isTypeOf(const char* s) const
 
 CView* CVuMeterPH::newCopy() const { return new CVuMeterPH(*this); }
 
-void CVuMeterPH::setValue(float val)
-{
-    value = calibration.isTableSet() ? calibration.mapValue(val) : val;
-}
+void CVuMeterPH::setValue(float val) { value = calibration.isTableSet() ? calibration.mapValue(val) : val; }
 
 void CVuMeterPH::setDecayStep(float step) { peak.decayStep = step; }
 

@@ -17,8 +17,8 @@
 class CVuMeterPH : public VSTGUI::CControl {
 public:
     // Remembers both bitmaps (nothing is drawn without an on bitmap).
-    CVuMeterPH(const VSTGUI::CRect& size, VSTGUI::CBitmap* onBitmap, VSTGUI::CBitmap* offBitmap,
-               int steps, int style);
+    CVuMeterPH(const VSTGUI::CRect& size, VSTGUI::CBitmap* onBitmap, VSTGUI::CBitmap* offBitmap, int steps,
+               int style);
     CVuMeterPH(const CVuMeterPH& other);
     ~CVuMeterPH() override;
 
@@ -72,5 +72,5 @@ protected:
     // Shown by the last draw; kept apart from the old value, which the kit's
     // dirty marking overwrites.
     float shown = 0.0f;
-    MeterParts parts;               // of the last draw, in the target's coordinates
+    MeterParts parts; // of the last draw, in the target's coordinates
 };

@@ -14,10 +14,8 @@ long meterClockMilliseconds()
 }
 
 MeterCalibration::MeterCalibration(int steps_)
-    : steps(steps_ < 1 ? 1 : steps_),
-      positions(static_cast<std::size_t>(steps) + 1),
-      values(static_cast<std::size_t>(steps) + 1),
-      count(steps + 1)
+    : steps(steps_ < 1 ? 1 : steps_), positions(static_cast<std::size_t>(steps) + 1),
+      values(static_cast<std::size_t>(steps) + 1), count(steps + 1)
 {
     for (int i = 0; i <= steps; ++i) {
         const float x = static_cast<float>(i) / static_cast<float>(steps);
@@ -83,10 +81,7 @@ void MeterPeak::update(float v, float dt)
 
 MeterTimer::MeterTimer() : clock(meterClockMilliseconds) {}
 
-void MeterTimer::setClock(MeterClock c)
-{
-    clock = c ? std::move(c) : MeterClock(meterClockMilliseconds);
-}
+void MeterTimer::setClock(MeterClock c) { clock = c ? std::move(c) : MeterClock(meterClockMilliseconds); }
 
 float MeterTimer::elapsedSeconds()
 {
@@ -115,8 +110,8 @@ void MeterParts::offset(VSTGUI::CCoord dx, VSTGUI::CCoord dy)
     peak.offset(dx, dy);
 }
 
-MeterParts splitMeter(const MeterCalibration& calibration, int style, bool tableRule, float v,
-                      float peak, float top, VSTGUI::CCoord w, VSTGUI::CCoord h, float extent)
+MeterParts splitMeter(const MeterCalibration& calibration, int style, bool tableRule, float v, float peak,
+                      float top, VSTGUI::CCoord w, VSTGUI::CCoord h, float extent)
 {
     using VSTGUI::CCoord;
     auto q = [&](float x) { return static_cast<CCoord>(calibration.quantise(x, extent)); };
@@ -157,15 +152,14 @@ MeterParts splitMeter(const MeterCalibration& calibration, int style, bool table
 
 float clampMeterValue(float v, float lo, float hi)
 {
-    if (!(v >= lo))                 // also for a value that is not a number
+    if (!(v >= lo)) // also for a value that is not a number
         v = lo;
     if (v > hi)
         v = hi;
     return v;
 }
 
-MeterBitmaps::MeterBitmaps(VSTGUI::CBitmap* on, VSTGUI::CBitmap* off)
-    : onBitmap(on), offBitmap(off)
+MeterBitmaps::MeterBitmaps(VSTGUI::CBitmap* on, VSTGUI::CBitmap* off) : onBitmap(on), offBitmap(off)
 {
     if (onBitmap)
         onBitmap->remember();
@@ -173,10 +167,7 @@ MeterBitmaps::MeterBitmaps(VSTGUI::CBitmap* on, VSTGUI::CBitmap* off)
         offBitmap->remember();
 }
 
-MeterBitmaps::MeterBitmaps(const MeterBitmaps& other)
-    : MeterBitmaps(other.onBitmap, other.offBitmap)
-{
-}
+MeterBitmaps::MeterBitmaps(const MeterBitmaps& other) : MeterBitmaps(other.onBitmap, other.offBitmap) {}
 
 MeterBitmaps::~MeterBitmaps()
 {

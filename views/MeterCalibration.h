@@ -53,13 +53,13 @@ private:
 
 // Peak hold and the time base of a meter.
 struct MeterPeak {
-    bool hold = true;               // peak hold on
-    float peak = 0.0f;              // highest recent position
-    float timeSincePeak = 0.0f;     // seconds
-    float holdTime = 1.0f;          // seconds the peak stays before falling
-    float releaseBase = 0.5f;       // per-second factor of the shown value's fall
-    float peakDecayBase = 0.707f;   // per-second factor of the peak's fall
-    float decayStep = 1.0f;         // stored only
+    bool hold = true;             // peak hold on
+    float peak = 0.0f;            // highest recent position
+    float timeSincePeak = 0.0f;   // seconds
+    float holdTime = 1.0f;        // seconds the peak stays before falling
+    float releaseBase = 0.5f;     // per-second factor of the shown value's fall
+    float peakDecayBase = 0.707f; // per-second factor of the peak's fall
+    float decayStep = 1.0f;       // stored only
 
     // Arguments <= 0 (or not numbers) take the defaults 0.5, 0.707 and 1.0.
     void setParameters(float release, float peakDecay, float hold);
@@ -79,7 +79,7 @@ public:
 
 private:
     MeterClock clock;
-    long previous = 0;              // milliseconds
+    long previous = 0; // milliseconds
 };
 
 // The parts of a meter's view for a shown position: the lit part, the unlit
@@ -96,9 +96,8 @@ struct MeterParts {
 // style 1: lit from the left; 16: lit from the split to the right edge, the
 // split at q(v) when tableRule, else at q(top - v); other: lit from the bottom.
 // extent: the on bitmap's width (styles 1 and 16) or height (other styles).
-MeterParts splitMeter(const MeterCalibration& calibration, int style, bool tableRule, float v,
-                      float peak, float top, VSTGUI::CCoord width, VSTGUI::CCoord height,
-                      float extent);
+MeterParts splitMeter(const MeterCalibration& calibration, int style, bool tableRule, float v, float peak,
+                      float top, VSTGUI::CCoord width, VSTGUI::CCoord height, float extent);
 
 // The value a meter shows: v clamped into [lo, hi]; a value that is not a
 // number gives lo.
@@ -121,8 +120,7 @@ public:
     // Draws the unlit part (with an off bitmap), the lit part and, with
     // withPeak, the peak mark into target; empty parts are left out. Needs an
     // on bitmap.
-    void paint(VSTGUI::CDrawContext* target, const MeterParts& parts, bool withPeak,
-               bool transparent) const;
+    void paint(VSTGUI::CDrawContext* target, const MeterParts& parts, bool withPeak, bool transparent) const;
 
 private:
     VSTGUI::CBitmap* onBitmap;

@@ -17,9 +17,17 @@ public:
     AEffEditor& operator=(const AEffEditor&) = delete;
 
     // effEditGetRect: *rect points to the editor's size; false when there is none.
-    virtual bool getRect(ERect** rect) { *rect = nullptr; return false; }
+    virtual bool getRect(ERect** rect)
+    {
+        *rect = nullptr;
+        return false;
+    }
     // effEditOpen: ptr is the host's parent window (an X11 Window id on Linux).
-    virtual bool open(void* ptr) { systemWindow = ptr; return false; }
+    virtual bool open(void* ptr)
+    {
+        systemWindow = ptr;
+        return false;
+    }
     // effEditClose.
     virtual void close() { systemWindow = nullptr; }
     virtual bool isOpen() { return systemWindow != nullptr; }

@@ -14,12 +14,11 @@ using VstIntPtr = std::intptr_t;
 
 struct AEffect;
 
-using audioMasterCallback = VstIntPtr (*)(AEffect* effect, int32 opcode, int32 index,
-                                          VstIntPtr value, void* ptr, float opt);
-using AEffectDispatcherProc = VstIntPtr (*)(AEffect* effect, int32 opcode, int32 index,
-                                            VstIntPtr value, void* ptr, float opt);
-using AEffectProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs,
-                                    int32 sampleFrames);
+using audioMasterCallback = VstIntPtr (*)(AEffect* effect, int32 opcode, int32 index, VstIntPtr value,
+                                          void* ptr, float opt);
+using AEffectDispatcherProc = VstIntPtr (*)(AEffect* effect, int32 opcode, int32 index, VstIntPtr value,
+                                            void* ptr, float opt);
+using AEffectProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs, int32 sampleFrames);
 using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs,
                                           int32 sampleFrames);
 using AEffectSetParameterProc = void (*)(AEffect* effect, int32 index, float parameter);
@@ -38,24 +37,24 @@ constexpr int32 kEffectMagic = fourCC('V', 's', 't', 'P');
 constexpr int32 kVstVersion = 2400;
 
 struct AEffect {
-    int32 magic;                        // kEffectMagic
+    int32 magic; // kEffectMagic
     AEffectDispatcherProc dispatcher;
-    AEffectProcessProc process;         // accumulating (deprecated in 2.4, still called by some hosts)
+    AEffectProcessProc process; // accumulating (deprecated in 2.4, still called by some hosts)
     AEffectSetParameterProc setParameter;
     AEffectGetParameterProc getParameter;
     int32 numPrograms;
     int32 numParams;
     int32 numInputs;
     int32 numOutputs;
-    int32 flags;                        // VstAEffectFlags
+    int32 flags; // VstAEffectFlags
     VstIntPtr resvd1;
     VstIntPtr resvd2;
-    int32 initialDelay;                 // latency in samples
+    int32 initialDelay; // latency in samples
     int32 realQualities;
     int32 offQualities;
     float ioRatio;
-    void* object;                       // the plug-in's own object
-    void* user;                         // free for the host
+    void* object; // the plug-in's own object
+    void* user;   // free for the host
     int32 uniqueID;
     int32 version;
     AEffectProcessProc processReplacing;
@@ -82,55 +81,55 @@ enum AEffectOpcodes : int32 {
     effGetParamLabel,
     effGetParamDisplay,
     effGetParamName,
-    effGetVu,                           // deprecated
+    effGetVu, // deprecated
     effSetSampleRate,
     effSetBlockSize,
     effMainsChanged,
     effEditGetRect,
     effEditOpen,
     effEditClose,
-    effEditDraw,                        // deprecated
-    effEditMouse,                       // deprecated
-    effEditKey,                         // deprecated
+    effEditDraw,  // deprecated
+    effEditMouse, // deprecated
+    effEditKey,   // deprecated
     effEditIdle,
-    effEditTop,                         // deprecated
-    effEditSleep,                       // deprecated
-    effIdentify,                        // deprecated
+    effEditTop,   // deprecated
+    effEditSleep, // deprecated
+    effIdentify,  // deprecated
     effGetChunk,
     effSetChunk,
     effProcessEvents,
     effCanBeAutomated,
     effString2Parameter,
-    effGetNumProgramCategories,         // deprecated
+    effGetNumProgramCategories, // deprecated
     effGetProgramNameIndexed,
-    effCopyProgram,                     // deprecated
-    effConnectInput,                    // deprecated
-    effConnectOutput,                   // deprecated
+    effCopyProgram,   // deprecated
+    effConnectInput,  // deprecated
+    effConnectOutput, // deprecated
     effGetInputProperties,
     effGetOutputProperties,
     effGetPlugCategory,
-    effGetCurrentPosition,              // deprecated
-    effGetDestinationBuffer,            // deprecated
+    effGetCurrentPosition,   // deprecated
+    effGetDestinationBuffer, // deprecated
     effOfflineNotify,
     effOfflinePrepare,
     effOfflineRun,
     effProcessVarIo,
     effSetSpeakerArrangement,
-    effSetBlockSizeAndSampleRate,       // deprecated
+    effSetBlockSizeAndSampleRate, // deprecated
     effSetBypass,
     effGetEffectName,
-    effGetErrorText,                    // deprecated
+    effGetErrorText, // deprecated
     effGetVendorString,
     effGetProductString,
     effGetVendorVersion,
     effVendorSpecific,
     effCanDo,
     effGetTailSize,
-    effIdle,                            // deprecated
-    effGetIcon,                         // deprecated
-    effSetViewPosition,                 // deprecated
+    effIdle,            // deprecated
+    effGetIcon,         // deprecated
+    effSetViewPosition, // deprecated
     effGetParameterProperties,
-    effKeysRequired,                    // deprecated
+    effKeysRequired, // deprecated
     effGetVstVersion,
     effEditKeyDown,
     effEditKeyUp,
@@ -232,16 +231,63 @@ enum VstModifierKey : int32 {
 };
 
 enum VstVirtualKey : int32 {
-    VKEY_BACK = 1, VKEY_TAB, VKEY_CLEAR, VKEY_RETURN, VKEY_PAUSE, VKEY_ESCAPE, VKEY_SPACE,
-    VKEY_NEXT, VKEY_END, VKEY_HOME, VKEY_LEFT, VKEY_UP, VKEY_RIGHT, VKEY_DOWN,
-    VKEY_PAGEUP, VKEY_PAGEDOWN, VKEY_SELECT, VKEY_PRINT, VKEY_ENTER, VKEY_SNAPSHOT,
-    VKEY_INSERT, VKEY_DELETE, VKEY_HELP,
-    VKEY_NUMPAD0, VKEY_NUMPAD1, VKEY_NUMPAD2, VKEY_NUMPAD3, VKEY_NUMPAD4,
-    VKEY_NUMPAD5, VKEY_NUMPAD6, VKEY_NUMPAD7, VKEY_NUMPAD8, VKEY_NUMPAD9,
-    VKEY_MULTIPLY, VKEY_ADD, VKEY_SEPARATOR, VKEY_SUBTRACT, VKEY_DECIMAL, VKEY_DIVIDE,
-    VKEY_F1, VKEY_F2, VKEY_F3, VKEY_F4, VKEY_F5, VKEY_F6, VKEY_F7, VKEY_F8, VKEY_F9,
-    VKEY_F10, VKEY_F11, VKEY_F12, VKEY_NUMLOCK, VKEY_SCROLL,
-    VKEY_SHIFT, VKEY_CONTROL, VKEY_ALT, VKEY_EQUALS,
+    VKEY_BACK = 1,
+    VKEY_TAB,
+    VKEY_CLEAR,
+    VKEY_RETURN,
+    VKEY_PAUSE,
+    VKEY_ESCAPE,
+    VKEY_SPACE,
+    VKEY_NEXT,
+    VKEY_END,
+    VKEY_HOME,
+    VKEY_LEFT,
+    VKEY_UP,
+    VKEY_RIGHT,
+    VKEY_DOWN,
+    VKEY_PAGEUP,
+    VKEY_PAGEDOWN,
+    VKEY_SELECT,
+    VKEY_PRINT,
+    VKEY_ENTER,
+    VKEY_SNAPSHOT,
+    VKEY_INSERT,
+    VKEY_DELETE,
+    VKEY_HELP,
+    VKEY_NUMPAD0,
+    VKEY_NUMPAD1,
+    VKEY_NUMPAD2,
+    VKEY_NUMPAD3,
+    VKEY_NUMPAD4,
+    VKEY_NUMPAD5,
+    VKEY_NUMPAD6,
+    VKEY_NUMPAD7,
+    VKEY_NUMPAD8,
+    VKEY_NUMPAD9,
+    VKEY_MULTIPLY,
+    VKEY_ADD,
+    VKEY_SEPARATOR,
+    VKEY_SUBTRACT,
+    VKEY_DECIMAL,
+    VKEY_DIVIDE,
+    VKEY_F1,
+    VKEY_F2,
+    VKEY_F3,
+    VKEY_F4,
+    VKEY_F5,
+    VKEY_F6,
+    VKEY_F7,
+    VKEY_F8,
+    VKEY_F9,
+    VKEY_F10,
+    VKEY_F11,
+    VKEY_F12,
+    VKEY_NUMLOCK,
+    VKEY_SCROLL,
+    VKEY_SHIFT,
+    VKEY_CONTROL,
+    VKEY_ALT,
+    VKEY_EQUALS,
 };
 
 enum VstSpeakerArrangementType : int32 {
@@ -264,13 +310,13 @@ struct VstSpeakerProperties {
     float radius;
     float reserved;
     char name[64];
-    int32 type;                         // VstSpeakerType
+    int32 type; // VstSpeakerType
     char future[28];
 };
 
 // The speaker array is declared for eight channels; hosts may allocate more.
 struct VstSpeakerArrangement {
-    int32 type;                         // VstSpeakerArrangementType
+    int32 type; // VstSpeakerArrangementType
     int32 numChannels;
     VstSpeakerProperties speakers[8];
 };

@@ -69,15 +69,9 @@ int32 AudioEffect::getMasterVersion()
     return version != 0 ? version : 1;
 }
 
-int32 AudioEffect::getCurrentUniqueId()
-{
-    return static_cast<int32>(callHost(audioMasterCurrentId));
-}
+int32 AudioEffect::getCurrentUniqueId() { return static_cast<int32>(callHost(audioMasterCurrentId)); }
 
-void AudioEffect::masterIdle()
-{
-    callHost(audioMasterIdle);
-}
+void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
 
 bool AudioEffect::getStoredEditorRect(int16 rect[4]) const
 {
@@ -206,8 +200,8 @@ VstIntPtr AudioEffect::dispatcher(int32 opcode, int32 index, VstIntPtr value, vo
     }
 }
 
-VstIntPtr AudioEffect::dispatchEffClass(AEffect* e, int32 opcode, int32 index, VstIntPtr value,
-                                        void* ptr, float opt)
+VstIntPtr AudioEffect::dispatchEffClass(AEffect* e, int32 opcode, int32 index, VstIntPtr value, void* ptr,
+                                        float opt)
 {
     auto* effect = e ? static_cast<AudioEffect*>(e->object) : nullptr;
     if (!effect)
@@ -244,8 +238,7 @@ void AudioEffect::processClassReplacing(AEffect* e, float** inputs, float** outp
         effect->processReplacing(inputs, outputs, frames);
 }
 
-void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs,
-                                              int32 frames)
+void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs, int32 frames)
 {
     if (auto* effect = e ? static_cast<AudioEffect*>(e->object) : nullptr)
         effect->processDoubleReplacing(inputs, outputs, frames);

@@ -29,10 +29,10 @@ constexpr std::size_t kHostParamTextBytes = 24;
 constexpr std::size_t kHostParamNameBytes = kHostParamTextBytes;    // effGetParamName
 constexpr std::size_t kHostParamLabelBytes = kHostParamTextBytes;   // effGetParamLabel
 constexpr std::size_t kHostParamDisplayBytes = kHostParamTextBytes; // effGetParamDisplay
-constexpr std::size_t kHostProgramNameBytes = kVstMaxProgNameLen;  // effGetProgramName
-constexpr std::size_t kHostEffectNameBytes = kVstMaxEffectNameLen; // effGetEffectName
-constexpr std::size_t kHostVendorBytes = kVstMaxVendorStrLen;      // effGetVendorString
-constexpr std::size_t kHostProductBytes = kVstMaxProductStrLen;    // effGetProductString
+constexpr std::size_t kHostProgramNameBytes = kVstMaxProgNameLen;   // effGetProgramName
+constexpr std::size_t kHostEffectNameBytes = kVstMaxEffectNameLen;  // effGetEffectName
+constexpr std::size_t kHostVendorBytes = kVstMaxVendorStrLen;       // effGetVendorString
+constexpr std::size_t kHostProductBytes = kVstMaxProductStrLen;     // effGetProductString
 // Program names a host sets (terminated texts) are read up to this many
 // bytes, terminator included.
 constexpr std::size_t kHostProgramNameInBytes = 64;
@@ -115,14 +115,13 @@ public:
     bool getStoredEditorRect(int16 rect[4]) const;
 
     // Entries for the host, installed in the AEffect record.
-    static VstIntPtr dispatchEffClass(AEffect* e, int32 opcode, int32 index, VstIntPtr value,
-                                      void* ptr, float opt);
+    static VstIntPtr dispatchEffClass(AEffect* e, int32 opcode, int32 index, VstIntPtr value, void* ptr,
+                                      float opt);
     static float getParameterClass(AEffect* e, int32 index);
     static void setParameterClass(AEffect* e, int32 index, float value);
     static void processClass(AEffect* e, float** inputs, float** outputs, int32 frames);
     static void processClassReplacing(AEffect* e, float** inputs, float** outputs, int32 frames);
-    static void processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs,
-                                            int32 frames);
+    static void processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs, int32 frames);
 
 protected:
     void setFlag(int32 flag, bool state);

@@ -4,8 +4,7 @@ namespace vst {
 
 AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, int32 numPrograms, int32 numParams)
     : AudioEffect(audioMaster, numPrograms, numParams)
-{
-}
+{}
 
 VstPlugCategory AudioEffectX::getPlugCategory()
 {
@@ -20,30 +19,18 @@ bool AudioEffectX::getSpeakerArrangement(VstSpeakerArrangement** pluginInput,
     return false;
 }
 
-bool AudioEffectX::beginEdit(int32 index)
-{
-    return callHost(audioMasterBeginEdit, index) != 0;
-}
+bool AudioEffectX::beginEdit(int32 index) { return callHost(audioMasterBeginEdit, index) != 0; }
 
-bool AudioEffectX::endEdit(int32 index)
-{
-    return callHost(audioMasterEndEdit, index) != 0;
-}
+bool AudioEffectX::endEdit(int32 index) { return callHost(audioMasterEndEdit, index) != 0; }
 
-bool AudioEffectX::ioChanged()
-{
-    return callHost(audioMasterIOChanged) != 0;
-}
+bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
 
 bool AudioEffectX::sizeWindow(int32 width, int32 height)
 {
     return callHost(audioMasterSizeWindow, width, height) != 0;
 }
 
-bool AudioEffectX::updateDisplay()
-{
-    return callHost(audioMasterUpdateDisplay) != 0;
-}
+bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
 
 bool AudioEffectX::canHostDo(const char* text)
 {
@@ -74,11 +61,11 @@ VstIntPtr AudioEffectX::dispatcher(int32 opcode, int32 index, VstIntPtr value, v
     case effCanBeAutomated:
         return index >= 0 && index < numParams && canParameterBeAutomated(index) ? 1 : 0;
     case effString2Parameter:
-        return index >= 0 && index < numParams && string2parameter(index, static_cast<char*>(ptr))
-                   ? 1 : 0;
+        return index >= 0 && index < numParams && string2parameter(index, static_cast<char*>(ptr)) ? 1 : 0;
     case effGetProgramNameIndexed:
-        return answerText(ptr, kHostProgramNameBytes,
-                          [&](char* t) { return getProgramNameIndexed(static_cast<int32>(value), index, t); });
+        return answerText(ptr, kHostProgramNameBytes, [&](char* t) {
+            return getProgramNameIndexed(static_cast<int32>(value), index, t);
+        });
     case effGetInputProperties:
         return ptr && getInputProperties(index, ptr) ? 1 : 0;
     case effGetOutputProperties:
@@ -87,12 +74,16 @@ VstIntPtr AudioEffectX::dispatcher(int32 opcode, int32 index, VstIntPtr value, v
         return getPlugCategory();
     case effSetSpeakerArrangement:
         return setSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement*>(value),
-                                     static_cast<VstSpeakerArrangement*>(ptr)) ? 1 : 0;
+                                     static_cast<VstSpeakerArrangement*>(ptr))
+                   ? 1
+                   : 0;
     case effGetSpeakerArrangement:
         if (!value || !ptr)
             return 0;
         return getSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement**>(value),
-                                     static_cast<VstSpeakerArrangement**>(ptr)) ? 1 : 0;
+                                     static_cast<VstSpeakerArrangement**>(ptr))
+                   ? 1
+                   : 0;
     case effSetBypass:
         return setBypass(value != 0) ? 1 : 0;
     case effGetEffectName:

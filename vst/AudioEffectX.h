@@ -23,7 +23,10 @@ public:
     virtual bool getOutputProperties(int32 index, void* properties) { return false; }
     virtual VstPlugCategory getPlugCategory();
     virtual bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput,
-                                       VstSpeakerArrangement* pluginOutput) { return false; }
+                                       VstSpeakerArrangement* pluginOutput)
+    {
+        return false;
+    }
     virtual bool getSpeakerArrangement(VstSpeakerArrangement** pluginInput,
                                        VstSpeakerArrangement** pluginOutput);
     virtual bool setBypass(bool onOff) { return false; }
@@ -42,11 +45,11 @@ public:
     virtual bool endSetProgram() { return false; }
 
     // Host calls.
-    virtual bool beginEdit(int32 index);     // audioMasterBeginEdit
-    virtual bool endEdit(int32 index);       // audioMasterEndEdit
-    virtual bool ioChanged();                // audioMasterIOChanged
-    virtual bool sizeWindow(int32 width, int32 height);  // audioMasterSizeWindow
-    virtual bool updateDisplay();            // audioMasterUpdateDisplay
+    virtual bool beginEdit(int32 index);                // audioMasterBeginEdit
+    virtual bool endEdit(int32 index);                  // audioMasterEndEdit
+    virtual bool ioChanged();                           // audioMasterIOChanged
+    virtual bool sizeWindow(int32 width, int32 height); // audioMasterSizeWindow
+    virtual bool updateDisplay();                       // audioMasterUpdateDisplay
     virtual bool canHostDo(const char* text);           // audioMasterCanDo
 
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }

@@ -62,8 +62,8 @@ TEST(AlgoTest, LatencyFollowsRateAndBlockSize)
     struct Case {
         int rate, block, latency;
     };
-    for (Case c : {Case{44100, 512, 1111}, Case{48000, 512, 1119}, Case{96000, 512, 1215}, Case{44100, 1024, 2135},
-                   Case{44100, 511, 87 + 511 + 2 * 255}}) {
+    for (Case c : {Case{44100, 512, 1111}, Case{48000, 512, 1119}, Case{96000, 512, 1215},
+                   Case{44100, 1024, 2135}, Case{44100, 511, 87 + 511 + 2 * 255}}) {
         APTrisectAlgo a(2, c.rate, 2, c.block);
         EXPECT_EQ(a.getLatency(), c.latency) << c.rate << " Hz, block " << c.block;
     }
@@ -73,8 +73,8 @@ TEST(AlgoTest, CanBuildOnlySensibleConfigurations)
 {
     EXPECT_TRUE(APTrisectAlgo::canBuild(8000, 1));
     EXPECT_TRUE(APTrisectAlgo::canBuild(384000, 16384));
-    for (auto [rate, block] : {std::pair{0, 512}, {-44100, 512}, {44100, 0}, {44100, -1}, {100000000, 512},
-                               {44100, 1 << 30}}) {
+    for (auto [rate, block] :
+         {std::pair{0, 512}, {-44100, 512}, {44100, 0}, {44100, -1}, {100000000, 512}, {44100, 1 << 30}}) {
         EXPECT_FALSE(APTrisectAlgo::canBuild(rate, block)) << rate << " " << block;
         APTrisectAlgo a(2, rate, 2, block);
         EXPECT_FALSE(a.isValid());
@@ -116,7 +116,8 @@ TEST(AlgoTest, HighCrossoversStayStable)
             a.setCrossoverLog2(std::log2(hz), 2);
             const Stereo in = noise(rate / 2, 0.7f, 17);
             const Stereo out = run(a, in, 512);
-            EXPECT_LT(errorDb(in, out, a.getLatency(), a.getLatency()), -100.0) << rate << " Hz, crossovers " << hz;
+            EXPECT_LT(errorDb(in, out, a.getLatency(), a.getLatency()), -100.0)
+                << rate << " Hz, crossovers " << hz;
         }
     }
 }
@@ -211,7 +212,8 @@ TEST(AlgoTest, SilenceLimitIsOneNanoInclusive)
         float value;
         bool silent;
     };
-    for (Case c : {Case{nano, true}, Case{-nano, true}, Case{1e-40f, true}, Case{above, false}, Case{-above, false}}) {
+    for (Case c :
+         {Case{nano, true}, Case{-nano, true}, Case{1e-40f, true}, Case{above, false}, Case{-above, false}}) {
         const int block = 256;
         APTrisectAlgo a(2, 44100, 2, block);
         a.resume();
@@ -232,8 +234,8 @@ TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
     struct Case {
         int rate, maxBlock, host;
     };
-    for (Case c : {Case{48000, 512, 512}, Case{48000, 512, 100}, Case{8000, 4096, 4096}, Case{8000, 16384, 1000},
-                   Case{22050, 16384, 16384}}) {
+    for (Case c : {Case{48000, 512, 512}, Case{48000, 512, 100}, Case{8000, 4096, 4096},
+                   Case{8000, 16384, 1000}, Case{22050, 16384, 16384}}) {
         const Stereo in = noise(2 * c.maxBlock + c.rate / 50 + 10000, 0.5f, 6);
         for (bool inPlace : {false, true}) {
             APTrisectAlgo b(2, c.rate, 2, c.maxBlock);
@@ -243,8 +245,8 @@ TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
             const int latency = b.getLatency();
             for (int i = 0; i < in.size(); ++i)
                 ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency])
-                    << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency " << latency
-                    << (inPlace ? ", in place" : "") << ", at " << i;
+                    << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency "
+                    << latency << (inPlace ? ", in place" : "") << ", at " << i;
         }
     }
 }
@@ -364,7 +366,8 @@ TEST(AlgoTest, AnyConfigurationAndParameterKeepsTheOutputFinite)
             a.process(ip, op, n, false);
         }
         for (int i = 0; i < in.size(); ++i)
-            ASSERT_TRUE(std::isfinite(out.l[i]) && std::isfinite(out.r[i])) << c.rate << "/" << c.block << " at " << i;
+            ASSERT_TRUE(std::isfinite(out.l[i]) && std::isfinite(out.r[i]))
+                << c.rate << "/" << c.block << " at " << i;
     }
 }
 

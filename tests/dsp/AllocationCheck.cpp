@@ -68,7 +68,8 @@ TEST(AllocationTest, CrossoverSweepWhileProcessingAllocatesNothing)
         int rate;
         int block;
     };
-    for (Case c : {Case{48000, 512}, Case{44100, 64}, Case{32000, 256}, Case{22050, 128}, Case{96000, 1024}}) {
+    for (Case c :
+         {Case{48000, 512}, Case{44100, 64}, Case{32000, 256}, Case{22050, 128}, Case{96000, 1024}}) {
         APTrisectAlgo a(2, c.rate, 2, c.block);
         a.resume();
         const int length = 40 * c.block;

@@ -55,7 +55,8 @@ TEST(CompressTest, SettledGainFollowsTheStaticCurve)
         Compress k = makeCompressor();
         k.setThreshold(c.threshold);
         const auto out = constantThrough(k, c.in, 20000);
-        EXPECT_NEAR(testsig::db(out.back() / c.in), c.gainDb, 0.01) << "input " << c.in << " threshold " << c.threshold;
+        EXPECT_NEAR(testsig::db(out.back() / c.in), c.gainDb, 0.01)
+            << "input " << c.in << " threshold " << c.threshold;
         EXPECT_NEAR(k.readGainReductionDb(), c.gainDb, 0.01);
     }
     Compress k = makeCompressor();
@@ -195,11 +196,21 @@ TEST(CompressTest, ExtremeParametersKeepTheOutputFinite)
         for (float v : values) {
             Compress k = makeCompressor();
             switch (which) {
-            case 0: k.setThreshold(v); break;
-            case 1: k.setRatio(v); break;
-            case 2: k.setAttack(v); break;
-            case 3: k.setRelease(v); break;
-            case 4: k.setMakeUp(v); break;
+            case 0:
+                k.setThreshold(v);
+                break;
+            case 1:
+                k.setRatio(v);
+                break;
+            case 2:
+                k.setAttack(v);
+                break;
+            case 3:
+                k.setRelease(v);
+                break;
+            case 4:
+                k.setMakeUp(v);
+                break;
             }
             k.setThreshold(which == 0 ? v : -100.0f);
             if (which == 1)
@@ -208,7 +219,8 @@ TEST(CompressTest, ExtremeParametersKeepTheOutputFinite)
             float* io[2] = {l.data(), r.data()};
             k.process(io, io, 4000);
             for (int i = 0; i < 4000; ++i)
-                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << "setter " << which << " value " << v;
+                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]))
+                    << "setter " << which << " value " << v;
         }
     }
 }

@@ -59,7 +59,8 @@ double maxDelayedError(const Stereo& in, const Stereo& out, int delay)
     for (size_t i = 0; i < in.l.size(); ++i) {
         const float l = i < static_cast<size_t>(delay) ? 0.0f : in.l[i - delay];
         const float r = i < static_cast<size_t>(delay) ? 0.0f : in.r[i - delay];
-        e = std::max({e, std::fabs(static_cast<double>(out.l[i]) - l), std::fabs(static_cast<double>(out.r[i]) - r)});
+        e = std::max(
+            {e, std::fabs(static_cast<double>(out.l[i]) - l), std::fabs(static_cast<double>(out.r[i]) - r)});
     }
     return e;
 }
@@ -112,11 +113,12 @@ TEST_P(CrossoverReconstruction, BandsSumToTheDelayedInput)
     EXPECT_LT(err, 2e-6) << "crossovers " << c.low << " and " << c.high << " Hz, N " << c.n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CrossoverReconstruction,
-                         ::testing::Values(SplitCase{44100, 512, 206.6f, 2134.0f}, SplitCase{44100, 512, 20.0f, 20000.0f},
-                                           SplitCase{48000, 256, 1000.0f, 1414.0f}, SplitCase{96000, 1024, 60.0f, 9000.0f},
-                                           SplitCase{32000, 64, 5000.0f, 15000.0f}, SplitCase{44100, 511, 300.0f, 3000.0f},
-                                           SplitCase{8000, 1, 200.0f, 2000.0f}, SplitCase{44100, 3, 100.0f, 500.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, CrossoverReconstruction,
+    ::testing::Values(SplitCase{44100, 512, 206.6f, 2134.0f}, SplitCase{44100, 512, 20.0f, 20000.0f},
+                      SplitCase{48000, 256, 1000.0f, 1414.0f}, SplitCase{96000, 1024, 60.0f, 9000.0f},
+                      SplitCase{32000, 64, 5000.0f, 15000.0f}, SplitCase{44100, 511, 300.0f, 3000.0f},
+                      SplitCase{8000, 1, 200.0f, 2000.0f}, SplitCase{44100, 3, 100.0f, 500.0f}));
 
 TEST(CrossoverTest, HostBlockLengthsGiveIdenticalStreams)
 {
@@ -144,14 +146,15 @@ TEST(CrossoverTest, FusedPathMatchesPlainFilteringBitExactly)
     };
     for (bool avx : {true, false}) {
         LinearPhaseIIR::useAvx(avx);
-        for (Case c : {Case{96, true}, Case{96, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{7, false},
-                       Case{101, true}}) {
+        for (Case c : {Case{96, true}, Case{96, false}, Case{1, true}, Case{2, true}, Case{3, true},
+                       Case{7, false}, Case{101, true}}) {
             const int n = c.n, m = n / 2, delay = c.delayLow ? m : 0;
             LinearPhaseIIR plain(2, 44100, n, m, 206.6f, 4);
             LinearPhaseIIR fused(2, 44100, n, m, 206.6f, 4);
             std::vector<float> restTail(2 * m + 1, 0.0f), lowTail(2 * delay + 1, 0.0f);
             std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
-            std::vector<float> lowHistory[2] = {std::vector<float>(delay, 0.0f), std::vector<float>(delay, 0.0f)};
+            std::vector<float> lowHistory[2] = {std::vector<float>(delay, 0.0f),
+                                                std::vector<float>(delay, 0.0f)};
             for (int block = 0; block < 12; ++block) {
                 const int redesign = block == 4 ? 3000 : (block == 8 ? 20 : 0);
                 if (redesign) {
@@ -169,17 +172,19 @@ TEST(CrossoverTest, FusedPathMatchesPlainFilteringBitExactly)
                     frames[2 * i] = x.l[i];
                     frames[2 * i + 1] = x.r[i];
                 }
-                fused.splitFrames(frames.data(), low.data(), lowTail.data(), delay, rest.data(), restTail.data());
+                fused.splitFrames(frames.data(), low.data(), lowTail.data(), delay, rest.data(),
+                                  restTail.data());
 
                 for (int ch = 0; ch < 2; ++ch) {
                     const std::vector<float>& xc = ch == 0 ? x.l : x.r;
                     for (int j = 0; j < n; ++j) {
                         const float delayed = j < m ? history[ch][j] : xc[j - m];
                         ASSERT_EQ(rest[2 * j + ch], delayed - lp[ch][j])
-                            << "N " << n << " avx " << avx << " block " << block << " channel " << ch << " at " << j;
+                            << "N " << n << " avx " << avx << " block " << block << " channel " << ch
+                            << " at " << j;
                         const float lowExpected = j < delay ? lowHistory[ch][j] : lp[ch][j - delay];
-                        ASSERT_EQ(low[2 * j + ch], lowExpected)
-                            << "N " << n << " avx " << avx << " block " << block << " channel " << ch << " at " << j;
+                        ASSERT_EQ(low[2 * j + ch], lowExpected) << "N " << n << " avx " << avx << " block "
+                                                                << block << " channel " << ch << " at " << j;
                     }
                     history[ch].assign(xc.end() - m, xc.end());
                     lowHistory[ch].assign(lp[ch].end() - delay, lp[ch].end());
@@ -230,8 +235,8 @@ TEST(CrossoverTest, UpperCrossoverLimitsAndIgnoredIndices)
         float asked;
         double designed;
     };
-    for (Case c : {Case{32000, 15000.0f, 12800.0}, Case{44100, 15000.0f, 15000.0}, Case{22050, 9000.0f, 8750.0},
-                   Case{48000, 30000.0f, 0.45 * 48000}}) {
+    for (Case c : {Case{32000, 15000.0f, 12800.0}, Case{44100, 15000.0f, 15000.0},
+                   Case{22050, 9000.0f, 8750.0}, Case{48000, 30000.0f, 0.45 * 48000}}) {
         Splitter s(c.rate, 2, 64, 3, 4);
         s.setCrossover(c.asked, 2);
         EXPECT_NEAR(s.getBandHigh(1), c.designed, 1e-3) << c.rate;
@@ -301,31 +306,40 @@ TEST_P(CrossoverBandSplit, ToneStaysInItsBand)
         s.setCrossover(c.high, 2);
         // Is the tone where the bounds hold?
         if (band > 0) {
-            ASSERT_GE(hz, 2.0f * (band == 1 ? c.low : c.high)) << hz << " Hz: an octave above the crossover below";
-            ASSERT_GE(hz, s.crossover(band - 1).getDesigner().stopEdgeHz()) << hz << " Hz: in the stop band below";
+            ASSERT_GE(hz, 2.0f * (band == 1 ? c.low : c.high))
+                << hz << " Hz: an octave above the crossover below";
+            ASSERT_GE(hz, s.crossover(band - 1).getDesigner().stopEdgeHz())
+                << hz << " Hz: in the stop band below";
         }
         if (band < 2) {
-            ASSERT_LE(hz, 0.5f * (band == 0 ? c.low : c.high)) << hz << " Hz: an octave below the crossover above";
+            ASSERT_LE(hz, 0.5f * (band == 0 ? c.low : c.high))
+                << hz << " Hz: an octave below the crossover above";
         }
 
-        run(s, {testsig::sine(length, hz, c.rate, amplitude[0]), testsig::sine(length, hz, c.rate, amplitude[1])},
+        run(s,
+            {testsig::sine(length, hz, c.rate, amplitude[0]),
+             testsig::sine(length, hz, c.rate, amplitude[1])},
             {c.n});
 
         // Second half: past the onset.
         const size_t floats = s.recorded[0].size();
         const size_t from = floats / 2 & ~size_t{1};
-        const double power = (floats - from) / 2 * 0.5 * (amplitude[0] * amplitude[0] + amplitude[1] * amplitude[1]);
+        const double power =
+            (floats - from) / 2 * 0.5 * (amplitude[0] * amplitude[0] + amplitude[1] * amplitude[1]);
         for (int b = 0; b < 3; ++b) {
             double energy = 0;
             for (size_t i = from; i < floats; ++i)
                 energy += static_cast<double>(s.recorded[b][i]) * s.recorded[b][i];
             const double levelDb = 10.0 * std::log10(energy / power);
-            const double lowest = b == band ? 2.0 * LinearPhaseIIR::kPassRippleDb - kOwnBandMarginDb : -HUGE_VAL;
+            const double lowest =
+                b == band ? 2.0 * LinearPhaseIIR::kPassRippleDb - kOwnBandMarginDb : -HUGE_VAL;
             const double highest = b == band ? kOwnBandMarginDb : b < band ? belowBoundDb() : aboveBoundDb();
-            EXPECT_GT(levelDb, lowest) << hz << " Hz tone in its own band " << b << " at " << c.rate << " Hz, N "
-                                       << c.n << ", crossovers " << c.low << " and " << c.high << " Hz";
-            EXPECT_LT(levelDb, highest) << hz << " Hz tone in band " << b << " (dB of the tone) at " << c.rate
-                                        << " Hz, N " << c.n << ", crossovers " << c.low << " and " << c.high << " Hz";
+            EXPECT_GT(levelDb, lowest)
+                << hz << " Hz tone in its own band " << b << " at " << c.rate << " Hz, N " << c.n
+                << ", crossovers " << c.low << " and " << c.high << " Hz";
+            EXPECT_LT(levelDb, highest)
+                << hz << " Hz tone in band " << b << " (dB of the tone) at " << c.rate << " Hz, N " << c.n
+                << ", crossovers " << c.low << " and " << c.high << " Hz";
         }
     }
 }
@@ -353,8 +367,8 @@ TEST_P(CrossoverBandSplit, LowBandImpulseIsSymmetricAboutItsDelay)
         std::vector<double> y(length);
         for (int i = 0; i < length; ++i)
             y[i] = s.recorded[0][2 * i + ch];
-        const auto peak =
-            std::max_element(y.begin(), y.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+        const auto peak = std::max_element(y.begin(), y.end(),
+                                           [](double a, double b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(peak - y.begin(), centre) << "channel " << ch << ", " << c.rate << " Hz, N " << c.n;
         double energy = 0, odd = 0;
         for (double v : y)

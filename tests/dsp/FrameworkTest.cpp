@@ -123,7 +123,10 @@ TEST(CLimitSamplesTest, CutsIntoChunksAtTheRightOffsets)
         Recorder() : CLimitSamples<float>(1, 8, 1) {}
         std::vector<std::pair<long, int>> calls;
         float* base = nullptr;
-        void processLimited(float** in, float**, int count) override { calls.emplace_back(in[0] - base, count); }
+        void processLimited(float** in, float**, int count) override
+        {
+            calls.emplace_back(in[0] - base, count);
+        }
     } r;
     std::vector<float> x(20);
     r.base = x.data();
@@ -156,9 +159,9 @@ TEST(DelayClassTest, InPlaceAndOutOfPlaceGiveTheSameStream)
     const auto reference = run(30, false); // count >= delay, out of place
     for (int i = 0; i < total; ++i)
         ASSERT_EQ(reference[i], i < delay ? 0.0f : input[i - delay]) << i;
-    EXPECT_EQ(run(10, true), reference);  // in place, count < chunk
-    EXPECT_EQ(run(50, true), reference);  // in place, count > chunk
-    EXPECT_EQ(run(7, false), reference);  // count < delay
+    EXPECT_EQ(run(10, true), reference); // in place, count < chunk
+    EXPECT_EQ(run(50, true), reference); // in place, count > chunk
+    EXPECT_EQ(run(7, false), reference); // count < delay
 }
 
 TEST(SmoothParameterTest, LinearRampStopsAfterWholeSteps)
@@ -226,7 +229,7 @@ TEST(PeakholdTest, HoldThenRiseWaitsHoldCyclesAndFollowsDrops)
         float held;
     };
     // The counter starts at 1: one call of waiting, then rising.
-    const Step steps[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f}, {0.0f, 0.0f},
+    const Step steps[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f},  {0.0f, 0.0f},
                           {1.0f, 0.0f}, {1.0f, 0.0f},  {1.0f, 0.25f}, {0.1f, 0.5f}};
     int i = 0;
     for (Step s : steps) {

@@ -99,9 +99,11 @@ TEST_P(IirDesignNearNyquist, StaysAStableLowPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, IirDesignNearNyquist,
-                         ::testing::Values(EdgeCase{32000, 16000}, EdgeCase{44100, 16000}, EdgeCase{32000, 10667},
-                                           EdgeCase{44100, 14700}, EdgeCase{48000, 16000}, EdgeCase{22050, 10000},
-                                           EdgeCase{8000, 4000}, EdgeCase{384000, 20000}, EdgeCase{8000, 20}));
+                         ::testing::Values(EdgeCase{32000, 16000}, EdgeCase{44100, 16000},
+                                           EdgeCase{32000, 10667}, EdgeCase{44100, 14700},
+                                           EdgeCase{48000, 16000}, EdgeCase{22050, 10000},
+                                           EdgeCase{8000, 4000}, EdgeCase{384000, 20000},
+                                           EdgeCase{8000, 20}));
 
 // The designer's elliptic functions against the standard library's: complete
 // and incomplete integrals of the first kind, and sn as the inverse of F. The

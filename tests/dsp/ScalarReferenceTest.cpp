@@ -37,11 +37,15 @@ struct RefCompress {
     int channels, interval, delayLength, writeIndex = 0, holdCounter = 0, holdLength;
     double curveX0 = 0, curveY0 = 0, curveSlope = 1;
 
-    static float coefficient(float ms, float rate) { return static_cast<float>(std::exp(-1000.0 / (ms * rate))); }
+    static float coefficient(float ms, float rate)
+    {
+        return static_cast<float>(std::exp(-1000.0 / (ms * rate)));
+    }
 
     RefCompress(int ch, float rate, float attackMs, float releaseMs, int gainInterval, float weight)
-        : sampleRate(rate), attackCoef(coefficient(attackMs, rate)), releaseCoef(coefficient(releaseMs, rate)),
-          detectorCoef(coefficient(detectorTimeMs, rate)), peakWeight(weight), channels(ch), interval(gainInterval),
+        : sampleRate(rate), attackCoef(coefficient(attackMs, rate)),
+          releaseCoef(coefficient(releaseMs, rate)), detectorCoef(coefficient(detectorTimeMs, rate)),
+          peakWeight(weight), channels(ch), interval(gainInterval),
           delayLength(static_cast<int>(rate * 0.002f)), holdLength(static_cast<int>(delayLength * 1.5f))
     {
         setThreshold(-20.0f);
@@ -188,7 +192,8 @@ struct RefLinearPhase {
     RefIir backward[2], forward[2];
     std::vector<float> tailSave[2];
 
-    RefLinearPhase(int sampleRate, int blockLength, float hz) : n(blockLength), m(blockLength / 2), rate(sampleRate)
+    RefLinearPhase(int sampleRate, int blockLength, float hz)
+        : n(blockLength), m(blockLength / 2), rate(sampleRate)
     {
         take(designer.design(rate, -0.3, -30.0, hz, hz + 300.0f, 4));
         for (auto& t : tailSave)
@@ -262,14 +267,16 @@ struct RefBank {
     {
         double edges[2];
         for (int i = 1; i < 3; ++i)
-            edges[i - 1] = std::pow(2.0, static_cast<double>(std::log2(20.0f) +
-                                                              std::log2(static_cast<float>(rate) / 40.0f) * i / 3));
+            edges[i - 1] =
+                std::pow(2.0, static_cast<double>(std::log2(20.0f) +
+                                                  std::log2(static_cast<float>(rate) / 40.0f) * i / 3));
         for (double e : edges)
             crossovers.push_back(std::make_unique<RefLinearPhase>(rate, n, static_cast<float>(e)));
         remainderDelays.assign(2, RefDelay(m));
         alignDelays.assign(1, RefDelay(m));
         for (int b = 0; b < 3; ++b)
-            compressors.push_back(std::make_unique<RefCompress>(2, static_cast<float>(rate), 1.0f, 100.0f, 30, 0.8f));
+            compressors.push_back(
+                std::make_unique<RefCompress>(2, static_cast<float>(rate), 1.0f, 100.0f, 30, 0.8f));
         for (int c = 0; c < 2; ++c) {
             inBlock[c].assign(n, 0.0f);
             outBlock[c].assign(n, 0.0f);
@@ -359,8 +366,9 @@ TEST(ScalarReferenceTest, CompressorMatchesTheSampleBySampleDefinition)
         int channels;
         int chunk;
     };
-    for (Case c : {Case{44100, 2, 1}, Case{44100, 2, 29}, Case{48000, 2, 30}, Case{48000, 2, 31}, Case{96000, 2, 128},
-                   Case{96000, 2, 129}, Case{8000, 2, 1000}, Case{22050, 1, 77}, Case{44100, 1, 512}}) {
+    for (Case c :
+         {Case{44100, 2, 1}, Case{44100, 2, 29}, Case{48000, 2, 30}, Case{48000, 2, 31}, Case{96000, 2, 128},
+          Case{96000, 2, 129}, Case{8000, 2, 1000}, Case{22050, 1, 77}, Case{44100, 1, 512}}) {
         const int total = 24000;
         const Stereo in = bursts(total, static_cast<uint32_t>(c.rate) + c.chunk);
         RefCompress ref(c.channels, c.rate, 1.0f, 100.0f, 30, 0.8f);
@@ -395,14 +403,18 @@ TEST(ScalarReferenceTest, CompressorMatchesTheSampleBySampleDefinition)
                 ASSERT_EQ(planar.readGainReductionDb(), ref.readGainReductionDb())
                     << c.rate << " Hz, chunk " << c.chunk << " at " << pos;
             }
-            ASSERT_EQ(framed.getCurrentGain(), ref.currentGain) << c.rate << " Hz, chunk " << c.chunk << " at " << pos;
+            ASSERT_EQ(framed.getCurrentGain(), ref.currentGain)
+                << c.rate << " Hz, chunk " << c.chunk << " at " << pos;
         }
         for (int i = 0; i < total; ++i) {
-            ASSERT_EQ(b.l[i], a.l[i]) << c.rate << " Hz, chunk " << c.chunk << ", " << c.channels << " channels, at " << i;
-            ASSERT_EQ(frames[2 * i], a.l[i]) << c.rate << " Hz, chunk " << c.chunk << ", interleaved, at " << i;
+            ASSERT_EQ(b.l[i], a.l[i])
+                << c.rate << " Hz, chunk " << c.chunk << ", " << c.channels << " channels, at " << i;
+            ASSERT_EQ(frames[2 * i], a.l[i])
+                << c.rate << " Hz, chunk " << c.chunk << ", interleaved, at " << i;
             if (c.channels > 1) {
                 ASSERT_EQ(b.r[i], a.r[i]) << c.rate << " Hz, chunk " << c.chunk << " right, at " << i;
-                ASSERT_EQ(frames[2 * i + 1], a.r[i]) << c.rate << " Hz, chunk " << c.chunk << " right, interleaved, at " << i;
+                ASSERT_EQ(frames[2 * i + 1], a.r[i])
+                    << c.rate << " Hz, chunk " << c.chunk << " right, interleaved, at " << i;
             }
         }
     }
@@ -434,7 +446,8 @@ TEST(ScalarReferenceTest, BankMatchesThePlainChain)
                 bank.setRatio(ratio, band), ref.compressors[band]->setRatio(ratio);
                 bank.setAttack(0.5f + k % 4, band), ref.compressors[band]->setAttack(0.5f + k % 4);
                 bank.setRelease(30.0f + k % 90, band), ref.compressors[band]->setRelease(30.0f + k % 90);
-                bank.setMakeUp(static_cast<float>(k % 4), band), ref.compressors[band]->setMakeUp(static_cast<float>(k % 4));
+                bank.setMakeUp(static_cast<float>(k % 4), band),
+                    ref.compressors[band]->setMakeUp(static_cast<float>(k % 4));
             }
             if (k % 23 == 11) {
                 const float hz = 80.0f + static_cast<float>((k * 131) % 9000);
@@ -454,10 +467,13 @@ TEST(ScalarReferenceTest, BankMatchesThePlainChain)
             bank.entry(pb, pb, n);
         }
         for (int i = 0; i < total; ++i) {
-            ASSERT_EQ(b.l[i], a.l[i]) << c.rate << " Hz, N " << c.n << ", host block " << c.host << ", at " << i;
-            ASSERT_EQ(b.r[i], a.r[i]) << c.rate << " Hz, N " << c.n << ", host block " << c.host << " right, at " << i;
+            ASSERT_EQ(b.l[i], a.l[i])
+                << c.rate << " Hz, N " << c.n << ", host block " << c.host << ", at " << i;
+            ASSERT_EQ(b.r[i], a.r[i])
+                << c.rate << " Hz, N " << c.n << ", host block " << c.host << " right, at " << i;
         }
         for (int band = 0; band < 3; ++band)
-            EXPECT_EQ(bank.readGainReductionDb(band), ref.compressors[band]->readGainReductionDb()) << "band " << band;
+            EXPECT_EQ(bank.readGainReductionDb(band), ref.compressors[band]->readGainReductionDb())
+                << "band " << band;
     }
 }

@@ -23,8 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <functional>
+#include <string>
 #include <typeinfo>
 
 using namespace editortest;
@@ -32,10 +32,7 @@ using namespace VSTGUI;
 
 namespace {
 
-std::string typeName(const CView* v)
-{
-    return v ? typeid(*v).name() : "(none)";
-}
+std::string typeName(const CView* v) { return v ? typeid(*v).name() : "(none)"; }
 
 TEST(ControlFactory, TypeWordsIgnoreCaseAndMatchWholeWords)
 {
@@ -60,9 +57,10 @@ TEST(ControlFactory, TypeWordsIgnoreCaseAndMatchWholeWords)
         {"meterled", typeid(CVuMeter)},
     };
     for (const Case& c : cases) {
-        const std::string element = std::string("<") + c.type +
-                                    " name=\"It\" size=\"10,10,20,20\" parameter=\"Gain\" background=\"strip\""
-                                    " handle=\"handle\"/>";
+        const std::string element =
+            std::string("<") + c.type +
+            " name=\"It\" size=\"10,10,20,20\" parameter=\"Gain\" background=\"strip\""
+            " handle=\"handle\"/>";
         MessageCapture capture;
         EditorHarness h(element);
         const CView* v = h.view("It");
@@ -93,7 +91,8 @@ TEST(ControlFactory, KnobsTakeTheirBackgroundOrTheWindowsPartUnderThem)
     // not the background's top-left corner (red).
     const PixelImage image = h.frame()->renderImage();
     const CColor corner = image.pixel(151, 21);
-    EXPECT_EQ(corner.blue, 255) << "got " << int(corner.red) << "," << int(corner.green) << "," << int(corner.blue);
+    EXPECT_EQ(corner.blue, 255) << "got " << int(corner.red) << "," << int(corner.green) << ","
+                                << int(corner.blue);
     EXPECT_EQ(corner.red, 0);
     const CColor ownCorner = image.pixel(21, 21);
     EXPECT_EQ(ownCorner.green, 255) << "own background drawn";
@@ -125,10 +124,17 @@ TEST(ControlFactory, SliderHandlesTravelOverTheControlLessTheHandle)
         CCoord left;
         CCoord top;
     } cases[] = {
-        {"H", 0.0f, 10, 50},   {"H", 1.0f, 90, 50},  {"HRight", 0.0f, 90, 70}, {"HRight", 1.0f, 10, 70},
-        {"V", 0.0f, 150, 80},  {"V", 1.0f, 150, 0},  {"VTop", 0.0f, 170, 0},   {"VTop", 1.0f, 170, 80},
+        {"H", 0.0f, 10, 50},
+        {"H", 1.0f, 90, 50},
+        {"HRight", 0.0f, 90, 70},
+        {"HRight", 1.0f, 10, 70},
+        {"V", 0.0f, 150, 80},
+        {"V", 1.0f, 150, 0},
+        {"VTop", 0.0f, 170, 0},
+        {"VTop", 1.0f, 170, 80},
         // Style words other than "noMouse" are compared with their case.
-        {"HCase", 0.0f, 10, 30}, {"VCase", 0.0f, 130, 80},
+        {"HCase", 0.0f, 10, 30},
+        {"VCase", 0.0f, 130, 80},
     };
     for (const Case& c : cases) {
         auto* slider = h.control<CSlider>(c.name);
@@ -151,7 +157,7 @@ TEST(ControlFactory, MeterLedCountsComeFromTheUnlitBitmap)
     } cases[] = {
         {false, "horizontal", 120},
         {false, "", 8},
-        {false, "Horizontal", 8},   // compared with its case
+        {false, "Horizontal", 8}, // compared with its case
         {true, "horizontal", 120},
     };
     for (const Case& c : cases) {
@@ -279,7 +285,8 @@ TEST(ControlFactory, EveryFailureIsReported)
     };
     for (const Case& c : cases) {
         MessageCapture capture;
-        EditorHarness h(std::string(c.element) + R"(<knob name="Later" size="100,10,20,20" background="knob"/>)");
+        EditorHarness h(std::string(c.element) +
+                        R"(<knob name="Later" size="100,10,20,20" background="knob"/>)");
         EXPECT_TRUE(capture.contains(c.caption, c.text)) << c.element << ": " << capture.list();
         EXPECT_EQ(h.editor->getControl(0) != nullptr, c.makesControl) << c.element;
         EXPECT_NE(h.view("Later"), nullptr) << "later records still get their controls";
@@ -333,8 +340,9 @@ TEST(ControlFactory, DesktopButtonsGetTheirModeFontTextAndTooltip)
         {"winkickbutton", Kind::KickButton, 12},
     };
     for (const Case& c : cases) {
-        EditorHarness h(std::string("<") + c.type +
-                        R"( name="B" size="10,10,80,20" parameter="P5" ButtonText="Reset" ToolTip="all \a once"/>)");
+        EditorHarness h(
+            std::string("<") + c.type +
+            R"( name="B" size="10,10,80,20" parameter="P5" ButtonText="Reset" ToolTip="all \a once"/>)");
         auto* button = h.control<CVstWButton>("B");
         ASSERT_NE(button, nullptr) << c.type << " made " << typeName(h.view("B"));
         ASSERT_NE(button->getButton(), nullptr) << c.type;
@@ -393,7 +401,8 @@ TEST(ControlFactory, AboutBoxesShowTheirPictureOverTheWindow)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->getTag(), -1) << "about boxes send nothing to the editor";
     EXPECT_EQ(a->getBackground(), h.editor->getBitmaps().get(kAbout));
-    EXPECT_EQ(b->getBackground(), h.editor->getBitmaps().get(kKnob)) << "the handle when there is no background";
+    EXPECT_EQ(b->getBackground(), h.editor->getBitmaps().get(kKnob))
+        << "the handle when there is no background";
     EXPECT_EQ(h.editor->getAboutBox(), b) << "the last one made";
 }
 
@@ -424,7 +433,8 @@ TEST(ControlFactory, CreationOperationsMakeListenedControlsInTheFrame)
          CRect(100, 5, 120, 25)},
         {"vertical slider", [&] { return e.createVerticalSlider(CRect(130, 0, 140, 100), 12, vhandle); },
          typeid(CVerticalSlider), CRect(130, 0, 140, 100)},
-        {"horizontal slider", [&] { return e.createHorizontalSlider(CRect(0, 90, 100, 100), 13, handle, knob); },
+        {"horizontal slider",
+         [&] { return e.createHorizontalSlider(CRect(0, 90, 100, 100), 13, handle, knob); },
          typeid(CHorizontalSlider), CRect(0, 90, 100, 100)},
         {"display", [&] { return e.createParamDisplay(CRect(150, 5, 190, 15), 14); }, typeid(CParamDisplay),
          CRect(150, 5, 190, 15)},

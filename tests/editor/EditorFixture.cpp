@@ -106,7 +106,8 @@ std::string parametersXml()
                       "  <p name=\"Track\" nTracks=\"3\" min=\"0\" max=\"1\" step=\"0.01\" default=\"0\"/>\n"
                       "  <p name=\"Mode\" min=\"0\" max=\"2\" step=\"1\" default=\"1\"/>\n";
     for (int i = 5; i < 20; ++i)
-        xml += "  <p name=\"P" + std::to_string(i) + "\" min=\"0\" max=\"1\" step=\"0.01\" default=\"0.5\"/>\n";
+        xml +=
+            "  <p name=\"P" + std::to_string(i) + "\" min=\"0\" max=\"1\" step=\"0.01\" default=\"0.5\"/>\n";
     xml += "  <p name=\"Internal\" min=\"0\" max=\"10\" step=\"1\" default=\"0\" style=\"external\"/>\n"
            "  <p name=\"Meter\" min=\"-60\" max=\"0\" step=\"0\" default=\"0\" style=\"external\"/>\n"
            "  <p name=\"Spare0\" style=\"external\"/>\n"
@@ -178,13 +179,9 @@ std::string MessageCapture::list() const
 
 RecordingPlugIn::RecordingPlugIn()
     : CPluginBasis(nullptr, 2, 2, 0x54735465 /* TsTe */, kHostParameters, kParameterCount, 1)
-{
-}
+{}
 
-void RecordingPlugIn::setParameter(vst::int32 index, float value)
-{
-    calls.push_back({"set", index, value});
-}
+void RecordingPlugIn::setParameter(vst::int32 index, float value) { calls.push_back({"set", index, value}); }
 
 void RecordingPlugIn::setParameterAutomated(vst::int32 index, float value)
 {
@@ -253,10 +250,7 @@ int EditorHarness::find(const char* name) const
     return -1;
 }
 
-VSTGUI::CView* EditorHarness::view(const char* name) const
-{
-    return editor->getControl(find(name));
-}
+VSTGUI::CView* EditorHarness::view(const char* name) const { return editor->getControl(find(name)); }
 
 const ControlRecord& EditorHarness::record(const char* name) const
 {

@@ -19,14 +19,14 @@ namespace editortest {
 
 // Bitmap ids of the fixture descriptions' resources, all registered once.
 enum BitmapId : int {
-    kBackground = 3001,     // 200 x 100: left half red, right half blue
-    kKnob = 3002,           // 20 x 20 green
-    kHandle = 3003,         // 20 x 10 white (slider handle 20 wide, 10 high)
-    kVHandle = 3004,        // 10 x 20 white
-    kMeterOn = 3005,        // 120 x 8
-    kMeterOff = 3006,       // 120 x 8
-    kStrip = 3007,          // 20 x 200: ten 20-pixel sub-images
-    kAbout = 3008,          // 60 x 40
+    kBackground = 3001, // 200 x 100: left half red, right half blue
+    kKnob = 3002,       // 20 x 20 green
+    kHandle = 3003,     // 20 x 10 white (slider handle 20 wide, 10 high)
+    kVHandle = 3004,    // 10 x 20 white
+    kMeterOn = 3005,    // 120 x 8
+    kMeterOff = 3006,   // 120 x 8
+    kStrip = 3007,      // 20 x 200: ten 20-pixel sub-images
+    kAbout = 3008,      // 60 x 40
 };
 inline constexpr int kParameterCount = 24;
 inline constexpr int kHostParameters = 20;
@@ -53,7 +53,7 @@ class MessageCapture {
 public:
     MessageCapture();
     ~MessageCapture();
-    std::vector<std::pair<std::string, std::string>> messages;  // caption, text
+    std::vector<std::pair<std::string, std::string>> messages; // caption, text
     bool contains(const std::string& caption, const std::string& text) const;
     std::string list() const;
 };
@@ -63,7 +63,7 @@ class RecordingPlugIn : public CPluginBasis {
 public:
     RecordingPlugIn();
     struct Call {
-        std::string what;   // "automate", "set", "begin", "end"
+        std::string what; // "automate", "set", "begin", "end"
         int index;
         float value;
     };
@@ -106,13 +106,16 @@ public:
 
     RecordingPlugIn plugin;
     COpcodesBasis table{kParameterCount};
-    TestEditor* editor = nullptr;   // owned by the plug-in
+    TestEditor* editor = nullptr; // owned by the plug-in
 
     // Record index by name; -1 none.
     int find(const char* name) const;
     VSTGUI::CView* view(const char* name) const;
     template <class T>
-    T* control(const char* name) const { return dynamic_cast<T*>(view(name)); }
+    T* control(const char* name) const
+    {
+        return dynamic_cast<T*>(view(name));
+    }
     const ControlRecord& record(const char* name) const;
     VSTGUI::CFrame* frame() const { return editor->getFrame(); }
 

@@ -212,7 +212,8 @@ TEST(EditorLoad, FlagsChooseWhatIsTaken)
     EXPECT_FLOAT_EQ(table.getRecord(0)->max, 1.0f);
 
     // Definitions with the values reset to the defaults ...
-    ASSERT_TRUE(editor.loadDescription(kFixture, CEditorBasis::kLoadParameters | CEditorBasis::kLoadResetValues));
+    ASSERT_TRUE(
+        editor.loadDescription(kFixture, CEditorBasis::kLoadParameters | CEditorBasis::kLoadResetValues));
     EXPECT_FLOAT_EQ(table.getRecord(0)->max, 10.0f);
     EXPECT_FLOAT_EQ(table.getPhysical(0), 2.0f);
     table.setPhysical(0, 7.5f);
@@ -220,7 +221,8 @@ TEST(EditorLoad, FlagsChooseWhatIsTaken)
     ASSERT_TRUE(editor.loadDescription(kFixture, CEditorBasis::kLoadParameters));
     EXPECT_FLOAT_EQ(table.getPhysical(0), 7.5f);
     EXPECT_FALSE(table.isChanged(0));
-    ASSERT_TRUE(editor.loadDescription(kFixture, CEditorBasis::kLoadParameters | CEditorBasis::kLoadResetValues));
+    ASSERT_TRUE(
+        editor.loadDescription(kFixture, CEditorBasis::kLoadParameters | CEditorBasis::kLoadResetValues));
     EXPECT_FLOAT_EQ(table.getPhysical(0), 2.0f);
 }
 
@@ -228,7 +230,8 @@ TEST(EditorLoad, ParameterOfControlIsBoundedByTheHostParameters)
 {
     COpcodesBasis table(3);
     TestEditor editor(&table, kFixture);
-    ASSERT_TRUE(editor.loadDescription(kFixture, CEditorBasis::kLoadControls | CEditorBasis::kLoadParameters | CEditorBasis::kLoadResetValues));
+    ASSERT_TRUE(editor.loadDescription(kFixture, CEditorBasis::kLoadControls | CEditorBasis::kLoadParameters |
+                                                     CEditorBasis::kLoadResetValues));
 
     EXPECT_EQ(editor.getParameterOfControl(0), -1); // m_nVstParameters not set yet
     editor.setVstParameters(4);
@@ -302,7 +305,8 @@ TEST(EditorLoad, DecipherWorksInWholeBlocks)
     EXPECT_EQ(decipher(editor, ""), "");
 
     const std::string text = "<parameters></parameters>!!!!!!!"; // 32 bytes
-    const std::vector<std::uint8_t> sealed = cipher.encipher(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::vector<std::uint8_t> sealed =
+        cipher.encipher(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     ASSERT_EQ(sealed.size(), 32u);
     EXPECT_EQ(decipher(editor, std::string(sealed.begin(), sealed.end())), text);
 
@@ -318,9 +322,10 @@ TEST(EditorLoad, DecipherWorksInWholeBlocks)
 
 TEST(APTrisectEditorConstruction, RegistersWithThePlugInAndSetsItsDefaults)
 {
-    APTrisectPlugIn plugIn([](vst::AEffect*, vst::int32 op, vst::int32, vst::VstIntPtr, void*, float) -> vst::VstIntPtr {
-        return op == vst::audioMasterVersion ? vst::kVstVersion : 0;
-    });
+    APTrisectPlugIn plugIn(
+        [](vst::AEffect*, vst::int32 op, vst::int32, vst::VstIntPtr, void*, float) -> vst::VstIntPtr {
+            return op == vst::audioMasterVersion ? vst::kVstVersion : 0;
+        });
     APTrisectOpcodes table;
     auto* editor = new APTrisectEditor(&plugIn, &table, &TestEditor::infoFor(kModuleDescription));
     EXPECT_EQ(plugIn.getEditor(), editor);

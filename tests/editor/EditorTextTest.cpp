@@ -15,9 +15,9 @@ TEST(EditorText, TooltipsBecomeUtf8)
         const char* expected;
     } cases[] = {
         {"plain", false, "plain"},
-        {"caf\xE9", false, "caf\xC3\xA9"},           // Latin-1 from a code-page description
-        {"caf\xC3\xA9", true, "caf\xC3\xA9"},        // already UTF-8: unchanged
-        {"caf\xE9", true, "caf\xC3\xA9"},            // an escape's Latin-1 byte in a UTF-8 description
+        {"caf\xE9", false, "caf\xC3\xA9"},    // Latin-1 from a code-page description
+        {"caf\xC3\xA9", true, "caf\xC3\xA9"}, // already UTF-8: unchanged
+        {"caf\xE9", true, "caf\xC3\xA9"},     // an escape's Latin-1 byte in a UTF-8 description
         {"\xC3\xA9t\xE9", true, "\xC3\x83\xC2\xA9t\xC3\xA9"}, // mixed: the whole text is Latin-1
         {"", true, ""},
     };
@@ -47,9 +47,9 @@ TEST(EditorText, LongTooltipsAreCutAtACharacterBoundary)
 TEST(EditorText, RecognisesMalformedUtf8)
 {
     EXPECT_TRUE(editortext::isValidUtf8("\xE2\x82\xAC \xF0\x9F\x8E\xB5"));
-    EXPECT_FALSE(editortext::isValidUtf8("\xC3"));          // cut short
-    EXPECT_FALSE(editortext::isValidUtf8("\xC0\xAF"));      // overlong
-    EXPECT_FALSE(editortext::isValidUtf8("\xED\xA0\x80"));  // surrogate
+    EXPECT_FALSE(editortext::isValidUtf8("\xC3"));         // cut short
+    EXPECT_FALSE(editortext::isValidUtf8("\xC0\xAF"));     // overlong
+    EXPECT_FALSE(editortext::isValidUtf8("\xED\xA0\x80")); // surrogate
     EXPECT_FALSE(editortext::isValidUtf8("\xFF"));
 }
 

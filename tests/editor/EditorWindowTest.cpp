@@ -383,7 +383,8 @@ TEST(EditorWindow, LoadWhileOpenBuildsAgainWithoutStaleOrHiddenViews)
         EditorHarness h(R"(
           <User name="Plot" size="10,10,50,30" parameter="Gain"/>
           <knob name="GainKnob" size="100,10,20,20" parameter="Gain" background="knob"/>
-        )", false);
+        )",
+                        false);
         auto* plot = new VSTGUI::CView(VSTGUI::CRect(10, 10, 60, 40));
         h.editor->ownViews.emplace_back("Plot", plot);
         ASSERT_TRUE(h.editor->open(nullptr));
@@ -391,8 +392,10 @@ TEST(EditorWindow, LoadWhileOpenBuildsAgainWithoutStaleOrHiddenViews)
         oldKnob->remember();
         h.editor->hideControl(h.find("GainKnob"));
 
-        ASSERT_TRUE(h.editor->loadDescription(h.editor->getDescriptionInfo().currentId, flags)) << "flags " << flags;
-        EXPECT_EQ(oldKnob->getNbReference(), 1) << "flags " << flags << ": the hidden knob went with the rebuild";
+        ASSERT_TRUE(h.editor->loadDescription(h.editor->getDescriptionInfo().currentId, flags))
+            << "flags " << flags;
+        EXPECT_EQ(oldKnob->getNbReference(), 1)
+            << "flags " << flags << ": the hidden knob went with the rebuild";
         oldKnob->forget();
         EXPECT_EQ(h.view("Plot"), nullptr) << "flags " << flags;
         VSTGUI::CView* knob = h.view("GainKnob");
@@ -433,7 +436,8 @@ TEST(EditorWindow, DerivedEditorsPlainViewsGetNoControlOperations)
     EditorHarness h(R"(
       <User name="Plot" size="10,10,50,30" parameter="Gain"/>
       <knob name="GainKnob" size="100,10,20,20" parameter="Gain" background="knob"/>
-    )", false);
+    )",
+                    false);
     auto* plot = new VSTGUI::CView(VSTGUI::CRect(10, 10, 60, 40));
     h.editor->ownViews.emplace_back("Plot", plot);
     ASSERT_TRUE(h.editor->open(nullptr));

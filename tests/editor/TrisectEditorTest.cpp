@@ -41,7 +41,8 @@ std::string callText(const std::vector<RecordingPlugIn::Call>& calls)
     char one[64];
     for (const auto& c : calls) {
         if (c.what == "automate" || c.what == "set")
-            std::snprintf(one, sizeof one, "%s(%d, %.3f) ", c.what.c_str(), c.index, static_cast<double>(c.value));
+            std::snprintf(one, sizeof one, "%s(%d, %.3f) ", c.what.c_str(), c.index,
+                          static_cast<double>(c.value));
         else
             std::snprintf(one, sizeof one, "%s(%d) ", c.what.c_str(), c.index);
         s += one;
@@ -145,7 +146,8 @@ TEST_F(TrisectEditor, ViewsSitAtTheirRecordsAndStartFromTheParameters)
     EXPECT_FLOAT_EQ(display()->getGainMax(), 24.0f);
     // Meters: their band's entry in dB, fed by the idle pass.
     for (int band = 0; band < 3; ++band) {
-        const ControlRecord& r = editor->getRecords()[find(("MeterReduction" + std::to_string(band + 1)).c_str())];
+        const ControlRecord& r =
+            editor->getRecords()[find(("MeterReduction" + std::to_string(band + 1)).c_str())];
         EXPECT_EQ(r.parameter, kGainReductionLow + band);
         EXPECT_TRUE(r.bIdleRefresh);
         EXPECT_FALSE(r.bNormalized);
@@ -157,7 +159,7 @@ TEST_F(TrisectEditor, ViewsSitAtTheirRecordsAndStartFromTheParameters)
 
 TEST_F(TrisectEditor, BandSelectHighlightsTheBandInBothDisplaysAndItsButton)
 {
-    hostSets(kBandSelect, 1.0f);   // normalized 0.5
+    hostSets(kBandSelect, 1.0f); // normalized 0.5
     EXPECT_EQ(display()->getSelectedBand(), 1);
     EXPECT_EQ(curves()->getSelectedBand(), 1);
     EXPECT_TRUE(display()->isDirty());
@@ -229,7 +231,8 @@ TEST_F(TrisectEditor, DraggingTheLowGainWhileMidIsSelectedAutomatesItsMakeUpThen
     }
     // The release ends both edits.
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2].what + std::to_string(calls[calls.size() - 2].index), "end9") << callText(calls);
+    EXPECT_EQ(calls[calls.size() - 2].what + std::to_string(calls[calls.size() - 2].index), "end9")
+        << callText(calls);
     EXPECT_EQ(calls.back().what + std::to_string(calls.back().index), "end2") << callText(calls);
 }
 
@@ -302,16 +305,11 @@ TEST_F(TrisectEditor, ReadOutsFormatTheirValuePerControl)
         const char* text;
     };
     const Case cases[] = {
-        {57.3f, "EditRelease1", "57.30 ms"},
-        {357.3f, "EditRelease2", "357.3 ms"},
-        {1357.6f, "EditRelease3", "1358 ms"},
-        {-20.4f, "EditThresh1", "-20.40 dB"},
-        {6.0f, "EditGain", "6.00 dB"},
-        {-3.25f, "EditMakeUp2", "-3.25 dB"},
-        {12.5f, "EditAttack3", "12.50 ms"},
-        {2.5f, "EditRatio1", "2.50"},
-        {8.0f, "DisplayCrossover1", "256 Hz"},
-        {10.0f, "DisplayCrossover2", "1.02 kHz"},
+        {57.3f, "EditRelease1", "57.30 ms"},   {357.3f, "EditRelease2", "357.3 ms"},
+        {1357.6f, "EditRelease3", "1358 ms"},  {-20.4f, "EditThresh1", "-20.40 dB"},
+        {6.0f, "EditGain", "6.00 dB"},         {-3.25f, "EditMakeUp2", "-3.25 dB"},
+        {12.5f, "EditAttack3", "12.50 ms"},    {2.5f, "EditRatio1", "2.50"},
+        {8.0f, "DisplayCrossover1", "256 Hz"}, {10.0f, "DisplayCrossover2", "1.02 kHz"},
         {7.25f, "KnobThreshold1", "7.2"},
     };
     for (const Case& c : cases)
@@ -424,7 +422,8 @@ TEST_F(TrisectEditor, DescriptionGivesEveryRecordItsViewAndEveryParameterAContro
         EXPECT_TRUE(r.bHasToolTip) << "every control explains itself";
         EXPECT_GE(std::strlen(r.toolTip), 20u);
         const CRect rect(r.x, r.y, r.x + r.width, r.y + r.height);
-        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= window.right && rect.bottom <= window.bottom);
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= window.right &&
+                    rect.bottom <= window.bottom);
         for (std::size_t k = 0; k < rects.size(); ++k)
             EXPECT_FALSE(rect.rectOverlap(rects[k])) << "overlaps " << editor->getRecords()[k].name;
         rects.push_back(rect);
@@ -469,11 +468,13 @@ TEST_F(MissingRecords, AreNamedInOneMessageAndTheRestStillWorks)
     ASSERT_EQ(capture.messages.size(), 1u) << capture.list();
     const std::string& message = capture.messages[0].second;
     EXPECT_EQ(capture.messages[0].first, "Trisect");
-    for (const char* name : {"MeterReduction2", "MeterReduction3", "CompressPlot", "EditThresh2", "EditRelease3",
-                             "EditGain", "ButtonGlobalReset"})
-        EXPECT_NE(message.find(std::string("\"") + name + "\""), std::string::npos) << name << " in: " << message;
+    for (const char* name : {"MeterReduction2", "MeterReduction3", "CompressPlot", "EditThresh2",
+                             "EditRelease3", "EditGain", "ButtonGlobalReset"})
+        EXPECT_NE(message.find(std::string("\"") + name + "\""), std::string::npos)
+            << name << " in: " << message;
     for (const char* name : {"FilterDisplay", "MeterReduction1", "EditThresh1"})
-        EXPECT_EQ(message.find(std::string("\"") + name + "\""), std::string::npos) << name << " in: " << message;
+        EXPECT_EQ(message.find(std::string("\"") + name + "\""), std::string::npos)
+            << name << " in: " << message;
 
     ASSERT_TRUE(editor->isBuilt());
     EXPECT_NE(editor->getCrossoverDisplay(), nullptr);

@@ -50,7 +50,8 @@ std::vector<Record> records()
         return out;
     const std::string body = xml.substr(from);
     const std::regex element(R"re(<(\w+) name="([^"]*)" size="(-?\d+),(-?\d+),(-?\d+),(-?\d+)")re");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), element); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), element); it != std::sregex_iterator();
+         ++it)
         out.push_back({(*it)[1], (*it)[2], std::stoi((*it)[3]), std::stoi((*it)[4]), std::stoi((*it)[5]),
                        std::stoi((*it)[6])});
     return out;
@@ -79,7 +80,10 @@ void parameterRange(const std::string& name, float& min, float& max)
 struct Image {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    const unsigned char* at(int x, int y) const
+    {
+        return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    }
 };
 
 bool readPng(const std::string& path, Image& image)
@@ -228,7 +232,8 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
     const Record r = record("FilterDisplay");
     const double lo = std::log2(25.0), hi = std::log2(plugin->sampleRate() * 0.5);
     const int plotLeft = 5, plotRight = r.w - 31, plotBottom = r.h - 24;
-    const int x = r.x + plotLeft + static_cast<int>((octaves - lo) / (hi - lo) * (plotRight - 1 - plotLeft) + 0.5);
+    const int x =
+        r.x + plotLeft + static_cast<int>((octaves - lo) / (hi - lo) * (plotRight - 1 - plotLeft) + 0.5);
     const int y = r.y + plotBottom - 1;
 
     pointTo(x, y);

@@ -143,9 +143,8 @@ TEST(XmlParser, GroupValuesCountTheMembersBeforeThem)
         const char* name;
         int groupValue;
     } cases[] = {
-        {"a0", 0}, {"a1", 1}, {"a2", 2}, {"b0", 0}, {"b1", 1},
-        {"plain", -1},
-        {"empty", -1}, // an empty group name makes no group member
+        {"a0", 0}, {"a1", 1},     {"a2", 2},     {"b0", 0},
+        {"b1", 1}, {"plain", -1}, {"empty", -1}, // an empty group name makes no group member
     };
     for (const auto& c : cases) {
         ASSERT_NE(control(p, c.name), nullptr) << c.name;
@@ -286,14 +285,14 @@ TEST(XmlParser, ToolTipEscapes)
         const char* out;
     };
     const Case cases[] = {
-        {"/u\\nx", "\xFB\nx"},          // û then a line break: two characters shorter
+        {"/u\\nx", "\xFB\nx"}, // û then a line break: two characters shorter
         {"caf/e", "caf\xE9"},
         {"\\e\\E/e/E!e!E", "\xE8\xC8\xE9\xC9\xEA\xCA"},
         {"\\a\\A/a/A/u/U\\u\\U/o/O", "\xE0\xC0\xE1\xC1\xFB\xDB\xF9\xD9\xF4\xD4"},
         {"%e%E%i%I/c/C%a%A%o%O%u%U", "\xEB\xCB\xEF\xCF\xE7\xC7\xE4\xC4\xF6\xD6\xFC\xDC"},
-        {"50%", "50%"},                  // last character never starts a pair
-        {"a/b\\x%z", "a/b\\x%z"},        // unknown pairs stay
-        {"//e", "/\xE9"},                // the scan goes on after a replaced character
+        {"50%", "50%"},           // last character never starts a pair
+        {"a/b\\x%z", "a/b\\x%z"}, // unknown pairs stay
+        {"//e", "/\xE9"},         // the scan goes on after a replaced character
         {"\\\\n", "\\\n"},
     };
     for (const Case& c : cases) {
@@ -304,7 +303,8 @@ TEST(XmlParser, ToolTipEscapes)
     }
 
     XmlParser p;
-    p.parse(R"(<template><knob name="k" size="0,0,1,1" ToolTip="Gr%o/se\nder Stufe"/><knob name="e" size="0,0,1,1" ToolTip=""/></template>)");
+    p.parse(
+        R"(<template><knob name="k" size="0,0,1,1" ToolTip="Gr%o/se\nder Stufe"/><knob name="e" size="0,0,1,1" ToolTip=""/></template>)");
     EXPECT_STREQ(control(p, "k")->toolTip, "Gr\xF6/se\nder Stufe");
     EXPECT_FALSE(control(p, "e")->bHasToolTip);
 }
@@ -325,8 +325,8 @@ TEST(XmlParser, TextsAreCutToTheirFields)
     const std::string longName(100, 'n');
     const std::string longTip(400, 't');
     XmlParser p;
-    p.parse("<parameters><p name=\"" + longName + "\"/></parameters><template><knob name=\"" + longName
-            + "\" size=\"0,0,1,1\" ToolTip=\"" + longTip + "\"/></template>");
+    p.parse("<parameters><p name=\"" + longName + "\"/></parameters><template><knob name=\"" + longName +
+            "\" size=\"0,0,1,1\" ToolTip=\"" + longTip + "\"/></template>");
     EXPECT_EQ(std::strlen(p.getParameters()[0].name), 63u);
     EXPECT_EQ(std::strlen(p.getControls()[0].name), 63u);
     EXPECT_EQ(std::strlen(p.getControls()[0].toolTip), 255u);
@@ -353,7 +353,8 @@ TEST(XmlParser, MalformedTextThrowsWithLineAndKeepsTheTables)
     XmlParser p;
     p.parse(kSmall);
     try {
-        p.parse("<parameters>\n<p name=\"New\"/>\n</parameters>\n<template><knob size=\"1,1,1,1\"></template>");
+        p.parse(
+            "<parameters>\n<p name=\"New\"/>\n</parameters>\n<template><knob size=\"1,1,1,1\"></template>");
         FAIL() << "expected a parse error";
     } catch (const std::runtime_error& e) {
         // Lines count within the description that failed.

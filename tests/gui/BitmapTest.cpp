@@ -58,9 +58,8 @@ TEST(Bitmap, LoadsThePngResourceWithItsSize)
 TEST(Bitmap, DrawBlendsByAlphaUnlessAlphaIsOff)
 {
     CBitmap bitmap(kGoodId);
-    const PixelImage blended = drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) {
-        b.draw(&c, CRect(0, 0, 4, 2));
-    });
+    const PixelImage blended =
+        drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) { b.draw(&c, CRect(0, 0, 4, 2)); });
     EXPECT_EQ(blended.pixel(0, 0), kRedCColor);
     EXPECT_TRUE(near(blended.pixel(1, 0), CColor{127, 255, 127, 255})) << describe(blended.pixel(1, 0));
     EXPECT_EQ(blended.pixel(2, 0), kWhiteCColor) << "alpha 0 leaves the background";
@@ -68,9 +67,8 @@ TEST(Bitmap, DrawBlendsByAlphaUnlessAlphaIsOff)
     EXPECT_TRUE(near(blended.pixel(3, 1), CColor{212, 133, 94, 255})) << describe(blended.pixel(3, 1));
 
     bitmap.setNoAlpha(true);
-    const PixelImage opaque = drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) {
-        b.draw(&c, CRect(0, 0, 4, 2));
-    });
+    const PixelImage opaque =
+        drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) { b.draw(&c, CRect(0, 0, 4, 2)); });
     EXPECT_TRUE(near(opaque.pixel(1, 0), kGreenCColor)) << describe(opaque.pixel(1, 0));
     EXPECT_TRUE(near(opaque.pixel(3, 1), CColor{200, 100, 50, 255})) << describe(opaque.pixel(3, 1));
     EXPECT_EQ(opaque.pixel(2, 0), kBlackCColor) << "colour of a fully transparent pixel is lost";
@@ -79,16 +77,14 @@ TEST(Bitmap, DrawBlendsByAlphaUnlessAlphaIsOff)
 TEST(Bitmap, DrawTransparentLeavesOutTheKeyColour)
 {
     CBitmap bitmap(kGoodId);
-    PixelImage image = drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) {
-        b.drawTransparent(&c, CRect(0, 0, 4, 2));
-    });
+    PixelImage image =
+        drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) { b.drawTransparent(&c, CRect(0, 0, 4, 2)); });
     EXPECT_EQ(image.pixel(3, 0), kWhiteCColor) << "magenta is the default key";
     EXPECT_EQ(image.pixel(0, 0), kRedCColor);
 
     bitmap.setTransparentColor(kRedCColor);
-    image = drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) {
-        b.drawTransparent(&c, CRect(0, 0, 4, 2));
-    });
+    image =
+        drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) { b.drawTransparent(&c, CRect(0, 0, 4, 2)); });
     EXPECT_EQ(image.pixel(0, 0), kWhiteCColor);
     EXPECT_EQ(image.pixel(3, 0), kMagentaCColor);
 }
@@ -106,9 +102,8 @@ TEST(Bitmap, AlphaBlendFadesTheWholeBitmap)
 TEST(Bitmap, OffsetPicksTheSourceAndTheRestStaysUntouched)
 {
     CBitmap bitmap(kGoodId);
-    const PixelImage image = drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) {
-        b.draw(&c, CRect(1, 1, 8, 4), CPoint(2, 1));
-    });
+    const PixelImage image =
+        drawOnWhite(bitmap, [](CBitmap& b, CDrawContext& c) { b.draw(&c, CRect(1, 1, 8, 4), CPoint(2, 1)); });
     EXPECT_EQ(image.pixel(1, 1), (CColor{10, 20, 30, 255}));
     EXPECT_TRUE(near(image.pixel(2, 1), CColor{212, 133, 94, 255}));
     EXPECT_EQ(image.pixel(3, 1), kWhiteCColor) << "beyond the bitmap's right edge";
@@ -124,18 +119,18 @@ TEST(Bitmap, FailuresGiveAnEmptyBitmapAndAMessage)
     ASSERT_TRUE(good);
     const std::vector<unsigned char> bytes(good.data, good.data + good.size);
     std::vector<unsigned char> hugeHeader(bytes);
-    hugeHeader[16] = 0x7f;  // width 0x7f000004 in IHDR (the CRC no longer matches either)
+    hugeHeader[16] = 0x7f; // width 0x7f000004 in IHDR (the CRC no longer matches either)
     std::vector<unsigned char> badData(bytes);
     const std::string text(bytes.begin(), bytes.end());
     const std::size_t idat = text.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
-    badData[idat + 6] ^= 0x5a;  // inside the compressed pixels
+    badData[idat + 6] ^= 0x5a; // inside the compressed pixels
 
     struct Case {
         const char* name;
         std::function<CBitmap*()> make;
         const char* messagePart;
-        bool atFirstUse;  // the header is intact: 4 x 2 and no message until drawn
+        bool atFirstUse; // the header is intact: 4 x 2 and no message until drawn
     };
     const Case cases[] = {
         {"missing resource", [] { return new CBitmap(kMissingId); }, "Resource Not Found", false},
@@ -198,9 +193,8 @@ TEST(Bitmap, OffscreenInAPngBitmapDrawsOverItsDecodedPixels)
         context.setFillColor(kBlueCColor);
         context.fillRect(CRect(0, 1, 1, 2));
     }
-    const PixelImage image = drawOnWhite(*bitmap, [](CBitmap& b, CDrawContext& c) {
-        b.draw(&c, CRect(0, 0, 4, 2));
-    });
+    const PixelImage image =
+        drawOnWhite(*bitmap, [](CBitmap& b, CDrawContext& c) { b.draw(&c, CRect(0, 0, 4, 2)); });
     EXPECT_EQ(image.pixel(0, 0), kRedCColor) << "the PNG's pixels, decoded for the offscreen";
     EXPECT_EQ(image.pixel(0, 1), kBlueCColor) << "drawn over them";
     EXPECT_EQ(image.pixel(2, 0), kWhiteCColor);

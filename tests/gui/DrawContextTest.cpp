@@ -127,7 +127,7 @@ TEST(DrawContext, RectanglesFramedInsideFilledExactly)
 
     COffscreenContext filled(nullptr, 12, 10, kBlackCColor);
     filled.setFillColor(kWhiteCColor);
-    filled.drawRect(CRect(8, 6, 2, 2), kDrawFilled);  // corners given the wrong way round
+    filled.drawRect(CRect(8, 6, 2, 2), kDrawFilled); // corners given the wrong way round
     EXPECT_EQ(litPixels(filled.getImage(), kBlackCColor), span(2, 7, 2, 5));
 }
 
@@ -140,11 +140,11 @@ TEST(DrawContext, FilledPolygonInsideAndOutside)
     const CPoint diamond[] = {{6, 10}, {10, 16}, {14, 10}, {10, 4}};
     context.drawPolygon(diamond, 4, kDrawFilled);
     const PixelImage image = context.getImage();
-    for (const CPoint p : {CPoint(10, 10), CPoint(8, 10), CPoint(12, 10), CPoint(10, 6),
-                           CPoint(10, 14), CPoint(11, 12)})
+    for (const CPoint p :
+         {CPoint(10, 10), CPoint(8, 10), CPoint(12, 10), CPoint(10, 6), CPoint(10, 14), CPoint(11, 12)})
         EXPECT_EQ(image.pixel(p.h, p.v), kGreenCColor) << "inside at " << p.h << "," << p.v;
-    for (const CPoint p : {CPoint(5, 10), CPoint(15, 10), CPoint(10, 3), CPoint(10, 17),
-                           CPoint(7, 6), CPoint(13, 14)})
+    for (const CPoint p :
+         {CPoint(5, 10), CPoint(15, 10), CPoint(10, 3), CPoint(10, 17), CPoint(7, 6), CPoint(13, 14)})
         EXPECT_EQ(image.pixel(p.h, p.v), kBlackCColor) << "outside at " << p.h << "," << p.v;
     // Filled only: no red outline anywhere.
     for (const auto& p : litPixels(image, kBlackCColor))
@@ -180,8 +180,8 @@ TEST(DrawContext, ArcsRunClockwiseThroughTheRectangleEdges)
     for (const auto& p : litPixels(image, kBlackCColor)) {
         const bool leftQuarter = p.first <= 7 && p.second <= 7;
         const bool rightQuarter = p.first >= 25 && p.second <= 7;
-        EXPECT_TRUE(leftQuarter || rightQuarter) << "pixel outside both quarters: " << p.first
-                                                 << "," << p.second;
+        EXPECT_TRUE(leftQuarter || rightQuarter)
+            << "pixel outside both quarters: " << p.first << "," << p.second;
     }
 }
 
@@ -189,7 +189,7 @@ TEST(DrawContext, FilledArcIsAPieSlice)
 {
     COffscreenContext context(nullptr, 22, 22, kBlackCColor);
     context.setFillColor(kWhiteCColor);
-    context.fillArc(CRect(0, 0, 20, 20), 0, 90);  // 3 o'clock to 6 o'clock
+    context.fillArc(CRect(0, 0, 20, 20), 0, 90); // 3 o'clock to 6 o'clock
     const PixelImage image = context.getImage();
     EXPECT_EQ(image.pixel(15, 15), kWhiteCColor);
     EXPECT_EQ(image.pixel(12, 18), kWhiteCColor);
@@ -213,7 +213,7 @@ TEST(DrawContext, ClipAndOffsetApplyToEveryPrimitive)
     COffscreenContext context(nullptr, 20, 20, kBlackCColor);
     context.setFillColor(kWhiteCColor);
     context.setOffset(CPoint(10, 10));
-    context.setClipRect(CRect(-8, -8, -5, -5));        // (2, 2)..(4, 4) on the image
+    context.setClipRect(CRect(-8, -8, -5, -5)); // (2, 2)..(4, 4) on the image
     context.drawRect(CRect(-10, -10, 10, 10), kDrawFilled);
     EXPECT_EQ(litPixels(context.getImage(), kBlackCColor), span(2, 4, 2, 4));
     CRect clip;
@@ -233,8 +233,7 @@ TEST(DrawContext, StringStaysInsideItsRectangleAndFollowsAlignment)
         CHoriTxtAlign align;
         const char* name;
     };
-    for (const Case c : {Case{kLeftText, "left"}, Case{kCenterText, "centre"},
-                         Case{kRightText, "right"}}) {
+    for (const Case c : {Case{kLeftText, "left"}, Case{kCenterText, "centre"}, Case{kRightText, "right"}}) {
         COffscreenContext context(nullptr, 120, 40, kBlackCColor);
         context.setFont(kNormalFont);
         context.setFontColor(kWhiteCColor);

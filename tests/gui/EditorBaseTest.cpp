@@ -19,8 +19,7 @@ struct HostCall {
 };
 std::vector<HostCall> hostCalls;
 
-vst::VstIntPtr host(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr, void*,
-                    float)
+vst::VstIntPtr host(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr, void*, float)
 {
     hostCalls.push_back({opcode, index});
     return opcode == vst::audioMasterVersion ? 2400 : 0;
@@ -29,10 +28,7 @@ vst::VstIntPtr host(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::Vst
 // An editor with one control (tag 5) and one view that takes keys.
 class TestEditor : public AEffGUIEditor {
 public:
-    explicit TestEditor(vst::AudioEffect* effect) : AEffGUIEditor(effect)
-    {
-        rect = {0, 0, 50, 120};
-    }
+    explicit TestEditor(vst::AudioEffect* effect) : AEffGUIEditor(effect) { rect = {0, 0, 50, 120}; }
     bool open(void* ptr) override
     {
         AEffGUIEditor::open(ptr);
@@ -177,7 +173,7 @@ TEST(EditorThreads, ChangesFromAnotherThreadWaitForTheEditorsIdle)
     EXPECT_TRUE(editor->calls.empty()) << "nothing touched the views from the other thread";
     EXPECT_TRUE(editor->rates.empty());
 
-    effect.values[2] = 0.9f;  // the plug-in's value when the editor gets to it
+    effect.values[2] = 0.9f; // the plug-in's value when the editor gets to it
     effect.values[3] = 0.7f;
     editor->idle();
     ASSERT_EQ(editor->calls.size(), 2u) << "one delivery per parameter, however often it changed";
@@ -195,7 +191,7 @@ TEST_F(EditorBase, DestroyingAnOpenEditorReleasesItsFrame)
 {
     dispatch(vst::effEditOpen);
     ASSERT_NE(editor->getFrame(), nullptr);
-    effect.setEditor(nullptr);  // deletes the editor; LeakSanitizer checks the rest
+    effect.setEditor(nullptr); // deletes the editor; LeakSanitizer checks the rest
 }
 
 } // namespace

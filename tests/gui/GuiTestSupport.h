@@ -17,7 +17,7 @@
 
 namespace guitest {
 
-using Pixel = std::pair<int, int>;  // x, y
+using Pixel = std::pair<int, int>; // x, y
 using PixelSet = std::set<Pixel>;
 
 // Every pixel of the image whose colour is not background.
@@ -64,8 +64,7 @@ public:
     ProbeView(const VSTGUI::CRect& size, std::string name, std::vector<std::string>* log,
               bool* destroyed = nullptr)
         : CView(size), name(std::move(name)), log(log), destroyed(destroyed)
-    {
-    }
+    {}
     ~ProbeView() override
     {
         if (destroyed)
@@ -143,8 +142,7 @@ private:
 // kit's tests drag knobs linearly unless they say otherwise).
 class OffscreenFrame : public testsupport::OffscreenFrame {
 public:
-    OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height)
-        : testsupport::OffscreenFrame(width, height)
+    OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height) : testsupport::OffscreenFrame(width, height)
     {
         editor.knobMode = VSTGUI::kLinearMode;
     }

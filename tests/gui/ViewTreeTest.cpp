@@ -61,7 +61,7 @@ TEST(Ownership, RemovedViewSurvivesAndCanBeAddedAgain)
     EXPECT_EQ(view->getFrame(), nullptr);
     EXPECT_FALSE(destroyed);
 
-    frame->addView(view);  // shown again: the frame owns it once more
+    frame->addView(view); // shown again: the frame owns it once more
     EXPECT_TRUE(view->isAttached());
     EXPECT_EQ(view->getFrame(), frame.get());
     EXPECT_FALSE(frame->addView(view)) << "a view is held once";
@@ -96,7 +96,7 @@ TEST(Ownership, BitmapGoesWithItsLastUser)
     first->setBackground(bitmap);
     second->setBackground(bitmap);
     frame->setBackground(bitmap);
-    bitmap->forget();  // the creator's reference
+    bitmap->forget(); // the creator's reference
     EXPECT_EQ(bitmap->getNbReference(), 3);
     frame->addView(first);
     frame->addView(second);
@@ -183,26 +183,26 @@ TEST_F(Routing, DisabledAndTransparentViewsLetThePressThrough)
     press(70, 70);
     above->setMouseEnabled(true);
     above->downAnswer = kMouseEventNotHandled;
-    press(75, 75);  // opaque and not handled: stops here
+    press(75, 75); // opaque and not handled: stops here
     above->setTransparency(true);
-    press(80, 80);  // transparent and not handled: the view below gets it
-    EXPECT_EQ(log, (Log{"below down 70,70 2", "above down 75,75 2", "above down 80,80 2",
-                        "below down 80,80 2"}));
+    press(80, 80); // transparent and not handled: the view below gets it
+    EXPECT_EQ(log,
+              (Log{"below down 70,70 2", "above down 75,75 2", "above down 80,80 2", "below down 80,80 2"}));
 }
 
 TEST_F(Routing, PressedViewCapturesMovesAndReleaseUntilUp)
 {
     press(20, 20);
-    move(150, 150);     // over "above", far outside "below"
-    move(-5, 300);      // outside the frame
+    move(150, 150); // over "above", far outside "below"
+    move(-5, 300);  // outside the frame
     release(-5, 300);
-    move(150, 150, 0);  // no capture any more: hovering sends no moves
+    move(150, 150, 0); // no capture any more: hovering sends no moves
     press(120, 20);
     move(190, 45);
     release(190, 45);
-    EXPECT_EQ(log, (Log{"below down 20,20 2", "below moved 150,150 2", "below moved -5,300 2",
-                        "below up -5,300 2", "inner down 20,20 2", "inner moved 90,45 2",
-                        "inner up 90,45 2"}));
+    EXPECT_EQ(log,
+              (Log{"below down 20,20 2", "below moved 150,150 2", "below moved -5,300 2", "below up -5,300 2",
+                   "inner down 20,20 2", "inner moved 90,45 2", "inner up 90,45 2"}));
 }
 
 TEST_F(Routing, PressWithoutMovesWantedIsNotCaptured)
@@ -249,7 +249,7 @@ TEST_F(Routing, ClickGivesKeyboardFocusToViewsThatWantIt)
     VstKeyCode tab{0, static_cast<unsigned char>(vst::VKEY_TAB), 0};
     EXPECT_EQ(frame->onKeyDown(tab), 1);
     EXPECT_EQ(frame->getFocusView(), inner);
-    press(190, 190);  // on nothing: the focus goes
+    press(190, 190); // on nothing: the focus goes
     EXPECT_EQ(frame->getFocusView(), nullptr);
     EXPECT_EQ(frame->onKeyDown(a), -1);
     EXPECT_EQ(log, (Log{"below focus", "below down 20,20 2", "below up 20,20 2", "below key a",
@@ -324,8 +324,8 @@ TEST(Control, CtrlClickSetsTheDefaultWithinAGesture)
     EXPECT_FALSE(control->checkDefaultValue(kLButton | kControl | kShift));
     EXPECT_TRUE(control->checkDefaultValue(kLButton | kControl));
     EXPECT_FLOAT_EQ(control->getValue(), 0.25f);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"listener begin", "changed 0.250000",
-                                                         "listener end"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"listener begin", "changed 0.250000", "listener end"}));
     EXPECT_EQ(frame.editor.events, (std::vector<std::string>{"begin 3", "end 3"}));
 }
 
@@ -476,7 +476,7 @@ TEST(Redraw, TransparentFrameShowsItsColourWhereAViewWas)
     OffscreenFrame frame(20, 10);
     frame->setTransparency(true);
     frame->setBackgroundColor(kBlueCColor);
-    auto* background = new CBitmap(20, 10);  // all transparent
+    auto* background = new CBitmap(20, 10); // all transparent
     frame->setBackground(background);
     background->forget();
     auto* view = new ProbeView(CRect(0, 0, 10, 10), "v", nullptr);
@@ -500,7 +500,7 @@ TEST(Redraw, ImpossibleSizesAreRefused)
 
     OffscreenFrame huge(100000, 100000);
     huge->addView(new ProbeView(CRect(0, 0, 10, 10), "v", nullptr));
-    huge->idle();  // nothing to draw on, and no crash
+    huge->idle(); // nothing to draw on, and no crash
     EXPECT_FALSE(huge->getImage().isValid());
 }
 
@@ -522,7 +522,8 @@ TEST(Tooltip, ShowsTheTextAfterTheDelayAndHidesOnPress)
     frame->onMouseMoved(over, 0);
     frame->idle();
     EXPECT_FALSE(tooltips->isShowing()) << "before the delay";
-    ASSERT_TRUE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
+    ASSERT_TRUE(idleUntil(
+        frame.get(), [&] { return tooltips->isShowing(); }, 2000));
     EXPECT_EQ(tooltips->getShownText(), std::string(text));
 
     // The box is drawn over the views, below and right of the pointer, and
@@ -549,7 +550,8 @@ TEST(Tooltip, ShowsTheTextAfterTheDelayAndHidesOnPress)
     // A view without the attribute shows nothing.
     CPoint other(120, 20);
     frame->onMouseMoved(other, 0);
-    EXPECT_FALSE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 300));
+    EXPECT_FALSE(idleUntil(
+        frame.get(), [&] { return tooltips->isShowing(); }, 300));
 }
 
 TEST(Tooltip, LeavingTheViewOrRemovingItHidesTheBox)
@@ -561,13 +563,15 @@ TEST(Tooltip, LeavingTheViewOrRemovingItHidesTheBox)
     auto* tooltips = new CTooltipSupport(frame.get(), 20);
     CPoint over(20, 20);
     frame->onMouseMoved(over, 0);
-    ASSERT_TRUE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
+    ASSERT_TRUE(idleUntil(
+        frame.get(), [&] { return tooltips->isShowing(); }, 2000));
     CPoint away(100, 100);
     frame->onMouseMoved(away, 0);
     EXPECT_FALSE(tooltips->isShowing());
 
     frame->onMouseMoved(over, 0);
-    ASSERT_TRUE(idleUntil(frame.get(), [&] { return tooltips->isShowing(); }, 2000));
+    ASSERT_TRUE(idleUntil(
+        frame.get(), [&] { return tooltips->isShowing(); }, 2000));
     frame->removeView(view, true);
     EXPECT_FALSE(tooltips->isShowing());
     frame->idle();

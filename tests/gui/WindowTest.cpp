@@ -18,10 +18,7 @@ namespace {
 // Follows drags: press begins an edit, moves set the value from x, release ends it.
 class DragControl : public CControl {
 public:
-    DragControl(const CRect& size, CControlListener* listener, long tag)
-        : CControl(size, listener, tag)
-    {
-    }
+    DragControl(const CRect& size, CControlListener* listener, long tag) : CControl(size, listener, tag) {}
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override
     {
         pressButtons = buttons;
@@ -85,11 +82,13 @@ TEST_F(X11Window, FrameDrawsInAChildOfTheHostWindow)
     frame->addView(new guitest::ProbeView(CRect(50, 50, 150, 100), "red", nullptr));
     EXPECT_EQ(host->childCount(), 1);
     const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
-    EXPECT_TRUE(idleUntil(frame, [&] {
-        return guitest::windowPixel(host->display, own, 60, 60) == 0xff0000 &&
-               guitest::windowPixel(host->display, own, 5, 5) == 0x0000ff;
-    })) << "window pixels " << std::hex << guitest::windowPixel(host->display, own, 60, 60)
-        << " and " << guitest::windowPixel(host->display, own, 5, 5);
+    EXPECT_TRUE(idleUntil(frame,
+                          [&] {
+                              return guitest::windowPixel(host->display, own, 60, 60) == 0xff0000 &&
+                                     guitest::windowPixel(host->display, own, 5, 5) == 0x0000ff;
+                          }))
+        << "window pixels " << std::hex << guitest::windowPixel(host->display, own, 60, 60) << " and "
+        << guitest::windowPixel(host->display, own, 5, 5);
     EXPECT_GE(guitest::distinctColours(host->display, own, kWidth, kHeight), 2);
 
     // _XEMBED_INFO says "mapped".
@@ -98,8 +97,8 @@ TEST_F(X11Window, FrameDrawsInAChildOfTheHostWindow)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom info = XInternAtom(host->display, "_XEMBED_INFO", False);
-    ASSERT_EQ(XGetWindowProperty(host->display, own, info, 0, 2, False, info, &type, &format,
-                                 &count, &after, &data),
+    ASSERT_EQ(XGetWindowProperty(host->display, own, info, 0, 2, False, info, &type, &format, &count, &after,
+                                 &data),
               Success);
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(reinterpret_cast<long*>(data)[1] & 1, 1);
@@ -116,7 +115,8 @@ TEST_F(X11Window, ClickAndDragReachTheControlWithEditGestures)
     Listener listener;
     auto* control = new DragControl(CRect(100, 80, 200, 120), &listener, 9);
     frame->addView(control);
-    idleUntil(frame, [] { return false; }, 100);
+    idleUntil(
+        frame, [] { return false; }, 100);
 
     const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -126,8 +126,7 @@ TEST_F(X11Window, ClickAndDragReachTheControlWithEditGestures)
                         " mousedown 1 mousemove " + std::to_string(x1) + " " + std::to_string(y1) +
                         " mouseup 1"))
         << "xdotool failed";
-    ASSERT_TRUE(idleUntil(frame, [&] { return control->released; }))
-        << "the release did not arrive";
+    ASSERT_TRUE(idleUntil(frame, [&] { return control->released; })) << "the release did not arrive";
     EXPECT_EQ(control->pressButtons & kLButton, kLButton);
     EXPECT_EQ(control->lastMove, CPoint(175, 140)) << "moves outside the control are captured";
     ASSERT_FALSE(listener.values.empty());
@@ -144,7 +143,8 @@ TEST_F(X11Window, ClickedFocusViewTakesTypedKeys)
     auto* keys = new guitest::ProbeView(CRect(20, 20, 80, 60), "edit", &log);
     keys->setWantsFocus(true);
     frame->addView(keys);
-    idleUntil(frame, [] { return false; }, 100);
+    idleUntil(
+        frame, [] { return false; }, 100);
 
     const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
     int x = 0, y = 0;
@@ -152,10 +152,12 @@ TEST_F(X11Window, ClickedFocusViewTakesTypedKeys)
     ASSERT_TRUE(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
     ASSERT_TRUE(idleUntil(frame, [&] { return frame->getFocusView() == keys; }));
     ASSERT_TRUE(xdotool("type --delay 20 a5"));
-    EXPECT_TRUE(idleUntil(frame, [&] {
-        return std::count(log.begin(), log.end(), "edit key a") == 1 &&
-               std::count(log.begin(), log.end(), "edit key 5") == 1;
-    })) << "log: " << ::testing::PrintToString(log);
+    EXPECT_TRUE(idleUntil(frame,
+                          [&] {
+                              return std::count(log.begin(), log.end(), "edit key a") == 1 &&
+                                     std::count(log.begin(), log.end(), "edit key 5") == 1;
+                          }))
+        << "log: " << ::testing::PrintToString(log);
     frame->forget();
 }
 
@@ -178,7 +180,8 @@ TEST_F(X11Window, KeysArriveWithVirtualCodesCharactersAndModifiers)
     auto* probe = new KeyProbe(CRect(0, 0, 50, 50));
     probe->setWantsFocus(true);
     frame->addView(probe);
-    idleUntil(frame, [] { return false; }, 100);
+    idleUntil(
+        frame, [] { return false; }, 100);
     const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
     int x = 0, y = 0;
     host->toScreen(own, 10, 10, x, y);
@@ -186,14 +189,10 @@ TEST_F(X11Window, KeysArriveWithVirtualCodesCharactersAndModifiers)
     ASSERT_TRUE(idleUntil(frame, [&] { return frame->getFocusView() == probe; }));
     ASSERT_TRUE(xdotool("key --delay 20 Return Escape BackSpace Left shift+A ctrl+z KP_5 F3"));
     const std::vector<std::string> expected = {
-        std::to_string(vst::VKEY_RETURN) + "/0/0",
-        std::to_string(vst::VKEY_ESCAPE) + "/0/0",
-        std::to_string(vst::VKEY_BACK) + "/0/0",
-        std::to_string(vst::VKEY_LEFT) + "/0/0",
-        "0/65/" + std::to_string(vst::MODIFIER_SHIFT),
-        "0/122/" + std::to_string(vst::MODIFIER_COMMAND),
-        std::to_string(vst::VKEY_NUMPAD5) + "/53/0",
-        std::to_string(vst::VKEY_F3) + "/0/0",
+        std::to_string(vst::VKEY_RETURN) + "/0/0",     std::to_string(vst::VKEY_ESCAPE) + "/0/0",
+        std::to_string(vst::VKEY_BACK) + "/0/0",       std::to_string(vst::VKEY_LEFT) + "/0/0",
+        "0/65/" + std::to_string(vst::MODIFIER_SHIFT), "0/122/" + std::to_string(vst::MODIFIER_COMMAND),
+        std::to_string(vst::VKEY_NUMPAD5) + "/53/0",   std::to_string(vst::VKEY_F3) + "/0/0",
     };
     // Modifier and lock keys that xdotool presses on the way come as well: leave them out.
     auto withoutModifierKeys = [&] {
@@ -216,12 +215,13 @@ TEST_F(X11Window, WheelButtonsReachTheViewUnderThePointer)
     ASSERT_TRUE(frame->isOpen());
     std::vector<std::string> log;
     frame->addView(new guitest::ProbeView(CRect(100, 100, 200, 150), "wheel", &log));
-    idleUntil(frame, [] { return false; }, 100);
+    idleUntil(
+        frame, [] { return false; }, 100);
     const auto own = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(frame->getSystemWindow()));
     int x = 0, y = 0;
     host->toScreen(own, 150, 120, x, y);
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                        " click 4 click 5 click 5"));
+    ASSERT_TRUE(
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 4 click 5 click 5"));
     EXPECT_TRUE(idleUntil(frame, [&] { return log.size() == 3; }))
         << "log: " << ::testing::PrintToString(log);
     EXPECT_EQ(log, (std::vector<std::string>{"wheel wheel 1", "wheel wheel -1", "wheel wheel -1"}));
@@ -250,7 +250,8 @@ TEST_F(X11Window, HostWindowGoneBeforeTheFrameIsHarmless)
     ASSERT_TRUE(frame->isOpen());
     frame->idle();
     host->destroy();
-    idleUntil(frame, [&] { return !frame->isOpen(); }, 1000);
+    idleUntil(
+        frame, [&] { return !frame->isOpen(); }, 1000);
     EXPECT_FALSE(frame->isOpen());
     frame->invalid();
     frame->idle();
@@ -293,8 +294,8 @@ TEST_F(X11Window, EditorOpcodesOpenDrawAndCloseTheWindow)
 
 TEST_F(X11Window, NoWindowForAnInvalidParent)
 {
-    auto* frame = new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}),
-                             &editor);
+    auto* frame =
+        new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}), &editor);
     EXPECT_FALSE(frame->isOpen());
     frame->addView(new guitest::ProbeView(CRect(0, 0, 5, 5), "v", nullptr));
     EXPECT_EQ(frame->renderImage().pixel(1, 1), kRedCColor) << "it still draws offscreen";

@@ -21,11 +21,11 @@
 #include <cstdlib>
 #include <string>
 
-#define GUI_WINDOW_TEST_SKIP()                                 \
-    do {                                                       \
-        const char* display = std::getenv("DISPLAY");          \
-        if (!display || !*display)                             \
-            GTEST_SKIP() << "no X display (DISPLAY is unset)"; \
+#define GUI_WINDOW_TEST_SKIP()                                                                               \
+    do {                                                                                                     \
+        const char* display = std::getenv("DISPLAY");                                                        \
+        if (!display || !*display)                                                                           \
+            GTEST_SKIP() << "no X display (DISPLAY is unset)";                                               \
     } while (false)
 
 namespace guitest {
@@ -45,12 +45,11 @@ public:
             return;
         const int screen = DefaultScreen(display);
         XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;  // placed where asked, with or without a window manager
+        attributes.override_redirect = True; // placed where asked, with or without a window manager
         attributes.background_pixel = WhitePixel(display, screen);
         attributes.event_mask = StructureNotifyMask;
-        window = XCreateWindow(display, RootWindow(display, screen), x, y,
-                               static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                               CopyFromParent, InputOutput, CopyFromParent,
+        window = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
         XMapRaised(display, window);
         XSync(display, False);
@@ -117,8 +116,8 @@ inline unsigned long windowPixel(Display* display, Window w, int x, int y)
 // Distinct colours in window w: 1 means blank.
 inline int distinctColours(Display* display, Window w, int width, int height)
 {
-    XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     if (!image)
         return 0;
     std::vector<unsigned long> seen;

@@ -147,7 +147,8 @@ TEST(HostProbe, ProcessBlocksCutsAnyLengthIntoBlocks)
         int expectMax;
         int expectCalls;
     };
-    const Case cases[] = {{1000, 256, 256, 4}, {256, 256, 256, 1}, {1, 64, 1, 1}, {0, 64, 0, 0}, {700, 0, 512, 2}};
+    const Case cases[] = {
+        {1000, 256, 256, 4}, {256, 256, 256, 1}, {1, 64, 1, 1}, {0, 64, 0, 0}, {700, 0, 512, 2}};
     for (const auto& c : cases) {
         Plugin p(PROBE_MODULE);
         p.resume();
@@ -159,8 +160,10 @@ TEST(HostProbe, ProcessBlocksCutsAnyLengthIntoBlocks)
         const float* in[] = {inL.data(), inR.data()};
         float* out[] = {outL.data(), outR.data()};
         p.processBlocks(in, out, c.frames, c.block);
-        EXPECT_EQ(p.dispatch(vst::effVendorSpecific, 1), c.expectMax) << c.frames << " frames, block " << c.block;
-        EXPECT_EQ(p.dispatch(vst::effVendorSpecific, 2), c.expectCalls) << c.frames << " frames, block " << c.block;
+        EXPECT_EQ(p.dispatch(vst::effVendorSpecific, 1), c.expectMax)
+            << c.frames << " frames, block " << c.block;
+        EXPECT_EQ(p.dispatch(vst::effVendorSpecific, 2), c.expectCalls)
+            << c.frames << " frames, block " << c.block;
         for (std::size_t i = 0; i < c.frames; ++i) {
             ASSERT_EQ(outL[i], 2.0f * inL[i]) << "frame " << i;
             ASSERT_EQ(outR[i], 2.0f * inR[i]) << "frame " << i;

@@ -27,31 +27,58 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
     case vst::effClose:
         delete p;
         return 1;
-    case vst::effGetEffectName: std::strcpy(static_cast<char*>(ptr), "Probe"); return 1;
-    case vst::effGetVendorString: std::strcpy(static_cast<char*>(ptr), "Test Vendor"); return 1;
-    case vst::effGetParamName: std::strcpy(static_cast<char*>(ptr), index == 0 ? "Gain" : "Touch"); return 1;
-    case vst::effGetParamLabel: std::strcpy(static_cast<char*>(ptr), "x"); return 1;
-    case vst::effGetParamDisplay: std::strcpy(static_cast<char*>(ptr), "shown"); return 1;
-    case vst::effSetProgram: if (value >= 0 && value < 3) p->program = static_cast<int>(value); return 0;
-    case vst::effGetProgram: return p->program;
-    case vst::effGetProgramName: std::strcpy(static_cast<char*>(ptr), p->program == 2 ? "Third" : "Other"); return 1;
-    case vst::effMainsChanged: p->maxFrames = 0; p->calls = 0; return 0;
-    case vst::effGetChunk: *static_cast<void**>(ptr) = p->chunk; return sizeof p->chunk;
+    case vst::effGetEffectName:
+        std::strcpy(static_cast<char*>(ptr), "Probe");
+        return 1;
+    case vst::effGetVendorString:
+        std::strcpy(static_cast<char*>(ptr), "Test Vendor");
+        return 1;
+    case vst::effGetParamName:
+        std::strcpy(static_cast<char*>(ptr), index == 0 ? "Gain" : "Touch");
+        return 1;
+    case vst::effGetParamLabel:
+        std::strcpy(static_cast<char*>(ptr), "x");
+        return 1;
+    case vst::effGetParamDisplay:
+        std::strcpy(static_cast<char*>(ptr), "shown");
+        return 1;
+    case vst::effSetProgram:
+        if (value >= 0 && value < 3)
+            p->program = static_cast<int>(value);
+        return 0;
+    case vst::effGetProgram:
+        return p->program;
+    case vst::effGetProgramName:
+        std::strcpy(static_cast<char*>(ptr), p->program == 2 ? "Third" : "Other");
+        return 1;
+    case vst::effMainsChanged:
+        p->maxFrames = 0;
+        p->calls = 0;
+        return 0;
+    case vst::effGetChunk:
+        *static_cast<void**>(ptr) = p->chunk;
+        return sizeof p->chunk;
     case vst::effSetChunk:
-        if (value != sizeof p->chunk) return 0;
+        if (value != sizeof p->chunk)
+            return 0;
         std::memcpy(p->chunk, ptr, sizeof p->chunk);
         return 1;
-    case vst::effEditGetRect: *static_cast<vst::ERect**>(ptr) = &p->rect; return 1;
+    case vst::effEditGetRect:
+        *static_cast<vst::ERect**>(ptr) = &p->rect;
+        return 1;
     case vst::effString2Parameter: {
         // Accepts "half" only: 0.5.
-        if (!ptr || std::strcmp(static_cast<const char*>(ptr), "half") != 0) return 0;
+        if (!ptr || std::strcmp(static_cast<const char*>(ptr), "half") != 0)
+            return 0;
         p->params[index & 1] = 0.5f;
         return 1;
     }
     case vst::effVendorSpecific:
         // Diagnostics for the tests: index 1 answers the largest block, 2 the number of calls.
         return index == 1 ? p->maxFrames : index == 2 ? p->calls : 0;
-    default: (void)opt; return 0;
+    default:
+        (void)opt;
+        return 0;
     }
 }
 
@@ -77,7 +104,8 @@ void processAccumulating(vst::AEffect* e, float** in, float** out, vst::int32 fr
 void setParameter(vst::AEffect* e, vst::int32 index, float v)
 {
     auto* p = static_cast<Probe*>(e->object);
-    if (index < 0 || index > 1) return;
+    if (index < 0 || index > 1)
+        return;
     p->params[index] = v;
     if (index == 1) {
         p->host(e, vst::audioMasterBeginEdit, 1, 0, nullptr, 0);

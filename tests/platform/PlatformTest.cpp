@@ -40,8 +40,8 @@ TEST(Resources, MissingOnesAreReportedNotFound)
         const char* type;
         int id;
     };
-    for (const Case& c : {Case{"PNG", 2001}, Case{"BINARY", 1001}, Case{"png", 1001},
-                          Case{"", 1001}, Case{"PNG", -1}, Case{nullptr, 2001}}) {
+    for (const Case& c : {Case{"PNG", 2001}, Case{"BINARY", 1001}, Case{"png", 1001}, Case{"", 1001},
+                          Case{"PNG", -1}, Case{nullptr, 2001}}) {
         const auto r = platform::loadResource(c.type, c.id);
         EXPECT_FALSE(r) << (c.type ? c.type : "(null)") << " " << c.id;
         EXPECT_EQ(r.data, nullptr);

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plugIn->setChunk(bytes.data(), 1440, false);
         break;
     case 2: // a chunk of any size
-        plugIn->setChunk(bytes.empty() ? nullptr : bytes.data(), static_cast<vst::int32>(bytes.size()), (op & 4) != 0);
+        plugIn->setChunk(bytes.empty() ? nullptr : bytes.data(), static_cast<vst::int32>(bytes.size()),
+                         (op & 4) != 0);
         break;
     default: { // a typed text for one parameter (also beyond the host's 20)
         std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,9 +1,9 @@
 // The UI description's loader without editor or kit: the creation-time read
 // defines the table once, and failures are reported and define nothing.
+#include "plugin/DescriptionLoader.h"
 #include "editor/XmlParser.h"
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"
-#include "plugin/DescriptionLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 namespace {
 
 // Resource ids embedded into this test (see CMakeLists.txt).
-constexpr int kModuleDescription = 2001;    // resources/ui.xml with the build's key
-constexpr int kNotEnciphered = 2004;        // resources/ui.xml as it is
+constexpr int kModuleDescription = 2001; // resources/ui.xml with the build's key
+constexpr int kNotEnciphered = 2004;     // resources/ui.xml as it is
 constexpr int kMissing = 2999;
 
 class MessageCapture {
 public:
     MessageCapture() { previous = platform::setMessageBoxHook(&MessageCapture::hook, this); }
     ~MessageCapture() { platform::setMessageBoxHook(previous); }
-    std::vector<std::string> messages;      // "caption: text"
+    std::vector<std::string> messages; // "caption: text"
 
 private:
     static void hook(const char* caption, const char* text, void* user)
@@ -69,7 +69,7 @@ TEST(DescriptionLoader, FailuresAreReportedAndDefineNothing)
         const char* what;
         bool described;
         int id;
-        const char* message;                // "" none
+        const char* message; // "" none
     };
     const Case cases[] = {
         {"no description", false, -1, ""},
@@ -84,8 +84,8 @@ TEST(DescriptionLoader, FailuresAreReportedAndDefineNothing)
         DescriptionLoader loader(&table, c.described ? &info : nullptr);
         EXPECT_FALSE(loader.initFromDescription());
         EXPECT_FALSE(loader.initFromDescription()) << "the second call answers as the first";
-        const std::vector<std::string> expected = c.message[0] ? std::vector<std::string>(2, c.message)
-                                                               : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.message[0] ? std::vector<std::string>(2, c.message) : std::vector<std::string>{};
         // First to last, then the current one: two reads of the one id.
         EXPECT_EQ(capture.messages, expected);
         EXPECT_EQ(table.getRecord(kSolo)->index, -1) << "the template was replaced";

@@ -35,8 +35,8 @@ TEST(ModuleEditor, EditorCallsAnswerAsTheBuildHasIt)
     EXPECT_EQ(p.dispatch(vst::effEditIdle), 0);
     EXPECT_EQ(p.dispatch(vst::effEditClose), 0);
     EXPECT_EQ(p.dispatch(vst::effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
-    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, vst::fourCC('s', 't', 'C', 'A'), vst::fourCC('W', 'h', 'e', 'e'),
-                         nullptr, 1.0f),
+    EXPECT_EQ(p.dispatch(vst::effVendorSpecific, vst::fourCC('s', 't', 'C', 'A'),
+                         vst::fourCC('W', 'h', 'e', 'e'), nullptr, 1.0f),
               0);
 }
 
@@ -45,10 +45,10 @@ TEST(ModuleEditor, ParametersProgramsAndChunksAreTheSameWithoutEditor)
     host::Plugin p(TRISECT_MODULE_PATH);
     struct Parameter {
         const char* name;
-        const char* shown;              // fresh instance
-        float value;                    // normalized, fresh instance
-        const char* lowest;             // at normalized 0 ("" not checked)
-        const char* highest;            // at normalized 1
+        const char* shown;   // fresh instance
+        float value;         // normalized, fresh instance
+        const char* lowest;  // at normalized 0 ("" not checked)
+        const char* highest; // at normalized 1
     };
     // The crossovers' ends depend on the sample rate and the spacing rule:
     // their ranges are checked by the parameter set's own tests.
@@ -93,8 +93,8 @@ TEST(ModuleEditor, ParametersProgramsAndChunksAreTheSameWithoutEditor)
         p.setParameter(i, fresh);
     }
 
-    const char* programs[10] = {"Default", "Presence", "Film mastering", "Music mastering", "Vocal",
-                                "Telephone", "Upward comp +6", "Upward comp + 8", "Bass comp", "Basic"};
+    const char* programs[10] = {"Default",   "Presence",       "Film mastering",  "Music mastering", "Vocal",
+                                "Telephone", "Upward comp +6", "Upward comp + 8", "Bass comp",       "Basic"};
     ASSERT_EQ(p.numPrograms(), 10);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(p.programNameIndexed(i), programs[i]) << "program " << i;

@@ -10,8 +10,8 @@
 
 namespace {
 
-ParameterRecord record(int index, float min, float max, float step, float value,
-                       const char* name = "p", int notify = 1, int size = 4)
+ParameterRecord record(int index, float min, float max, float step, float value, const char* name = "p",
+                       int notify = 1, int size = 4)
 {
     ParameterRecord r;
     r.index = index;
@@ -56,11 +56,11 @@ TEST(OpcodesTable, SteppedAndContinuousMapping)
         float physical, normalized;
     };
     const Case cases[] = {
-        {0.0f, 10.0f, 1.0f, 0.26f, 3.0f, 0.3f},      // quantized to the step
+        {0.0f, 10.0f, 1.0f, 0.26f, 3.0f, 0.3f}, // quantized to the step
         {0.0f, 10.0f, 1.0f, 0.04f, 0.0f, 0.0f},
-        {0.0f, 2.0f, 1.0f, 0.74f, 1.0f, 0.5f},       // band selector: 0, 0.5, 1
-        {-60.0f, 0.0f, 0.0f, 0.26f, -44.4f, 0.26f},  // continuous
-        {-60.0f, 0.0f, 0.5f, 1.2f, 12.0f, 1.2f},     // no clamping
+        {0.0f, 2.0f, 1.0f, 0.74f, 1.0f, 0.5f},      // band selector: 0, 0.5, 1
+        {-60.0f, 0.0f, 0.0f, 0.26f, -44.4f, 0.26f}, // continuous
+        {-60.0f, 0.0f, 0.5f, 1.2f, 12.0f, 1.2f},    // no clamping
     };
     for (const Case& c : cases) {
         APTrisectOpcodes t;
@@ -188,7 +188,7 @@ TEST(OpcodesTable, BlockEntriesHoldTheirDataAcrossARedefinition)
 
     const unsigned char data[4] = {1, 2, 3, 4};
     t.setData(6, data, 4, 12);
-    t.setData(6, data, 4, 13);   // would run past the block: ignored
+    t.setData(6, data, 4, 13); // would run past the block: ignored
     t.setData(6, data, -4, 0);
     t.copyData(6, got, 0, 0);
     EXPECT_EQ(std::memcmp(got + 12, data, 4), 0);
@@ -240,7 +240,8 @@ TEST(OpcodesTable, ChangeHintFollowsTheMarksPerMask)
     t.define(record(4, 0.0f, 1.0f, 0.0f, 0.0f));
     EXPECT_EQ(t.takeChangeHint(low), COpcodesBasis::changeBit(4)) << "a definition with its mark set";
 
-    EXPECT_EQ(COpcodesBasis::changeBit(63), COpcodesBasis::changeBit(200)) << "entries from 63 on share a bit";
+    EXPECT_EQ(COpcodesBasis::changeBit(63), COpcodesBasis::changeBit(200))
+        << "entries from 63 on share a bit";
 }
 
 // A writer marks while the reader takes: whatever the interleaving, the

@@ -21,7 +21,8 @@ using Call = std::pair<int, float>; // index, value
 
 std::vector<Call>* automations = nullptr;
 
-vst::VstIntPtr recordingHost(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr, void*, float opt)
+vst::VstIntPtr recordingHost(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr, void*,
+                             float opt)
 {
     if (opcode == vst::audioMasterVersion)
         return vst::kVstVersion;
@@ -150,7 +151,8 @@ TEST_F(Interlock, CrossoverRulesMatchTheParameterRange)
     for (int index : {kCrossoverFreq1, kCrossoverFreq2}) {
         const ParameterRecord* r = plugIn->table().getRecord(index);
         ASSERT_NE(r, nullptr);
-        EXPECT_FLOAT_EQ(CrossoverLimits::kSpacingNormalized, CrossoverLimits::kSpacingOctaves / (r->max - r->min))
+        EXPECT_FLOAT_EQ(CrossoverLimits::kSpacingNormalized,
+                        CrossoverLimits::kSpacingOctaves / (r->max - r->min))
             << "parameter " << index;
         EXPECT_NEAR(std::exp2(r->max), CrossoverLimits::kUpperMaxHz, 0.5) << "parameter " << index;
     }
@@ -202,7 +204,8 @@ TEST_F(Interlock, LoadingAProgramMovesNoInterlockAndAppliesNothingMeanwhile)
     // crossovers closer than half an octave.
     void* data = nullptr;
     ASSERT_EQ(plugIn->getChunk(&data, true), 144);
-    std::vector<unsigned char> chunk(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + 144);
+    std::vector<unsigned char> chunk(static_cast<unsigned char*>(data),
+                                     static_cast<unsigned char*>(data) + 144);
     auto put = [&](int index, float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, 4);
@@ -275,7 +278,8 @@ TEST(ProgramStorage, BlockEntriesAreStoredWordByWordReversed)
         EXPECT_EQ(std::vector<unsigned char>(blockAt, blockAt + c.size), c.stored) << "block of " << c.size;
 
         // And back: a chunk's block reaches the table in memory order.
-        std::vector<unsigned char> chunk(static_cast<unsigned char*>(stored), static_cast<unsigned char*>(stored) + bytes);
+        std::vector<unsigned char> chunk(static_cast<unsigned char*>(stored),
+                                         static_cast<unsigned char*>(stored) + bytes);
         for (int b = 0; b < c.size; ++b)
             chunk[4 * kHighMakeUp + b] = static_cast<unsigned char>(c.stored[b] + 100);
         p.setChunk(chunk.data(), bytes, true);

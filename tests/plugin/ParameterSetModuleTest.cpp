@@ -23,10 +23,26 @@ struct Range {
     float min, max, step;
 };
 const Range kRanges[20] = {
-    {0, 1, 1}, {-12, 24, 0.001f}, {0, 2, 1}, {5.129283f, 13.965784f, 0.0001f}, {5.129283f, 13.965784f, 0.0001f},
-    {-60, 0, 0.001f}, {1, 8, 0.001f}, {1, 100, 0.01f}, {10, 500, 0.01f}, {-12, 24, 0.001f},
-    {-60, 0, 0.001f}, {1, 8, 0.001f}, {1, 100, 0.01f}, {10, 500, 0.01f}, {-12, 24, 0.001f},
-    {-60, 0, 0.001f}, {1, 8, 0.001f}, {1, 100, 0.01f}, {10, 500, 0.01f}, {-12, 24, 0.001f},
+    {0, 1, 1},
+    {-12, 24, 0.001f},
+    {0, 2, 1},
+    {5.129283f, 13.965784f, 0.0001f},
+    {5.129283f, 13.965784f, 0.0001f},
+    {-60, 0, 0.001f},
+    {1, 8, 0.001f},
+    {1, 100, 0.01f},
+    {10, 500, 0.01f},
+    {-12, 24, 0.001f},
+    {-60, 0, 0.001f},
+    {1, 8, 0.001f},
+    {1, 100, 0.01f},
+    {10, 500, 0.01f},
+    {-12, 24, 0.001f},
+    {-60, 0, 0.001f},
+    {1, 8, 0.001f},
+    {1, 100, 0.01f},
+    {10, 500, 0.01f},
+    {-12, 24, 0.001f},
 };
 
 float normalized(int index, float physical)
@@ -36,7 +52,8 @@ float normalized(int index, float physical)
 
 float readBig(const std::uint8_t* p)
 {
-    const std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    const std::uint32_t bits =
+        (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
     float v;
     std::memcpy(&v, &bits, 4);
     return v;
@@ -73,11 +90,11 @@ TEST(ParameterSet, NamesAndLabels)
 {
     host::Plugin p(TRISECT_MODULE_PATH);
     ASSERT_EQ(p.numParams(), 20);
-    const char* names[20] = {"Solo", "MakeUp", "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
-                             "LowThreshold", "LowRatio", "LowAttack", "LowRelease", "LowMakeUp",
-                             "MidThreshold", "MidRatio", "MidAttack", "MidRelease", "MidMakeUp",
-                             "HighThreshold", "HighRatio", "HighAttack", "HighRelease", "HighMakeUp"};
-    const char* labels[20] = {"", "dB", "", "Hz", "Hz", "dB", ":1", "ms", "ms", "dB",
+    const char* names[20] = {"Solo",          "MakeUp",    "BandSelect", "CrossoverFreq1", "CrossoverFreq2",
+                             "LowThreshold",  "LowRatio",  "LowAttack",  "LowRelease",     "LowMakeUp",
+                             "MidThreshold",  "MidRatio",  "MidAttack",  "MidRelease",     "MidMakeUp",
+                             "HighThreshold", "HighRatio", "HighAttack", "HighRelease",    "HighMakeUp"};
+    const char* labels[20] = {"",   "dB", "",   "Hz", "Hz", "dB", ":1", "ms", "ms", "dB",
                               "dB", ":1", "ms", "ms", "dB", "dB", ":1", "ms", "ms", "dB"};
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(p.parameterName(i), names[i]) << "parameter " << i;
@@ -95,11 +112,10 @@ TEST(ParameterSet, DisplayTexts)
         const char* shown;
     };
     const Case cases[] = {
-        {0, "On", "On"}, {0, "off", "Off"}, {0, "1", "On"},
-        {2, "Low", "Low"}, {2, "mid", "Mid"}, {2, "High", "High"},
-        {4, "4000", "4000"},
-        {3, "1024", "1024"},             // physical 10 octaves
-        {1, "-3.456", "-3.46"}, {6, "2.5", "2.50"}, {8, "250", "250.00"},
+        {0, "On", "On"},        {0, "off", "Off"},   {0, "1", "On"},
+        {2, "Low", "Low"},      {2, "mid", "Mid"},   {2, "High", "High"},
+        {4, "4000", "4000"},    {3, "1024", "1024"}, // physical 10 octaves
+        {1, "-3.456", "-3.46"}, {6, "2.5", "2.50"},  {8, "250", "250.00"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(p.string2parameter(c.index, c.typed));
@@ -127,12 +143,13 @@ TEST(ParameterSet, TypedValues)
         int index;
         const char* text;
         const char* shown;
-    } extreme[] = {{8, "1e-400", "10.00"},   {8, ".5e-400", "10.00"}, {8, "1234e-420", "10.00"},
-                   {9, "0,00001e-395", "0.00"}, {8, "1e400", "500.00"}, {5, "-1e400", "-60.00"},
+    } extreme[] = {{8, "1e-400", "10.00"},      {8, ".5e-400", "10.00"}, {8, "1234e-420", "10.00"},
+                   {9, "0,00001e-395", "0.00"}, {8, "1e400", "500.00"},  {5, "-1e400", "-60.00"},
                    {7, "0.001e+4000", "100.00"}};
     for (const auto& e : extreme) {
         p.string2parameter(e.index, e.text);
-        EXPECT_EQ(p.parameterDisplay(e.index), e.shown) << "parameter " << e.index << " typed '" << e.text << "'";
+        EXPECT_EQ(p.parameterDisplay(e.index), e.shown)
+            << "parameter " << e.index << " typed '" << e.text << "'";
     }
 
     // Not a number: every entry keeps its value.
@@ -143,10 +160,12 @@ TEST(ParameterSet, TypedValues)
         int index;
         const char* text;
         const char* shown;
-    } keep[] = {{0, "maybe", "On"}, {2, "Middle", "Mid"}, {7, "fast", "25.00"}, {1, "", "1.50"}, {7, "nan", "25.00"}};
+    } keep[] = {
+        {0, "maybe", "On"}, {2, "Middle", "Mid"}, {7, "fast", "25.00"}, {1, "", "1.50"}, {7, "nan", "25.00"}};
     for (const auto& k : keep) {
         p.string2parameter(k.index, k.text);
-        EXPECT_EQ(p.parameterDisplay(k.index), k.shown) << "parameter " << k.index << " typed '" << k.text << "'";
+        EXPECT_EQ(p.parameterDisplay(k.index), k.shown)
+            << "parameter " << k.index << " typed '" << k.text << "'";
     }
 }
 
@@ -229,8 +248,8 @@ TEST(Programs, FreshBankIsTheFactoryBank)
 TEST(Programs, FactoryProgramsMeanWhatTheyAreCalled)
 {
     host::Plugin p(TRISECT_MODULE_PATH);
-    const char* names[10] = {"Default", "Presence", "Film mastering", "Music mastering", "Vocal",
-                             "Telephone", "Upward comp +6", "Upward comp + 8", "Bass comp", "Basic"};
+    const char* names[10] = {"Default",   "Presence",       "Film mastering",  "Music mastering", "Vocal",
+                             "Telephone", "Upward comp +6", "Upward comp + 8", "Bass comp",       "Basic"};
     for (int prog = 0; prog < 10; ++prog) {
         p.setProgram(prog);
         EXPECT_EQ(p.programName(), names[prog]);
@@ -300,7 +319,8 @@ TEST(Programs, SetChunkTakesOnlyExactSizes)
         std::size_t size;
         bool program;
     };
-    for (Case c : {Case{143, true}, Case{145, true}, Case{0, true}, Case{1439, false}, Case{1441, false}, Case{144, false}}) {
+    for (Case c : {Case{143, true}, Case{145, true}, Case{0, true}, Case{1439, false}, Case{1441, false},
+                   Case{144, false}}) {
         p.setChunk(std::vector<std::uint8_t>(ones.begin(), ones.begin() + c.size), c.program);
         EXPECT_EQ(p.getChunk(false), before) << c.size << " bytes as " << (c.program ? "program" : "bank");
     }

@@ -136,12 +136,12 @@ TEST(PluginRebuild, ConfigurationsThatCannotBeBuiltLeaveTheOutputUntouched)
     struct Case {
         float rate;
         int block;
-        bool blockBuildsLater;  // a processing call of 64 frames then builds for 64
+        bool blockBuildsLater; // a processing call of 64 frames then builds for 64
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Case cases[] = {{0.0f, 512, false},      {-48000.0f, 512, false}, {nan, 512, false},
-                          {1.0e12f, 512, false},   {48000.0f, 1 << 30, false},
-                          {48000.0f, 0, true},     {48000.0f, -64, true}};
+    const Case cases[] = {{0.0f, 512, false},    {-48000.0f, 512, false},    {nan, 512, false},
+                          {1.0e12f, 512, false}, {48000.0f, 1 << 30, false}, {48000.0f, 0, true},
+                          {48000.0f, -64, true}};
     for (const Case& c : cases) {
         CountingPlugIn p;
         p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
@@ -178,8 +178,7 @@ TEST(PluginArrangement, MonoInAndOutIsAcceptedAndBuildsOneChannel)
     CountingPlugIn p;
     vst::VstSpeakerArrangement in{vst::kSpeakerArrMono, 1, {}};
     vst::VstSpeakerArrangement out{vst::kSpeakerArrMono, 1, {}};
-    EXPECT_EQ(p.dispatch(vst::effSetSpeakerArrangement, 0, reinterpret_cast<vst::VstIntPtr>(&in),
-                         &out), 1);
+    EXPECT_EQ(p.dispatch(vst::effSetSpeakerArrangement, 0, reinterpret_cast<vst::VstIntPtr>(&in), &out), 1);
     p.dispatch(vst::effMainsChanged, 0, 1);
     ASSERT_EQ(p.builds.size(), 1u);
     expectBuild(p.builds[0], 1, 44100, 1, 1024);
@@ -198,11 +197,9 @@ TEST(PluginArrangement, RefusedArrangementsMirrorTheInputOnTheOutput)
         int builtIn, builtOut;
     };
     const Case cases[] = {
-        {2, 2, true, 2, 2},
-        {2, 1, false, 2, 2},    // output count differs: output becomes stereo
-        {1, 2, false, 1, 1},
-        {6, 6, false, 2, 2},    // more inputs than the plug-in has: old input kept
-        {0, 0, false, 2, 2},    // no channels at all cannot be processed
+        {2, 2, true, 2, 2},  {2, 1, false, 2, 2}, // output count differs: output becomes stereo
+        {1, 2, false, 1, 1}, {6, 6, false, 2, 2}, // more inputs than the plug-in has: old input kept
+        {0, 0, false, 2, 2},                      // no channels at all cannot be processed
     };
     for (const Case& c : cases) {
         CountingPlugIn p;
@@ -304,10 +301,8 @@ TEST(PluginMeters, ProcessingReadsTheMetersOnlyWhenAskedAndNotWhileTheEditorRead
     };
     auto expectMeters = [&](bool fromAlgorithm, const char* when) {
         for (int band = 0; band < 3; ++band) {
-            const float want =
-                fromAlgorithm ? p.getAlgorithm()->getGainReductionDb(band) : -99.0f;
-            EXPECT_FLOAT_EQ(t.getPhysical(kGainReductionLow + band), want)
-                << "band " << band << " " << when;
+            const float want = fromAlgorithm ? p.getAlgorithm()->getGainReductionDb(band) : -99.0f;
+            EXPECT_FLOAT_EQ(t.getPhysical(kGainReductionLow + band), want) << "band " << band << " " << when;
         }
     };
 
@@ -359,7 +354,9 @@ TEST(PluginVersionCheck, MatchingLibrariesAreSilentMismatchesShowAMessage)
 {
     std::vector<std::string> messages;
     const auto previous = platform::setMessageBoxHook(captureMessage, &messages);
-    { CountingPlugIn quiet; }
+    {
+        CountingPlugIn quiet;
+    }
     EXPECT_TRUE(messages.empty()) << "construction complained: " << messages.front();
 
     const LibraryVersion v{2007, 10, 15, 0};
@@ -370,7 +367,7 @@ TEST(PluginVersionCheck, MatchingLibrariesAreSilentMismatchesShowAMessage)
     const Case cases[] = {
         {{2007, 10, 15, 0}, {2007, 10, 15, 0}, true},
         {{2007, 1, 1, 0}, {2008, 1, 1, 0}, true},
-        {{2007, 10, 15, 1}, {2008, 1, 1, 0}, false},   // the build field counts too
+        {{2007, 10, 15, 1}, {2008, 1, 1, 0}, false}, // the build field counts too
         {{2006, 1, 1, 0}, {2007, 10, 14, 9}, false},
     };
     for (const Case& c : cases)

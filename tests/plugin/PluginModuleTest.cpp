@@ -132,8 +132,7 @@ TEST(PluginModule, MonoArrangementProcessesOneChannelStereoMonoIsRefused)
         p.resume();
         Buffers b(2, 128);
         p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 128);
-        EXPECT_FALSE(b.untouched(0) || b.untouched(1))
-            << "the refused mono output should have become stereo";
+        EXPECT_FALSE(b.untouched(0) || b.untouched(1)) << "the refused mono output should have become stereo";
     }
 }
 
@@ -167,8 +166,7 @@ TEST(PluginModule, ScannerCallsBeforeAnyResumeAreSafe)
     EXPECT_TRUE(b.untouched(0));
 }
 
-vst::VstIntPtr answersVersion(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*,
-                              float)
+vst::VstIntPtr answersVersion(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*, float)
 {
     return opcode == vst::audioMasterVersion ? 2400 : 0;
 }

@@ -10,8 +10,7 @@
 
 namespace testing_support {
 
-inline vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr,
-                                void*, float)
+inline vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*, float)
 {
     return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
 }
@@ -45,7 +44,11 @@ public:
 
 class FakeEditor : public vst::AEffEditor {
 public:
-    bool open(void* ptr) override { AEffEditor::open(ptr); return true; }
+    bool open(void* ptr) override
+    {
+        AEffEditor::open(ptr);
+        return true;
+    }
     bool onWheel(float distance) override
     {
         wheels.push_back(distance);

@@ -173,15 +173,15 @@ void expectDelayedCopy(const Stereo& in, const Stereo& out, int latency, const s
     for (int c = 0; c < 2; ++c) {
         const Deviation d = deviation(*ins[c], *outs[c], static_cast<std::size_t>(latency));
         EXPECT_LE(d.energyDb, kLimitDb) << what << ", channel " << c << ": error energy " << d.energyDb
-                                      << " dB relative to the input delayed by " << latency << " samples";
+                                        << " dB relative to the input delayed by " << latency << " samples";
         EXPECT_LE(d.peakDb, kLimitDb) << what << ", channel " << c << ": peak error " << d.peakDb
                                       << " dB relative to the input's peak, frames " << d.firstBad << " to "
-                                      << d.lastBad << " off, worst at frame " << d.worstFrame
-                                    << " (got " << (*outs[c])[d.worstFrame] << ", expected "
-                                    << (d.worstFrame >= static_cast<std::size_t>(latency)
-                                            ? (*ins[c])[d.worstFrame - static_cast<std::size_t>(latency)]
-                                            : 0.0f)
-                                    << ")";
+                                      << d.lastBad << " off, worst at frame " << d.worstFrame << " (got "
+                                      << (*outs[c])[d.worstFrame] << ", expected "
+                                      << (d.worstFrame >= static_cast<std::size_t>(latency)
+                                              ? (*ins[c])[d.worstFrame - static_cast<std::size_t>(latency)]
+                                              : 0.0f)
+                                      << ")";
     }
 }
 
@@ -196,8 +196,8 @@ void loadDefault(host::Plugin& p)
 
 const Delivery kDeliveries[] = {
     {44100, 512, 512},
-    {44100, 512, 173},   // calls shorter than the block size, not dividing it
-    {48000, 333, 333},   // an odd block size: M = (N - 1) / 2
+    {44100, 512, 173}, // calls shorter than the block size, not dividing it
+    {48000, 333, 333}, // an odd block size: M = (N - 1) / 2
     {48000, 1024, 1000},
 };
 
@@ -207,7 +207,8 @@ TEST(SignalPath, DefaultProgramIsTheInputDelayedByTheReportedLatency)
         const char* name;
         Stereo (*make)(float rate, double seconds);
     };
-    const Signal signals[] = {{"noise", noise}, {"sweep", sweep}, {"multi-tone", multiTone}, {"impulses", impulses}};
+    const Signal signals[] = {
+        {"noise", noise}, {"sweep", sweep}, {"multi-tone", multiTone}, {"impulses", impulses}};
     for (const Delivery& d : kDeliveries) {
         host::Plugin p(TRISECT_MODULE_PATH, configFor(d));
         loadDefault(p);
@@ -217,7 +218,8 @@ TEST(SignalPath, DefaultProgramIsTheInputDelayedByTheReportedLatency)
             const int latency = p.initialDelay();
             ASSERT_GT(latency, d.blockSize) << describe(d);
             const Stereo in = s.make(d.rate, 1.0);
-            expectDelayedCopy(in, process(p, in, d.callFrames), latency, std::string(s.name) + ", " + describe(d));
+            expectDelayedCopy(in, process(p, in, d.callFrames), latency,
+                              std::string(s.name) + ", " + describe(d));
             p.suspend();
         }
     }
@@ -228,7 +230,7 @@ TEST(SignalPath, DefaultProgramIsTheInputDelayedByTheReportedLatency)
 // silence (the delayed tail is not cut) and its end (no gap, no old state).
 struct SilenceCase {
     Delivery delivery;
-    float quiet;   // magnitude of the "silent" samples, below 1e-9
+    float quiet; // magnitude of the "silent" samples, below 1e-9
 };
 
 void expectSilenceRoundTrip(const SilenceCase& c)
@@ -263,9 +265,9 @@ void expectSilenceRoundTrip(const SilenceCase& c)
         ch->insert(ch->end(), static_cast<std::size_t>(latency) + 100, 0.0f);
     }
     expectDelayedCopy(in, process(p, in, d.callFrames), latency,
-                      std::string("noise from frame 0, silence from frame ") + std::to_string(burst.frames()) +
-                          " (" + (c.quiet > 0 ? "+-5e-10" : "zeros") + "), noise from frame " +
-                          std::to_string(burst.frames() + gap) + "; " + describe(d));
+                      std::string("noise from frame 0, silence from frame ") +
+                          std::to_string(burst.frames()) + " (" + (c.quiet > 0 ? "+-5e-10" : "zeros") +
+                          "), noise from frame " + std::to_string(burst.frames() + gap) + "; " + describe(d));
 }
 
 TEST(SignalPath, SilenceSuspendsAndResumesWithoutAGap)
@@ -315,11 +317,11 @@ TEST(SignalPath, SuspendingForSilenceKeepsTheDelayedTail)
 struct ToneCase {
     const char* name;
     float rate;
-    const char* program;                 // loaded first
-    std::vector<std::pair<const char*, const char*>> typed;  // then these texts, in order
-    const char* band;                    // "Low", "Mid" or "High": the band that holds the tone
+    const char* program;                                    // loaded first
+    std::vector<std::pair<const char*, const char*>> typed; // then these texts, in order
+    const char* band; // "Low", "Mid" or "High": the band that holds the tone
     double hz;
-    double peak;                         // linear, on both channels
+    double peak; // linear, on both channels
 };
 
 double displayed(host::Plugin& p, const std::string& name)
@@ -349,21 +351,53 @@ double rmsDb(const Channel& x, std::size_t from, std::size_t to)
 TEST(SignalPath, SteadyToneIsCompressedByTheStaticCurve)
 {
     const ToneCase cases[] = {
-        {"high band, mix of all bands", 44100, "Default",
-         {{"HighThreshold", "-30"}, {"HighRatio", "4"}, {"HighAttack", "5"}, {"HighRelease", "200"},
-          {"HighMakeUp", "4"}, {"MakeUp", "-1.5"}},
-         "High", 3000, 0.5},
-        {"high band above full scale: the reduction stops growing", 44100, "Default",
+        {"high band, mix of all bands",
+         44100,
+         "Default",
+         {{"HighThreshold", "-30"},
+          {"HighRatio", "4"},
+          {"HighAttack", "5"},
+          {"HighRelease", "200"},
+          {"HighMakeUp", "4"},
+          {"MakeUp", "-1.5"}},
+         "High",
+         3000,
+         0.5},
+        {"high band above full scale: the reduction stops growing",
+         44100,
+         "Default",
          {{"HighThreshold", "-12"}, {"HighRatio", "3"}, {"HighMakeUp", "-2"}},
-         "High", 3100, 2.0},
-        {"mid band soloed", 48000, "Default",
-         {{"CrossoverFreq1", "100"}, {"CrossoverFreq2", "12000"}, {"MidThreshold", "-24"}, {"MidRatio", "2.5"},
-          {"MidAttack", "2"}, {"MidMakeUp", "3"}, {"BandSelect", "Mid"}, {"Solo", "On"}},
-         "Mid", 2000, 0.25},
-        {"low band soloed, heavy ratio", 48000, "Default",
-         {{"CrossoverFreq2", "14000"}, {"CrossoverFreq1", "6000"}, {"LowThreshold", "-40"}, {"LowRatio", "8"},
-          {"LowMakeUp", "10"}, {"MakeUp", "2"}, {"BandSelect", "Low"}, {"Solo", "On"}},
-         "Low", 1000, 0.9},
+         "High",
+         3100,
+         2.0},
+        {"mid band soloed",
+         48000,
+         "Default",
+         {{"CrossoverFreq1", "100"},
+          {"CrossoverFreq2", "12000"},
+          {"MidThreshold", "-24"},
+          {"MidRatio", "2.5"},
+          {"MidAttack", "2"},
+          {"MidMakeUp", "3"},
+          {"BandSelect", "Mid"},
+          {"Solo", "On"}},
+         "Mid",
+         2000,
+         0.25},
+        {"low band soloed, heavy ratio",
+         48000,
+         "Default",
+         {{"CrossoverFreq2", "14000"},
+          {"CrossoverFreq1", "6000"},
+          {"LowThreshold", "-40"},
+          {"LowRatio", "8"},
+          {"LowMakeUp", "10"},
+          {"MakeUp", "2"},
+          {"BandSelect", "Low"},
+          {"Solo", "On"}},
+         "Low",
+         1000,
+         0.9},
         {"factory program Presence", 44100, "Presence", {}, "High", 4000, 0.5},
         {"factory program Vocal", 48000, "Vocal", {}, "High", 4500, 0.3},
     };
@@ -410,7 +444,8 @@ TEST(SignalPath, SteadyToneIsCompressedByTheStaticCurve)
         const std::size_t n = settle + measure + static_cast<std::size_t>(latency);
         Stereo in{Channel(n), Channel(n)};
         for (std::size_t i = 0; i < n; ++i)
-            in.left[i] = in.right[i] = static_cast<float>(c.peak * std::sin(2 * kPi * c.hz * static_cast<double>(i) / c.rate));
+            in.left[i] = in.right[i] =
+                static_cast<float>(c.peak * std::sin(2 * kPi * c.hz * static_cast<double>(i) / c.rate));
         const Stereo out = process(p, in, 512);
 
         const std::size_t from = settle + static_cast<std::size_t>(latency);

@@ -30,8 +30,7 @@ class OffscreenFrame {
 public:
     OffscreenFrame(VSTGUI::CCoord width, VSTGUI::CCoord height)
         : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), nullptr, &editor))
-    {
-    }
+    {}
     ~OffscreenFrame() { release(); }
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
@@ -53,8 +52,7 @@ private:
 };
 
 // A bitmap of one colour (the caller owns the reference).
-inline VSTGUI::CBitmap* solidBitmap(VSTGUI::CCoord width, VSTGUI::CCoord height,
-                                    const VSTGUI::CColor& color)
+inline VSTGUI::CBitmap* solidBitmap(VSTGUI::CCoord width, VSTGUI::CCoord height, const VSTGUI::CColor& color)
 {
     auto* bitmap = new VSTGUI::CBitmap(width, height);
     VSTGUI::COffscreenContext context(nullptr, bitmap, true);

@@ -17,7 +17,7 @@ constexpr int kDelay = 37;
 
 struct Delay {
     vst::AEffect effect{};
-    float gain = 0.5f;          // normalized
+    float gain = 0.5f; // normalized
     int program = 0;
     float line[2][kDelay] = {};
     int pos = 0;
@@ -25,16 +25,27 @@ struct Delay {
 
 Delay* self(vst::AEffect* e) { return static_cast<Delay*>(e->object); }
 
-vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst::VstIntPtr value, void* ptr, float)
+vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst::VstIntPtr value, void* ptr,
+                          float)
 {
     Delay* d = self(e);
     char* text = static_cast<char*>(ptr);
     switch (op) {
-    case vst::effClose: delete d; return 1;
-    case vst::effGetEffectName: std::strcpy(text, "DelayProbe"); return 1;
-    case vst::effGetVendorString: std::strcpy(text, "Test Vendor"); return 1;
-    case vst::effGetParamName: std::strcpy(text, index == 0 ? "Gain" : "Gain Reduction"); return 1;
-    case vst::effGetParamLabel: std::strcpy(text, index == 0 ? "x" : "dB"); return 1;
+    case vst::effClose:
+        delete d;
+        return 1;
+    case vst::effGetEffectName:
+        std::strcpy(text, "DelayProbe");
+        return 1;
+    case vst::effGetVendorString:
+        std::strcpy(text, "Test Vendor");
+        return 1;
+    case vst::effGetParamName:
+        std::strcpy(text, index == 0 ? "Gain" : "Gain Reduction");
+        return 1;
+    case vst::effGetParamLabel:
+        std::strcpy(text, index == 0 ? "x" : "dB");
+        return 1;
     case vst::effGetParamDisplay: {
         const double g = 2.0 * d->gain;
         if (index == 0)
@@ -44,10 +55,12 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
         return 1;
     }
     case vst::effString2Parameter: {
-        if (index != 0 || !text) return 0;
+        if (index != 0 || !text)
+            return 0;
         char* end = nullptr;
         const double g = std::strtod(text, &end);
-        if (end == text || std::strcmp(end, "x") != 0 || !(g >= 0.0 && g <= 2.0)) return 0;
+        if (end == text || std::strcmp(end, "x") != 0 || !(g >= 0.0 && g <= 2.0))
+            return 0;
         d->gain = static_cast<float>(g / 2.0);
         return 1;
     }
@@ -57,10 +70,14 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
             d->gain = value == 0 ? 0.5f : 0.25f;
         }
         return 0;
-    case vst::effGetProgram: return d->program;
-    case vst::effGetProgramName: std::strcpy(text, d->program == 0 ? "Unity" : "Half"); return 1;
+    case vst::effGetProgram:
+        return d->program;
+    case vst::effGetProgramName:
+        std::strcpy(text, d->program == 0 ? "Unity" : "Half");
+        return 1;
     case vst::effGetProgramNameIndexed:
-        if (index < 0 || index > 1) return 0;
+        if (index < 0 || index > 1)
+            return 0;
         std::strcpy(text, index == 0 ? "Unity" : "Half");
         return 1;
     case vst::effMainsChanged:
@@ -70,7 +87,8 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
             e->initialDelay = kDelay;
         }
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -90,7 +108,8 @@ void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frame
 
 void setParameter(vst::AEffect* e, vst::int32 index, float v)
 {
-    if (index == 0) self(e)->gain = v;
+    if (index == 0)
+        self(e)->gain = v;
 }
 
 float getParameter(vst::AEffect* e, vst::int32 index) { return index == 0 ? self(e)->gain : 0.0f; }

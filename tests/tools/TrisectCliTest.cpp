@@ -48,7 +48,7 @@ struct Audio {
     int sampleRate = 44100;
     int channels = 2;
     int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    std::vector<float> samples;   // interleaved
+    std::vector<float> samples; // interleaved
     std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
 };
 
@@ -64,10 +64,12 @@ Audio makeSignal(int sampleRate, int channels, int format, std::size_t frames)
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c) {
             const double t = static_cast<double>(i) / sampleRate;
-            double v = 0.4 * std::sin(2 * M_PI * (220.0 + 110.0 * c) * t) + 0.2 * std::sin(2 * M_PI * 3170.0 * t);
+            double v =
+                0.4 * std::sin(2 * M_PI * (220.0 + 110.0 * c) * t) + 0.2 * std::sin(2 * M_PI * 3170.0 * t);
             if (i % 1000 == 0)
                 v += 0.3;
-            a.samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = static_cast<float>(v);
+            a.samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                static_cast<float>(v);
         }
     return a;
 }
@@ -80,7 +82,8 @@ void writeAudio(const fs::path& path, const Audio& a)
     info.format = a.format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    ASSERT_EQ(sf_writef_float(f, a.samples.data(), static_cast<sf_count_t>(a.frames())), static_cast<sf_count_t>(a.frames()));
+    ASSERT_EQ(sf_writef_float(f, a.samples.data(), static_cast<sf_count_t>(a.frames())),
+              static_cast<sf_count_t>(a.frames()));
     sf_close(f);
 }
 
@@ -160,7 +163,8 @@ std::string describe(const RunResult& r)
 }
 
 // Largest difference, in the output's own quantization steps.
-void expectSameAudio(const Audio& want, const Audio& got, double gain, double tolerance, const std::string& what)
+void expectSameAudio(const Audio& want, const Audio& got, double gain, double tolerance,
+                     const std::string& what)
 {
     ASSERT_EQ(got.channels, want.channels) << what;
     ASSERT_EQ(got.sampleRate, want.sampleRate) << what;
@@ -174,8 +178,9 @@ void expectSameAudio(const Audio& want, const Audio& got, double gain, double to
             at = i;
         }
     }
-    EXPECT_LE(worst, tolerance) << what << ": largest difference at frame " << at / static_cast<std::size_t>(want.channels)
-                                << " (expected " << gain * want.samples[at] << ", got " << got.samples[at] << ")";
+    EXPECT_LE(worst, tolerance) << what << ": largest difference at frame "
+                                << at / static_cast<std::size_t>(want.channels) << " (expected "
+                                << gain * want.samples[at] << ", got " << got.samples[at] << ")";
 }
 
 TEST_F(TrisectCli, RenderKeepsFormatLengthAndAlignment)
@@ -185,7 +190,7 @@ TEST_F(TrisectCli, RenderKeepsFormatLengthAndAlignment)
         int channels;
         int subtype;
         int block;
-        double tolerance;   // one step of the format
+        double tolerance; // one step of the format
     };
     const Case cases[] = {
         {44100, 1, SF_FORMAT_PCM_16, 512, 1.0 / 32767},
@@ -196,12 +201,13 @@ TEST_F(TrisectCli, RenderKeepsFormatLengthAndAlignment)
         {44100, 2, SF_FORMAT_PCM_32, 512, 1e-7},
     };
     for (const auto& c : cases) {
-        const std::string what = std::to_string(c.sampleRate) + " Hz, " + std::to_string(c.channels) + " ch, subtype " +
-                                 std::to_string(c.subtype) + ", block " + std::to_string(c.block);
+        const std::string what = std::to_string(c.sampleRate) + " Hz, " + std::to_string(c.channels) +
+                                 " ch, subtype " + std::to_string(c.subtype) + ", block " +
+                                 std::to_string(c.block);
         const Audio in = makeSignal(c.sampleRate, c.channels, SF_FORMAT_WAV | c.subtype, 5000);
         writeAudio(file("in.wav"), in);
-        const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE, "--block",
-                           std::to_string(c.block)});
+        const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE,
+                                 "--block", std::to_string(c.block)});
         ASSERT_EQ(r.exitCode, 0) << what << ": " << describe(r);
         const Audio out = readAudio(file("out.wav"));
         EXPECT_EQ(out.format, in.format) << what << ": output in the input's format";
@@ -223,8 +229,8 @@ TEST_F(TrisectCli, ProgramsSetsAndFormatOption)
     const Case cases[] = {
         {{"--program", "Half"}, 0.5},
         {{"--program", "1"}, 0.5},
-        {{"--program", "half", "--set", "gain=0.75"}, 1.5},     // normalized: the plug-in refuses "0.75"
-        {{"--set", "GAIN=0.25x"}, 0.25},                      // read by the plug-in
+        {{"--program", "half", "--set", "gain=0.75"}, 1.5}, // normalized: the plug-in refuses "0.75"
+        {{"--set", "GAIN=0.25x"}, 0.25},                    // read by the plug-in
         {{"--set=Gain=1"}, 2.0},
     };
     for (const auto& c : cases) {
@@ -235,13 +241,14 @@ TEST_F(TrisectCli, ProgramsSetsAndFormatOption)
         expectSameAudio(in, readAudio(file("out.wav")), c.gain, 1e-6, c.options.back());
     }
 
-    const RunResult r = run({"render", file("in.wav"), file("out16.wav"), "--module", DELAY_MODULE, "--format", "pcm16",
-                       "--program", "Half"});
+    const RunResult r = run({"render", file("in.wav"), file("out16.wav"), "--module", DELAY_MODULE,
+                             "--format", "pcm16", "--program", "Half"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     const Audio out = readAudio(file("out16.wav"));
     EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
     expectSameAudio(in, out, 0.5, 1.0 / 32767, "--format pcm16");
-    EXPECT_NE(r.out.find("Gain Reduction -6.0 dB"), std::string::npos) << "summary should show the gain reduction: " << r.out;
+    EXPECT_NE(r.out.find("Gain Reduction -6.0 dB"), std::string::npos)
+        << "summary should show the gain reduction: " << r.out;
 }
 
 TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
@@ -253,7 +260,7 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
 
     struct Case {
         std::vector<std::string> args;
-        std::string message;   // part of the one-line error
+        std::string message; // part of the one-line error
     };
     const std::string in = file("in.wav"), out = file("out.wav");
     const Case cases[] = {
@@ -297,8 +304,10 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         const RunResult r = run(c.args);
         EXPECT_NE(r.exitCode, 0) << what;
         EXPECT_EQ(r.err.rfind("trisect: ", 0), 0u) << what << ": " << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": one line expected, got: " << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": expected '" << c.message << "' in: " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1)
+            << what << ": one line expected, got: " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos)
+            << what << ": expected '" << c.message << "' in: " << r.err;
         EXPECT_FALSE(fs::exists(out)) << what << ": no output after a failure";
         const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav"});
         EXPECT_TRUE(stray.empty()) << what << ": left behind " << (stray.empty() ? "" : stray[0]);
@@ -331,13 +340,19 @@ TEST_F(TrisectCli, InfoAndBenchOnTheProbe)
 {
     const RunResult info = run({"info", DELAY_MODULE});
     ASSERT_EQ(info.exitCode, 0) << describe(info);
-    for (const char* expected : {"DelayProbe", "Dly1", "2 in, 2 out", "Half", "Gain Reduction", "latency     37 samples"})
-        EXPECT_NE(info.out.find(expected), std::string::npos) << "expected '" << expected << "' in:\n" << info.out;
+    for (const char* expected :
+         {"DelayProbe", "Dly1", "2 in, 2 out", "Half", "Gain Reduction", "latency     37 samples"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << "expected '" << expected << "' in:\n"
+                                                              << info.out;
 
-    const RunResult bench = run({"bench", DELAY_MODULE, DELAY_MODULE, "--seconds", "0.2", "--rounds", "3", "--set", "Gain=0.25x"});
+    const RunResult bench = run(
+        {"bench", DELAY_MODULE, DELAY_MODULE, "--seconds", "0.2", "--rounds", "3", "--set", "Gain=0.25x"});
     ASSERT_EQ(bench.exitCode, 0) << describe(bench);
-    EXPECT_EQ(std::count(bench.out.begin(), bench.out.end(), '\n'), 3) << "a header and one line per module:\n" << bench.out;
-    EXPECT_NE(bench.out.find("1.000"), std::string::npos) << "the first module's ratio to itself:\n" << bench.out;
+    EXPECT_EQ(std::count(bench.out.begin(), bench.out.end(), '\n'), 3)
+        << "a header and one line per module:\n"
+        << bench.out;
+    EXPECT_NE(bench.out.find("1.000"), std::string::npos) << "the first module's ratio to itself:\n"
+                                                          << bench.out;
 }
 
 TEST_F(TrisectCli, EditorNeedsADisplay)
@@ -374,8 +389,8 @@ TEST_F(TrisectCli, EditorScreenshotOfAThirdPartyEditor)
         GTEST_SKIP() << ZAM_MODULE << " is not installed";
     // The third-party editor's OpenGL stack leaks at exit; leak checking stays
     // on for everything else (address and undefined-behaviour checks stay on here).
-    const RunResult r =
-        run({"editor", ZAM_MODULE, "--screenshot", file("zam.png")}, "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
+    const RunResult r = run({"editor", ZAM_MODULE, "--screenshot", file("zam.png")},
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_GT(distinctColours(file("zam.png")), 16u) << "the screenshot should show the drawn editor";
 }
@@ -433,8 +448,8 @@ TEST_F(TrisectCli, EditorClosesWhenTheWindowManagerAsks)
 // The module this build produces, through the command-line host.
 TEST_F(TrisectCli, TrisectModuleRendersAlignedAndKeepsLength)
 {
-    ASSERT_TRUE(fs::exists(TRISECT_MODULE)) << "the build defines the Trisect module but " << TRISECT_MODULE
-                                            << " does not exist";
+    ASSERT_TRUE(fs::exists(TRISECT_MODULE))
+        << "the build defines the Trisect module but " << TRISECT_MODULE << " does not exist";
     // Tones and clicks: the output's best match with the input must be at lag 0.
     Audio in = makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 20000);
     writeAudio(file("in.wav"), in);

@@ -47,10 +47,8 @@ TEST_F(ButtonInFrame, ModesChooseKindAndShownState)
         bool showsState, showsCheck;
     };
     const Case cases[] = {
-        {0, Kind::PushButton, true, false},
-        {1, Kind::CheckBox, false, true},
-        {2, Kind::RadioButton, false, true},
-        {3, Kind::KickButton, false, false},
+        {0, Kind::PushButton, true, false},  {1, Kind::CheckBox, false, true},
+        {2, Kind::RadioButton, false, true}, {3, Kind::KickButton, false, false},
         {9, Kind::PushButton, true, false},
     };
     for (const Case& c : cases) {
@@ -67,7 +65,7 @@ TEST_F(ButtonInFrame, ModesChooseKindAndShownState)
         EXPECT_EQ(b->getButton()->pressed(), c.showsState) << "mode " << c.mode;
         EXPECT_EQ(b->getButton()->checked(), c.showsCheck ? 1 : 0) << "mode " << c.mode;
         EXPECT_FALSE(b->isDirty());
-        b->setValue(0.4f);                  // integer part 0
+        b->setValue(0.4f); // integer part 0
         EXPECT_FALSE(b->getButton()->pressed());
         EXPECT_EQ(b->getButton()->checked(), 0);
         frame.get()->removeView(b, true);
@@ -124,7 +122,7 @@ TEST_F(ButtonInFrame, ShownWhileInTheFrame)
     EXPECT_FALSE(b->getButton()->visible()) << "a radio button is made hidden";
     frame.get()->addView(b);
     EXPECT_TRUE(b->getButton()->visible());
-    frame.get()->removeView(b);             // as the editor hides a control
+    frame.get()->removeView(b); // as the editor hides a control
     EXPECT_FALSE(b->getButton()->visible());
     clickAt(CPoint(20, 20));
     EXPECT_EQ(b->getValue(), 0.0f) << "a hidden button takes no clicks";
@@ -155,7 +153,7 @@ TEST_F(ButtonInFrame, FontEnabledTooltipAndCopies)
     // Tooltips keep at most 512 characters (UTF-8 counted by character).
     std::string longTip;
     for (int i = 0; i < 600; ++i)
-        longTip += "\xc3\xa9";              // é
+        longTip += "\xc3\xa9"; // é
     CVstWButton tip(CRect(0, 0, 10, 10), nullptr, frame.get(), 9, "x", 0, longTip.c_str());
     EXPECT_EQ(tip.getButton()->tooltip().size(), 512u * 2);
 }

@@ -23,7 +23,7 @@ public:
             editor->events.push_back("changed " + std::to_string(control->getTag()));
     }
 
-    RecordingEditor* editor = nullptr;  // where the changes join the gestures, if set
+    RecordingEditor* editor = nullptr; // where the changes join the gestures, if set
     std::vector<float> values;
 };
 

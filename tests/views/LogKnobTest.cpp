@@ -16,21 +16,21 @@ TEST(LogKnobWarpTest, ValuesAndPositions)
 {
     struct Case {
         float base, vmin, vmax;
-        float value;        // set
-        float position;     // stored
-        float readBack;     // getValue
+        float value;    // set
+        float position; // stored
+        float readBack; // getValue
     };
     const Case cases[] = {
         {10.0f, 0.0f, 1.0f, 0.1f, std::log10(1.9f), 0.1f},
-        {10.0f, 0.0f, 1.0f, 1.5f, 1.0f, 1.0f},      // clamped to the maximum
-        {10.0f, 0.0f, 1.0f, -0.5f, 0.0f, 0.0f},     // and to the minimum
+        {10.0f, 0.0f, 1.0f, 1.5f, 1.0f, 1.0f},  // clamped to the maximum
+        {10.0f, 0.0f, 1.0f, -0.5f, 0.0f, 0.0f}, // and to the minimum
         {10.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f},
         {2.0f, 0.0f, 1.0f, 0.5f, std::log2(1.5f), 0.5f},
-        {0.5f, 0.0f, 1.0f, 0.5f, std::log2(1.5f), 0.5f},    // base <= 1 is 2
+        {0.5f, 0.0f, 1.0f, 0.5f, std::log2(1.5f), 0.5f}, // base <= 1 is 2
         {1.0f, 0.0f, 1.0f, 0.5f, std::log2(1.5f), 0.5f},
-        {2.0f, 1.0f, 3.0f, 1.0f, 1.0f, 1.0f},       // ends map onto themselves
+        {2.0f, 1.0f, 3.0f, 1.0f, 1.0f, 1.0f}, // ends map onto themselves
         {2.0f, 1.0f, 3.0f, 3.0f, 3.0f, 3.0f},
-        {2.0f, 1.0f, 3.0f, 2.0f, std::log2(5.0f), 2.0f},    // scale 2 / 6: log2(1 * 3 + 2)
+        {2.0f, 1.0f, 3.0f, 2.0f, std::log2(5.0f), 2.0f}, // scale 2 / 6: log2(1 * 3 + 2)
     };
     for (const Case& c : cases) {
         CLogKnob knob(CRect(0, 0, 40, 40), nullptr, 1, nullptr, nullptr, CPoint(0, 0), c.base);
@@ -101,7 +101,7 @@ protected:
 
     OffscreenFrame frame{100, 100};
     RecordingListener listener;
-    CLogKnob* knob = nullptr;   // owned by the frame
+    CLogKnob* knob = nullptr; // owned by the frame
 };
 
 } // namespace
@@ -136,12 +136,12 @@ TEST_F(LogKnobMouse, LinearDragMovesThePosition)
         float position;
     };
     const Case cases[] = {
-        {CPoint(130, 30), kLButton, 0.5f},                  // 100 pixels right
-        {CPoint(30, -10), kLButton, 0.2f},                  // 40 pixels up
-        {CPoint(130, 30), kLButton | kShift, 0.05f},        // zoom factor 10
-        {CPoint(80, 0), kLButton, 0.4f},                    // right 50 and up 30
-        {CPoint(330, 30), kLButton, 1.0f},                  // clamped
-        {CPoint(130, 30), 0, 0.0f},                         // no button, no drag
+        {CPoint(130, 30), kLButton, 0.5f},           // 100 pixels right
+        {CPoint(30, -10), kLButton, 0.2f},           // 40 pixels up
+        {CPoint(130, 30), kLButton | kShift, 0.05f}, // zoom factor 10
+        {CPoint(80, 0), kLButton, 0.4f},             // right 50 and up 30
+        {CPoint(330, 30), kLButton, 1.0f},           // clamped
+        {CPoint(130, 30), 0, 0.0f},                  // no button, no drag
     };
     frame.editor.knobMode = kLinearMode;
     knob->setZoomFactor(10.0f);
@@ -160,11 +160,10 @@ TEST_F(LogKnobMouse, DragTellsTheListenerInsideTheGesture)
     frame.editor.knobMode = kLinearMode;
     down(CPoint(30, 30), kLButton);
     move(CPoint(50, 30), kLButton);
-    move(CPoint(50, 30), kLButton);         // same point: nothing new
+    move(CPoint(50, 30), kLButton); // same point: nothing new
     move(CPoint(70, 30), kLButton);
     up(CPoint(70, 30), kLButton);
-    EXPECT_EQ(frame.editor.events,
-              (std::vector<std::string>{"begin 7", "changed 7", "changed 7", "end 7"}));
+    EXPECT_EQ(frame.editor.events, (std::vector<std::string>{"begin 7", "changed 7", "changed 7", "end 7"}));
     ASSERT_EQ(listener.values.size(), 2u);
     EXPECT_NEAR(listener.values[1], knob->positionToValue(0.2f), 1e-6f)
         << "the listener reads the value, not the position";
@@ -181,7 +180,7 @@ TEST_F(LogKnobMouse, AltSwapsLinearAndCircular)
 
     frame.editor.knobMode = kLinearMode;
     knob->setValue(0.0f);
-    CPoint top(20, 0);                      // above the centre, relative to the corner
+    CPoint top(20, 0); // above the centre, relative to the corner
     const float expected = knob->valueFromPoint(top);
     down(CPoint(40, 40), kLButton);
     move(CPoint(40, 20), kLButton | kAlt);
@@ -232,20 +231,17 @@ TEST(AnimLogKnobTest, SubImageOffset)
         CCoord offset;
     };
     const Case cases[] = {
-        {31, 40, 0.5f, false, 600},
-        {31, 40, 0.0f, false, 0},
-        {31, 40, 1.0f, false, 1200},
-        {31, 40, 0.51f, false, 600},    // 612 rounds down to a whole image
-        {31, 40, 0.21f, true, 920},     // 0.79 of the strip: 948
-        {31, 40, -0.1f, false, 0},
-        {1, 40, 0.7f, false, 0},        // a single image
-        {31, 0, 0.7f, false, 0},        // no image height
+        {31, 40, 0.5f, false, 600},  {31, 40, 0.0f, false, 0},
+        {31, 40, 1.0f, false, 1200}, {31, 40, 0.51f, false, 600}, // 612 rounds down to a whole image
+        {31, 40, 0.21f, true, 920},                               // 0.79 of the strip: 948
+        {31, 40, -0.1f, false, 0},   {1, 40, 0.7f, false, 0},     // a single image
+        {31, 0, 0.7f, false, 0},                                  // no image height
     };
     for (const Case& c : cases) {
-        CAnimLogKnob knob(CRect(0, 0, 40, 40), nullptr, 1, c.subPixmaps, c.height, nullptr,
-                          CPoint(0, 0), 10.0f);
+        CAnimLogKnob knob(CRect(0, 0, 40, 40), nullptr, 1, c.subPixmaps, c.height, nullptr, CPoint(0, 0),
+                          10.0f);
         knob.setInverseBitmap(c.inverse);
-        knob.setMin(-1.0f);                 // lets the raw position go below 0
+        knob.setMin(-1.0f); // lets the raw position go below 0
         knob.setValue(knob.positionToValue(c.position));
         EXPECT_EQ(knob.subImageOffset(), c.offset)
             << c.subPixmaps << " images of " << c.height << ", position " << c.position

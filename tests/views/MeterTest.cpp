@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<OffscreenFrame> frame;
     CBitmap* onBitmap = nullptr;
     CBitmap* offBitmap = nullptr;
-    CVuMeterAnalogComp* meter = nullptr;    // owned by the frame
+    CVuMeterAnalogComp* meter = nullptr; // owned by the frame
     std::unique_ptr<COffscreenContext> target;
     long now = 0;
 };
@@ -72,14 +72,11 @@ TEST(MeterCalibrationTest, GainReductionLookup)
         float position;
     };
     const Case cases[] = {
-        {3.0f, 1.0f},       // above the first row
-        {0.0f, 1.0f},
-        {-0.25f, 0.98f},    // halfway between 0 and -0.5
-        {-6.0f, 0.695f},    // between -5 and -7
-        {-12.5f, 0.457f},   // on a row
-        {-39.0f, 0.0152f},
-        {-40.0f, 0.0f},
-        {-60.0f, 0.0f},     // below the last row
+        {3.0f, 1.0f},                                       // above the first row
+        {0.0f, 1.0f},      {-0.25f, 0.98f},                 // halfway between 0 and -0.5
+        {-6.0f, 0.695f},                                    // between -5 and -7
+        {-12.5f, 0.457f},                                   // on a row
+        {-39.0f, 0.0152f}, {-40.0f, 0.0f},  {-60.0f, 0.0f}, // below the last row
     };
     CVuMeterAnalogComp meter(CRect(0, 0, 160, 12), nullptr, nullptr, 160, 16);
     meter.setTable(kGainReductionTable, kGainReductionTableCount);
@@ -127,9 +124,9 @@ TEST(MeterSplitTest, PartsByStyle)
     };
     const Case cases[] = {
         {1, 100, 0.3f, CRect(0, 0, 30, 100), CRect(30, 0, 100, 100)},
-        {1, 4, 0.3f, CRect(0, 0, 25, 100), CRect(25, 0, 100, 100)},     // 0.3 -> 1 of 4 steps
-        {16, 100, 0.3f, CRect(70, 0, 100, 100), CRect(0, 0, 70, 100)},  // no table: 1 - v
-        {2, 100, 0.3f, CRect(0, 70, 100, 100), CRect(0, 0, 100, 70)},   // grows upward
+        {1, 4, 0.3f, CRect(0, 0, 25, 100), CRect(25, 0, 100, 100)},    // 0.3 -> 1 of 4 steps
+        {16, 100, 0.3f, CRect(70, 0, 100, 100), CRect(0, 0, 70, 100)}, // no table: 1 - v
+        {2, 100, 0.3f, CRect(0, 70, 100, 100), CRect(0, 0, 100, 70)},  // grows upward
         {2, 100, 1.0f, CRect(0, 0, 100, 100), CRect(0, 0, 100, 0)},
     };
     OffscreenFrame frame(100, 100);
@@ -162,7 +159,7 @@ TEST_F(GainReductionMeter, FallsInTenDrawsAndRisesInTwenty)
 TEST_F(GainReductionMeter, StaysDirtyUntilTheNeedleHasArrived)
 {
     drawOnce();
-    meter->setValue(-10.0f);                // position 0.51
+    meter->setValue(-10.0f); // position 0.51
     EXPECT_TRUE(meter->isDirty());
     // After each redraw the kit clears the view's own flag; the needle's lag
     // (old value = shown position) keeps the meter dirty.
@@ -174,8 +171,8 @@ TEST_F(GainReductionMeter, StaysDirtyUntilTheNeedleHasArrived)
         meter->CView::setDirty(false);
     }
     EXPECT_NEAR(meter->getShownPosition(), 0.51f, 1e-5f);
-    EXPECT_FALSE(meter->isDirty()) << "caught up: old value " << meter->getOldValue()
-                                   << ", value " << meter->getValue();
+    EXPECT_FALSE(meter->isDirty()) << "caught up: old value " << meter->getOldValue() << ", value "
+                                   << meter->getValue();
 }
 
 TEST_F(GainReductionMeter, FrameIdleRedrawsUntilTheNeedleHasArrived)
@@ -283,8 +280,8 @@ TEST_F(PeakHoldMeter, PeakHoldsForTheHoldTimeThenFalls)
     };
     // Held while the time since the peak is up to 1 s (checked before it
     // grows), then a fall of 0.5 per second.
-    const Step steps[] = {{500, 0.8f}, {1000, 0.8f}, {1500, 0.8f}, {2500, 0.4f}, {3500, 0.2f},
-                          {4000, 0.2f * std::sqrt(0.5f)}};
+    const Step steps[] = {{500, 0.8f},  {1000, 0.8f}, {1500, 0.8f},
+                          {2500, 0.4f}, {3500, 0.2f}, {4000, 0.2f * std::sqrt(0.5f)}};
     for (const Step& s : steps) {
         drawAt(s.ms);
         EXPECT_NEAR(meter->getPeak(), s.peak, 1e-5f) << "at " << s.ms << " ms";
@@ -322,7 +319,7 @@ TEST_F(PeakHoldMeter, DrawsPartsAndPeakMarkAtTheViewsPlace)
     meter->setValue(0.7f);
     drawAt(0);
     meter->setValue(0.3f);
-    drawAt(3000);                           // released to 0.3 (0.7 * 0.125 is below)
+    drawAt(3000); // released to 0.3 (0.7 * 0.125 is below)
     EXPECT_EQ(meter->getOnRect(), CRect(20, 5, 50, 15));
     EXPECT_EQ(meter->getOffRect(), CRect(50, 5, 120, 15));
     // The peak fall starts only at the draw after the hold time has passed.

@@ -48,7 +48,7 @@ protected:
 
     OffscreenFrame frame{120, 40};
     RecordingListener listener;
-    CNumberEdit* edit = nullptr;    // owned by the frame
+    CNumberEdit* edit = nullptr; // owned by the frame
     int conversions = 0;
 };
 
@@ -74,16 +74,11 @@ TEST_F(NumberEditRange, TextIsReadWithCommaAsDecimalPoint)
         float physical;
     };
     const Case cases[] = {
-        {"-12,5", -12.5f},
-        {"-12.5", -12.5f},
-        {"-12.50 dB", -12.5f},  // what setValue writes reads back
-        {" -7,25", -7.25f},
-        {"+-3", 0.0f},          // no number
-        {"dB", 0.0f},           // no number reads as 0
-        {"", 0.0f},
-        {"-100", -60.0f},       // clamped
-        {"20", 0.0f},
-        {"nan", -60.0f},        // not a number: the minimum
+        {"-12,5", -12.5f},  {"-12.5", -12.5f}, {"-12.50 dB", -12.5f}, // what setValue writes reads back
+        {" -7,25", -7.25f}, {"+-3", 0.0f},                            // no number
+        {"dB", 0.0f},                                                 // no number reads as 0
+        {"", 0.0f},         {"-100", -60.0f},                         // clamped
+        {"20", 0.0f},       {"nan", -60.0f},                          // not a number: the minimum
     };
     for (const Case& c : cases) {
         edit->setText(c.text);
@@ -115,7 +110,7 @@ TEST(NumberEditFilterTest, OneDecimalOfTheTypedNumber)
         const char* kept;
     };
     const Case cases[] = {
-        {"-12,54", "-12.5"}, {"7", "7.0"}, {"3,26 ms", "3.3"}, {"abc", "0.0"},
+        {"-12,54", "-12.5"}, {"7", "7.0"},        {"3,26 ms", "3.3"}, {"abc", "0.0"},
         {"", "0.0"},         {"+4.56e1", "45.6"}, {"  0,96", "1.0"},
     };
     for (const Case& c : cases) {

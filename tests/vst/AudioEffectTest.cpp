@@ -34,8 +34,13 @@ VstIntPtr hostCallback(AEffect*, int32 opcode, int32 index, VstIntPtr, void*, fl
 class TalkativeEffect : public AudioEffectX {
 public:
     explicit TalkativeEffect(int* destroyed = nullptr)
-        : AudioEffectX(hostCallback, 3, 4), destroyed(destroyed) {}
-    ~TalkativeEffect() override { if (destroyed) ++*destroyed; }
+        : AudioEffectX(hostCallback, 3, 4), destroyed(destroyed)
+    {}
+    ~TalkativeEffect() override
+    {
+        if (destroyed)
+            ++*destroyed;
+    }
 
     void setParameter(int32 index, float value) override
     {
@@ -49,9 +54,21 @@ public:
     void getParameterLabel(int32 index, char* text) override { fill(text); }
     void getParameterDisplay(int32 index, char* text) override { fill(text); }
     void getProgramName(char* text) override { fill(text); }
-    bool getEffectName(char* text) override { fill(text); return true; }
-    bool getVendorString(char* text) override { fill(text); return true; }
-    bool getProductString(char* text) override { fill(text); return true; }
+    bool getEffectName(char* text) override
+    {
+        fill(text);
+        return true;
+    }
+    bool getVendorString(char* text) override
+    {
+        fill(text);
+        return true;
+    }
+    bool getProductString(char* text) override
+    {
+        fill(text);
+        return true;
+    }
 
     static void fill(char* text)
     {
@@ -66,12 +83,33 @@ public:
 
 class FakeEditor : public AEffEditor {
 public:
-    bool getRect(ERect** r) override { *r = &rect; ++rectCalls; return true; }
-    bool open(void* ptr) override { AEffEditor::open(ptr); return true; }
+    bool getRect(ERect** r) override
+    {
+        *r = &rect;
+        ++rectCalls;
+        return true;
+    }
+    bool open(void* ptr) override
+    {
+        AEffEditor::open(ptr);
+        return true;
+    }
     void idle() override { ++idles; }
-    bool onKeyDown(VstKeyCode& k) override { lastKey = k; return true; }
-    bool setKnobMode(int32 mode) override { knobMode = mode; return true; }
-    ~FakeEditor() override { if (destroyed) ++*destroyed; }
+    bool onKeyDown(VstKeyCode& k) override
+    {
+        lastKey = k;
+        return true;
+    }
+    bool setKnobMode(int32 mode) override
+    {
+        knobMode = mode;
+        return true;
+    }
+    ~FakeEditor() override
+    {
+        if (destroyed)
+            ++*destroyed;
+    }
 
     ERect rect{0, 0, 300, 400};
     int rectCalls = 0;
@@ -81,8 +119,8 @@ public:
     int* destroyed = nullptr;
 };
 
-VstIntPtr dispatch(AEffect* e, int32 opcode, int32 index = 0, VstIntPtr value = 0,
-                   void* ptr = nullptr, float opt = 0.0f)
+VstIntPtr dispatch(AEffect* e, int32 opcode, int32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                   float opt = 0.0f)
 {
     return e->dispatcher(e, opcode, index, value, ptr, opt);
 }
@@ -110,8 +148,8 @@ TEST(AudioEffectDispatcher, HostTextsAreTerminatedWithinTheirBounds)
         std::memset(buffer, '#', sizeof buffer);
         dispatch(e, c.opcode, 0, 0, buffer);
         const std::size_t length = strnlen(buffer, sizeof buffer);
-        EXPECT_EQ(length, c.bound - 1) << c.what << ": expected " << c.bound - 1
-                                       << " characters and a terminator, got " << length;
+        EXPECT_EQ(length, c.bound - 1)
+            << c.what << ": expected " << c.bound - 1 << " characters and a terminator, got " << length;
         EXPECT_EQ(buffer[c.bound], '#') << c.what << ": wrote past its bound of " << c.bound;
     }
 }
@@ -120,10 +158,10 @@ TEST(AudioEffectDispatcher, NullBuffersAndParameterIndicesOutsideTheSetAreHarmle
 {
     TalkativeEffect effect;
     AEffect* e = effect.getAeffect();
-    for (int32 opcode : std::initializer_list<int32>{effGetParamName, effGetParamLabel, effGetParamDisplay, effGetProgramName,
-                         effGetEffectName, effGetVendorString, effGetProductString,
-                         effSetProgramName, effGetChunk, effSetChunk, effEditGetRect, effCanDo,
-                         effString2Parameter, effPrivateEditorRect, effGetSpeakerArrangement})
+    for (int32 opcode : std::initializer_list<int32>{
+             effGetParamName, effGetParamLabel, effGetParamDisplay, effGetProgramName, effGetEffectName,
+             effGetVendorString, effGetProductString, effSetProgramName, effGetChunk, effSetChunk,
+             effEditGetRect, effCanDo, effString2Parameter, effPrivateEditorRect, effGetSpeakerArrangement})
         EXPECT_EQ(dispatch(e, opcode, 0, 0, nullptr), 0) << "opcode " << opcode;
 
     for (int32 index : {-1, 4, 1000}) {

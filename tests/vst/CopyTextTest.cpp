@@ -42,14 +42,16 @@ TEST(CopyText, CutsWhereEachModeSays)
         const char* expected;
     };
     const Case cases[] = {
-        {"abc", 4, TextCut::WholeCodePoint, "abc"},                 // fits exactly
-        {"ab\xC3\xA9", 4, TextCut::AnyByte, "ab\xC3"},              // cut inside é
-        {"ab\xC3\xA9", 4, TextCut::WholeCodePoint, "ab"},           // é left out whole
-        {"ab\xC3\xA9", 5, TextCut::WholeCodePoint, "ab\xC3\xA9"},   // é fits
-        {"a\xE2\x82\xAC", 3, TextCut::WholeCodePoint, "a"},         // euro sign cut after 1 of 3
-        {"a\xE2\x82\xAC", 4, TextCut::WholeCodePoint, "a"},         // cut after 2 of 3
-        {"a\xE2\x82\xAC" "b", 5, TextCut::WholeCodePoint, "a\xE2\x82\xAC"},
-        {"\xC3\xA9", 2, TextCut::WholeCodePoint, ""},               // nothing whole fits
+        {"abc", 4, TextCut::WholeCodePoint, "abc"},               // fits exactly
+        {"ab\xC3\xA9", 4, TextCut::AnyByte, "ab\xC3"},            // cut inside é
+        {"ab\xC3\xA9", 4, TextCut::WholeCodePoint, "ab"},         // é left out whole
+        {"ab\xC3\xA9", 5, TextCut::WholeCodePoint, "ab\xC3\xA9"}, // é fits
+        {"a\xE2\x82\xAC", 3, TextCut::WholeCodePoint, "a"},       // euro sign cut after 1 of 3
+        {"a\xE2\x82\xAC", 4, TextCut::WholeCodePoint, "a"},       // cut after 2 of 3
+        {"a\xE2\x82\xAC"
+         "b",
+         5, TextCut::WholeCodePoint, "a\xE2\x82\xAC"},
+        {"\xC3\xA9", 2, TextCut::WholeCodePoint, ""}, // nothing whole fits
         {nullptr, 4, TextCut::WholeCodePoint, ""},
     };
     for (const Case& c : cases) {

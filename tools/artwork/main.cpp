@@ -49,10 +49,7 @@ struct Box {
 struct Rgb {
     double r, g, b;
 };
-constexpr Rgb rgb(int r, int g, int b)
-{
-    return {r / 255.0, g / 255.0, b / 255.0};
-}
+constexpr Rgb rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
 
 // Palette.
 constexpr Rgb kWindowTop = rgb(30, 29, 27);
@@ -60,7 +57,7 @@ constexpr Rgb kWindowBottom = rgb(15, 14, 13);
 constexpr Rgb kPanel = rgb(34, 32, 30);
 constexpr Rgb kPanelEdge = rgb(58, 53, 44);
 constexpr Rgb kPanelHeader = rgb(40, 38, 35);
-constexpr Rgb kFace = rgb(13, 12, 11);           // display faces, fields
+constexpr Rgb kFace = rgb(13, 12, 11); // display faces, fields
 constexpr Rgb kGrid = rgb(78, 59, 20);
 constexpr Rgb kGridBorder = rgb(141, 115, 35);
 constexpr Rgb kAmber = rgb(232, 178, 58);
@@ -83,16 +80,16 @@ constexpr Box bandPanel(int band)
 {
     return {14 + band * (kBandWidth + kBandGap), kBandTop, kBandWidth, kBandHeight};
 }
-constexpr Box kOutputPanel{14 + 3 * (kBandWidth + kBandGap), kBandTop, kWidth - 14 - (14 + 3 * (kBandWidth + kBandGap)),
-                           kBandHeight};
+constexpr Box kOutputPanel{14 + 3 * (kBandWidth + kBandGap), kBandTop,
+                           kWidth - 14 - (14 + 3 * (kBandWidth + kBandGap)), kBandHeight};
 constexpr int kMeterWidth = 240;
 constexpr int kMeterHeight = 10;
 constexpr int kBandKnob = 48;
 constexpr int kCrossoverKnob = 44;
 constexpr int kOutputKnob = 56;
 constexpr int kEditHeight = 18;
-constexpr int kBandEditWidth = 58;        // room for "-20.00 dB" and "100.00 ms"
-constexpr int kSlot = 64;                 // band knob column width
+constexpr int kBandEditWidth = 58; // room for "-20.00 dB" and "100.00 ms"
+constexpr int kSlot = 64;          // band knob column width
 constexpr int kSlotInset = (kBandWidth - 5 * kSlot) / 2;
 
 // Where a band's parts go.
@@ -121,7 +118,8 @@ constexpr int kColumnX = kFilterDisplay.x + kFilterDisplay.w + 10;
 constexpr int kColumnW = kCrossoverPanel.x + kCrossoverPanel.w - 10 - kColumnX;
 Box crossoverKnob(int i)
 {
-    return {kColumnX + (kColumnW - kCrossoverKnob) / 2, kFilterDisplay.y + 40 + i * 118, kCrossoverKnob, kCrossoverKnob};
+    return {kColumnX + (kColumnW - kCrossoverKnob) / 2, kFilterDisplay.y + 40 + i * 118, kCrossoverKnob,
+            kCrossoverKnob};
 }
 Box crossoverReadout(int i)
 {
@@ -168,10 +166,7 @@ double meterPosition(double db)
 
 // Drawing helpers.
 
-void setColor(cairo_t* cr, const Rgb& c, double a = 1.0)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
-}
+void setColor(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
 void roundedPath(cairo_t* cr, double x, double y, double w, double h, double r)
 {
@@ -206,13 +201,16 @@ double spacedWidth(cairo_t* cr, const std::string& text, double spacing)
 enum class Align { Left, Center, Right };
 
 // Text at baseline y; x is the left edge, centre or right edge by align.
-void text(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::Left, double spacing = 0)
+void text(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::Left,
+          double spacing = 0)
 {
     if (spacing == 0) {
         // Whole, with the font's own spacing.
         cairo_text_extents_t e;
         cairo_text_extents(cr, s.c_str(), &e);
-        const double left = align == Align::Left ? x : align == Align::Center ? x - e.x_advance / 2 : x - e.x_advance;
+        const double left = align == Align::Left     ? x
+                            : align == Align::Center ? x - e.x_advance / 2
+                                                     : x - e.x_advance;
         cairo_move_to(cr, std::round(left), y);
         cairo_show_text(cr, s.c_str());
         return;
@@ -312,8 +310,7 @@ struct Canvas {
     cairo_t* cr;
     Canvas(int w, int h)
         : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface))
-    {
-    }
+    {}
     ~Canvas()
     {
         cairo_destroy(cr);
@@ -441,7 +438,11 @@ bool drawBackground(const std::string& dir)
         setColor(cr, kLabel, 0.85);
         text(cr, t, kCompressPlot.x - 6, std::round(fy) + 3, Align::Right);
         const Align a = db == -60 ? Align::Left : db == 0 ? Align::Right : Align::Center;
-        text(cr, t, db == -60 ? kCompressPlot.x : db == 0 ? kCompressPlot.right() : fx, kCompressPlot.bottom() + 14, a);
+        text(cr, t,
+             db == -60 ? kCompressPlot.x
+             : db == 0 ? kCompressPlot.right()
+                       : fx,
+             kCompressPlot.bottom() + 14, a);
     }
     font(cr, 9, true);
     setColor(cr, kDimLabel);
@@ -510,7 +511,8 @@ void knobFrame(cairo_t* cr, double s, double y, double p)
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    cairo_pattern_t* f = cairo_pattern_create_radial(c - bodyR * 0.3, cy - bodyR * 0.35, 0, c, cy, bodyR * 0.9);
+    cairo_pattern_t* f =
+        cairo_pattern_create_radial(c - bodyR * 0.3, cy - bodyR * 0.35, 0, c, cy, bodyR * 0.9);
     cairo_pattern_add_color_stop_rgb(f, 0, 0.25, 0.24, 0.225);
     cairo_pattern_add_color_stop_rgb(f, 1, 0.16, 0.155, 0.145);
     cairo_arc(cr, c, cy, bodyR - 1.6, 0, 2 * M_PI);
@@ -549,7 +551,8 @@ bool drawMeter(const std::string& dir, bool lit)
         const double t = 1.0 - (i + 0.5) / segments;
         const Rgb hot{0.93 - 0.05 * t, 0.74 - 0.48 * t, 0.25 - 0.12 * t};
         const double k = lit ? 1.0 : 0.16;
-        cairo_set_source_rgb(cr, hot.r * k + (lit ? 0 : 0.03), hot.g * k + (lit ? 0 : 0.03), hot.b * k + (lit ? 0 : 0.03));
+        cairo_set_source_rgb(cr, hot.r * k + (lit ? 0 : 0.03), hot.g * k + (lit ? 0 : 0.03),
+                             hot.b * k + (lit ? 0 : 0.03));
         cairo_rectangle(cr, std::round(i * step) + 0.5, 1, std::round(step) - 1.5, kMeterHeight - 2);
         cairo_fill(cr);
     }
@@ -680,7 +683,8 @@ std::string element(const Control& c)
     for (std::size_t i = c.tip.find("\\n"); i != std::string::npos; i = c.tip.find("\\n", i + 2))
         --tipBytes;
     if (tipBytes > 255)
-        std::fprintf(stderr, "trisect_artwork: the tooltip of %s is %zu bytes long\n", c.name.c_str(), tipBytes);
+        std::fprintf(stderr, "trisect_artwork: the tooltip of %s is %zu bytes long\n", c.name.c_str(),
+                     tipBytes);
     std::string s = "  <" + c.type + attr("name", c.name) + sizeAttr(c.box);
     if (!c.parameter.empty())
         s += attr("parameter", c.parameter);
@@ -724,21 +728,25 @@ std::vector<Control> controls()
          "handle, Ctrl+drag moves it finely."});
     const char* bandWords[3] = {"Low", "Mid", "High"};
     for (int b = 0; b < 3; ++b)
-        add({"WinRadioButton", std::string("BandSelect") + bandWords[b], bandButton(b), "BandSelect", "", "BandSelect",
-             bandWords[b], "", "", "", "",
-             std::string("Select the ") + (b == 0 ? "low" : b == 1 ? "mid" : "high") +
+        add({"WinRadioButton", std::string("BandSelect") + bandWords[b], bandButton(b), "BandSelect", "",
+             "BandSelect", bandWords[b], "", "", "", "",
+             std::string("Select the ") +
+                 (b == 0   ? "low"
+                  : b == 1 ? "mid"
+                           : "high") +
                  " band: it is highlighted in both displays and is the band heard when Solo is on."});
     add({"WinCheckBox", "Solo", kSoloBox, "Solo", "", "", "Solo", "", "", "", "",
          "Solo: hear only the selected band."});
     const char* crossoverTips[2] = {
-        "Crossover between the low and the mid band (35 Hz to 16 kHz). It stays at least half an octave below "
+        "Crossover between the low and the mid band (35 Hz to 16 kHz). It stays at least half an octave "
+        "below "
         "the upper crossover.",
         "Crossover between the mid and the high band (up to 16 kHz). It stays at least half an octave above "
         "the lower crossover."};
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i + 1);
-        add({"AnimKnob", "KnobCrossover" + n, crossoverKnob(i), "CrossoverFreq" + n, "knob44", "", "", "", "", "",
-             "", crossoverTips[i]});
+        add({"AnimKnob", "KnobCrossover" + n, crossoverKnob(i), "CrossoverFreq" + n, "knob44", "", "", "", "",
+             "", "", crossoverTips[i]});
         field(("DisplayCrossover" + n).c_str(), crossoverReadout(i), "CrossoverFreq" + n, "display",
               crossoverTips[i]);
     }
@@ -766,19 +774,23 @@ std::vector<Control> controls()
             {"Threshold", "AnimKnob", "", "EditThresh",
              "Threshold of the " + band + " band (-60 to 0 dB): levels above it are compressed."},
             {"Ratio", "AnimKnob_Log", "10", "EditRatio",
-             "Ratio of the " + band + " band (1 to 8): how strongly levels above the threshold are reduced. "
-             "1 leaves the band uncompressed."},
+             "Ratio of the " + band +
+                 " band (1 to 8): how strongly levels above the threshold are reduced. "
+                 "1 leaves the band uncompressed."},
             {"Attack", "AnimKnob_Log", "100", "EditAttack",
-             "Attack time of the " + band + " band (1 to 100 ms): how fast the compressor reacts to rising levels."},
+             "Attack time of the " + band +
+                 " band (1 to 100 ms): how fast the compressor reacts to rising levels."},
             {"Release", "AnimKnob_Log", "50", "EditRelease",
-             "Release time of the " + band + " band (10 to 500 ms): how fast the gain recovers when the level falls."},
+             "Release time of the " + band +
+                 " band (10 to 500 ms): how fast the gain recovers when the level falls."},
             {"MakeUp", "AnimKnob", "", "EditMakeUp",
              "Make-up gain of the " + band + " band (-12 to +24 dB), added after compression."},
         };
         for (int s = 0; s < 5; ++s) {
             const std::string parameter = p + knobs[s].what;
-            add({knobs[s].type, std::string("Knob") + knobs[s].what + k, bandKnob(b, s), parameter, "knob48", "", "",
-                 "", "", "", knobs[s].base, knobs[s].tip + "\\nCtrl+click: default. Shift+drag: fine adjustment."});
+            add({knobs[s].type, std::string("Knob") + knobs[s].what + k, bandKnob(b, s), parameter, "knob48",
+                 "", "", "", "", "", knobs[s].base,
+                 knobs[s].tip + "\\nCtrl+click: default. Shift+drag: fine adjustment."});
             field((knobs[s].editName + k).c_str(), bandEdit(b, s), parameter, "edit",
                   knobs[s].tip + "\\nClick to type a value.");
         }
@@ -849,7 +861,7 @@ int main(int argc, char** argv)
     const std::string dir = argv[1];
     const bool ok = drawBackground(dir) && drawKnob(dir, "knob48.png", kBandKnob) &&
                     drawKnob(dir, "knob44.png", kCrossoverKnob) && drawKnob(dir, "knob56.png", kOutputKnob) &&
-                    drawMeter(dir, true) && drawMeter(dir, false) && drawCurveFace(dir) && drawCrossoverFace(dir) &&
-                    drawAbout(dir) && writeDescription(dir);
+                    drawMeter(dir, true) && drawMeter(dir, false) && drawCurveFace(dir) &&
+                    drawCrossoverFace(dir) && drawAbout(dir) && writeDescription(dir);
     return ok ? 0 : 1;
 }

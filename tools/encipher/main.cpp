@@ -52,7 +52,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[2]);
         return 1;
     }
-    const std::vector<std::uint8_t> plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> plain((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
 
     Cast256Cipher cipher;
     cipher.setKey(key, 128);

@@ -27,7 +27,7 @@ struct Contender {
     std::string label;
     std::vector<std::vector<float>> out;
     std::vector<float*> outPtr;
-    std::vector<double> seconds;   // CPU seconds per round
+    std::vector<double> seconds; // CPU seconds per round
 };
 
 double median(std::vector<double> v)
@@ -49,7 +49,8 @@ int runBench(int argc, char** argv, int first)
         modules.push_back(defaultModule());
     const int sr = args.has("sr") ? parseInt("sr", args.get("sr"), 8000, 768000) : 48000;
     const int block = args.has("block") ? parseInt("block", args.get("block"), 1, 1 << 16) : 512;
-    const double audioSeconds = args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.01, 3600.0) : 10.0;
+    const double audioSeconds =
+        args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.01, 3600.0) : 10.0;
     const int rounds = args.has("rounds") ? parseInt("rounds", args.get("rounds"), 1, 1000) : 7;
 
     const auto frames = static_cast<std::size_t>(std::llround(audioSeconds * sr));
@@ -89,7 +90,8 @@ int runBench(int argc, char** argv, int first)
         return in;
     };
 
-    std::fprintf(stderr, "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
+    std::fprintf(stderr,
+                 "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
                  all.size(), sr, block, audioSeconds, rounds);
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {
@@ -97,7 +99,7 @@ int runBench(int argc, char** argv, int first)
             const double t0 = threadCpuSeconds();
             c.plugin->processBlocks(in.data(), c.outPtr.data(), frames, block);
             const double t1 = threadCpuSeconds();
-            if (r > 0)      // round 0 warms caches and lets plug-ins settle
+            if (r > 0) // round 0 warms caches and lets plug-ins settle
                 c.seconds.push_back(t1 - t0);
         }
 

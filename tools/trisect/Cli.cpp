@@ -127,14 +127,16 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::Ho
 
 void selectProgram(host::Plugin& plugin, const std::string& spec)
 {
-    const bool number = !spec.empty() && std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool number =
+        !spec.empty() && std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; });
     int index = -1;
     if (number) {
         if (spec.size() < 10)
             index = std::atoi(spec.c_str());
         if (index < 0 || index >= plugin.numPrograms())
-            throw CliError("unknown program " + spec + " (the plug-in has " + std::to_string(plugin.numPrograms()) +
-                           " programs, 0 to " + std::to_string(std::max(0, plugin.numPrograms() - 1)) + ")");
+            throw CliError("unknown program " + spec + " (the plug-in has " +
+                           std::to_string(plugin.numPrograms()) + " programs, 0 to " +
+                           std::to_string(std::max(0, plugin.numPrograms() - 1)) + ")");
     } else {
         index = plugin.findProgram(spec);
         if (index < 0)

@@ -16,7 +16,8 @@ namespace cli {
 class CliError : public std::runtime_error {
 public:
     explicit CliError(const std::string& message, int exitCode = 1)
-        : std::runtime_error(message), exitCode_(exitCode) {}
+        : std::runtime_error(message), exitCode_(exitCode)
+    {}
     int exitCode() const { return exitCode_; }
 
 private:
@@ -24,14 +25,17 @@ private:
 };
 
 // A bad command line: exit code 2.
-inline CliError usageError(const std::string& message) { return CliError(message + " (see trisect --help)", 2); }
+inline CliError usageError(const std::string& message)
+{
+    return CliError(message + " (see trisect --help)", 2);
+}
 
 // Parsed command line of one command: positional words and options.
 // Options take "--name VALUE" or "--name=VALUE"; --set may repeat.
 struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
-    std::vector<std::string> sets;    // NAME=VALUE, in order
+    std::vector<std::string> sets; // NAME=VALUE, in order
 
     bool has(const std::string& name) const { return options.count(name) != 0; }
     std::string get(const std::string& name, const std::string& fallback = {}) const;

@@ -14,7 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 class Noise {
 public:
     explicit Noise(std::uint32_t seed) : state_(seed) {}
-    float next()   // [-1, 1)
+    float next() // [-1, 1)
     {
         state_ = state_ * 1664525u + 1013904223u;
         return static_cast<float>(static_cast<std::int32_t>(state_)) / 2147483648.0f;
@@ -35,7 +35,7 @@ StereoSignal makeDemoSignal()
 {
     StereoSignal s;
     const int sr = s.sampleRate;
-    const double beat = 0.5;            // seconds, 120 bpm
+    const double beat = 0.5; // seconds, 120 bpm
     const int bars = 4;
     const auto n = static_cast<std::size_t>(bars * 4 * beat * sr);
     s.left.assign(n, 0.0f);
@@ -49,7 +49,7 @@ StereoSignal makeDemoSignal()
         }
     };
 
-    const int steps = bars * 16;        // sixteenth notes
+    const int steps = bars * 16; // sixteenth notes
     const double step = beat / 4.0;
     for (int k = 0; k < steps; ++k) {
         const auto start = static_cast<std::size_t>(k * step * sr);
@@ -88,7 +88,7 @@ StereoSignal makeDemoSignal()
     }
 
     // Bass: eighth notes following the roots, a low-passed saw.
-    const int roots[4] = {33, 29, 36, 31};   // A1, F1, C2, G1
+    const int roots[4] = {33, 29, 36, 31}; // A1, F1, C2, G1
     for (int e = 0; e < bars * 8; ++e) {
         const auto start = static_cast<std::size_t>(e * beat / 2 * sr);
         const double f = midiHz(roots[(e / 8) % 4] + ((e % 8) == 6 ? 12 : 0));

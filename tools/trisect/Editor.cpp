@@ -2,10 +2,10 @@
 // driven as a DAW drives it (get-rect, open with the window, idle at about
 // 30 Hz, close when the window is closed), with the demo signal playing
 // through the plug-in on a second thread so that meters move.
+#include "platform/X11Display.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
-#include "platform/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -84,8 +84,9 @@ void writePng(const std::string& path, int width, int height, const std::vector<
         throw CliError("cannot write '" + path + "': PNG encoding failed");
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
@@ -107,7 +108,8 @@ struct WindowImage {
         constexpr std::size_t kFewColours = 8;
         std::vector<std::uint32_t> seen;
         for (std::size_t k = 0; k + 2 < rgb.size() && seen.size() <= kFewColours; k += 3) {
-            const std::uint32_t c = (std::uint32_t{rgb[k]} << 16) | (std::uint32_t{rgb[k + 1]} << 8) | rgb[k + 2];
+            const std::uint32_t c =
+                (std::uint32_t{rgb[k]} << 16) | (std::uint32_t{rgb[k + 1]} << 8) | rgb[k + 2];
             if (std::find(seen.begin(), seen.end(), c) == seen.end())
                 seen.push_back(c);
         }
@@ -120,8 +122,8 @@ WindowImage capture(Display* d, Window win)
     XWindowAttributes attr{};
     if (!XGetWindowAttributes(d, win, &attr))
         throw CliError("cannot read the editor window");
-    XImage* image = XGetImage(d, win, 0, 0, static_cast<unsigned>(attr.width), static_cast<unsigned>(attr.height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, win, 0, 0, static_cast<unsigned>(attr.width),
+                              static_cast<unsigned>(attr.height), AllPlanes, ZPixmap);
     if (!image)
         throw CliError("cannot read the editor window's content");
     WindowImage shot{attr.width, attr.height, {}};
@@ -213,7 +215,8 @@ void reportEvent(const host::Plugin& p, const host::HostEvent& e)
     switch (e.kind) {
     case host::HostEvent::Kind::Automate:
         std::printf("automate %d \"%s\" %.6f %s %s\n", e.index, p.parameterName(e.index).c_str(),
-                    static_cast<double>(e.value), p.parameterDisplay(e.index).c_str(), p.parameterLabel(e.index).c_str());
+                    static_cast<double>(e.value), p.parameterDisplay(e.index).c_str(),
+                    p.parameterLabel(e.index).c_str());
         break;
     case host::HostEvent::Kind::BeginEdit:
         std::printf("begin-edit %d\n", e.index);
@@ -236,7 +239,8 @@ int runEditor(int argc, char** argv, int first)
     const std::string shot = args.get("screenshot");
     if (args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");
-    const double closeAfter = args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
+    const double closeAfter =
+        args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
 
     XInitThreads();
     Display* d = platform::openX11Display();
@@ -263,12 +267,13 @@ int runEditor(int argc, char** argv, int first)
 
     int w = 0, h = 0;
     if (!p.editGetRect(w, h)) {
-        w = 400;   // asked again after the open; some plug-ins know their size only then
+        w = 400; // asked again after the open; some plug-ins know their size only then
         h = 300;
     }
     const int screen = DefaultScreen(d);
-    Window win = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
-                                     static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
+    Window win =
+        XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
     const std::string title = p.effectName().empty() ? std::string("trisect editor") : p.effectName();
     XStoreName(d, win, title.c_str());
     XClassHint cls{const_cast<char*>("trisect"), const_cast<char*>("trisect")};
@@ -308,7 +313,8 @@ int runEditor(int argc, char** argv, int first)
         const auto started = std::chrono::steady_clock::now();
         bool quit = false;
         for (int round = 0; !quit; ++round) {
-            if (closeAfter > 0 && std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(closeAfter))
+            if (closeAfter > 0 &&
+                std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(closeAfter))
                 break;
             while (XPending(d)) {
                 XEvent ev;
@@ -339,7 +345,8 @@ int runEditor(int argc, char** argv, int first)
                     continue;
                 }
                 savePng(image, shot);
-                std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h, shot.c_str());
+                std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h,
+                            shot.c_str());
                 quit = true;
             }
             next += period;

@@ -65,8 +65,8 @@ int runInfo(int argc, char** argv, int first)
     std::printf("vendor      %s\n", p.vendorString().c_str());
     std::printf("product     %s\n", p.productString().c_str());
     std::printf("unique id   %s (0x%08x)\n", p.uniqueIdText().c_str(), static_cast<unsigned>(p.uniqueId()));
-    std::printf("version     %s (vendor version %d, VST %d)\n", versionText(p.version()).c_str(), p.vendorVersion(),
-                p.vstVersion());
+    std::printf("version     %s (vendor version %d, VST %d)\n", versionText(p.version()).c_str(),
+                p.vendorVersion(), p.vstVersion());
     std::printf("category    %d\n", p.plugCategory());
     std::printf("channels    %d in, %d out\n", p.numInputs(), p.numOutputs());
     std::printf("flags       %s\n", flagNames(p.flags()).c_str());
@@ -81,8 +81,9 @@ int runInfo(int argc, char** argv, int first)
 
     std::printf("parameters  %d\n", p.numParams());
     for (int i = 0; i < p.numParams(); ++i)
-        std::printf("  %2d  %-24s %-12s %-8s (%.4f)\n", i, p.parameterName(i).c_str(), p.parameterDisplay(i).c_str(),
-                    p.parameterLabel(i).c_str(), static_cast<double>(p.getParameter(i)));
+        std::printf("  %2d  %-24s %-12s %-8s (%.4f)\n", i, p.parameterName(i).c_str(),
+                    p.parameterDisplay(i).c_str(), p.parameterLabel(i).c_str(),
+                    static_cast<double>(p.getParameter(i)));
 
     p.resume();
     std::printf("latency     %d samples at 44100 Hz\n", p.initialDelay());

@@ -103,7 +103,10 @@ public:
     int sampleRate() const override { return info_.samplerate; }
     int channels() const override { return info_.channels; }
     int format() const override { return info_.format; }
-    std::size_t frames() const override { return static_cast<std::size_t>(std::max<sf_count_t>(0, info_.frames)); }
+    std::size_t frames() const override
+    {
+        return static_cast<std::size_t>(std::max<sf_count_t>(0, info_.frames));
+    }
     std::size_t read(float* interleaved, std::size_t n) override
     {
         const sf_count_t got = sf_readf_float(file_, interleaved, static_cast<sf_count_t>(n));
@@ -159,7 +162,8 @@ public:
             std::remove(temp_.c_str());
             throw CliError("cannot write '" + path + "': " + why);
         }
-        if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT && (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE)
+        if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
+            (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE)
             sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     }
     ~PendingOutput()
@@ -173,7 +177,8 @@ public:
     {
         if (frames == 0)
             return;
-        if (sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) != static_cast<sf_count_t>(frames))
+        if (sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) !=
+            static_cast<sf_count_t>(frames))
             throw CliError("cannot write '" + path_ + "': " + sf_strerror(file_));
     }
     void commit()
@@ -204,13 +209,15 @@ public:
     {
         if (!shown_ || total_ == 0)
             return;
-        const int percent = static_cast<int>(100.0 * static_cast<double>(std::min(done, total_)) / static_cast<double>(total_));
+        const int percent = static_cast<int>(100.0 * static_cast<double>(std::min(done, total_)) /
+                                             static_cast<double>(total_));
         if (percent == last_)
             return;
         last_ = percent;
         const int width = 30;
         const int filled = percent * width / 100;
-        std::fprintf(stderr, "\rrendering [%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+        std::fprintf(stderr, "\rrendering [%s%s] %3d%%",
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(width - filled), '.').c_str(), percent);
         std::fflush(stderr);
     }
@@ -248,7 +255,7 @@ struct Level {
 struct ReductionMeter {
     int index;
     std::string name;
-    double largest = 0.0;     // dB, by magnitude
+    double largest = 0.0; // dB, by magnitude
     bool seen = false;
 };
 
@@ -260,8 +267,8 @@ std::vector<ReductionMeter> findReductionMeters(const host::Plugin& p)
         std::string lower = name;
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool gr = lower.find("reduction") != std::string::npos || lower.rfind("gr ", 0) == 0 || lower == "gr" ||
-                        lower.find(" gr") != std::string::npos;
+        const bool gr = lower.find("reduction") != std::string::npos || lower.rfind("gr ", 0) == 0 ||
+                        lower == "gr" || lower.find(" gr") != std::string::npos;
         if (gr)
             meters.push_back({i, name});
     }
@@ -318,16 +325,19 @@ int runRender(int argc, char** argv, int first)
     SF_INFO outInfo{};
     outInfo.samplerate = source->sampleRate();
     outInfo.channels = channels;
-    outInfo.format = (source->format() & SF_FORMAT_TYPEMASK) | (subtype ? subtype : (source->format() & SF_FORMAT_SUBMASK));
+    outInfo.format = (source->format() & SF_FORMAT_TYPEMASK) |
+                     (subtype ? subtype : (source->format() & SF_FORMAT_SUBMASK));
     if (!sf_format_check(&outInfo))
-        throw CliError("cannot write '" + outPath + "' as " + formatText(outInfo.format) + " in the input's file type");
+        throw CliError("cannot write '" + outPath + "' as " + formatText(outInfo.format) +
+                       " in the input's file type");
     PendingOutput output(outPath, outInfo);
 
     const auto nIn = static_cast<std::size_t>(std::max(0, p.numInputs()));
     const auto nOut = static_cast<std::size_t>(std::max(0, p.numOutputs()));
     const auto blk = static_cast<std::size_t>(block);
     const auto ch = static_cast<std::size_t>(channels);
-    std::vector<std::vector<float>> inBuf(nIn, std::vector<float>(blk)), outBuf(nOut, std::vector<float>(blk));
+    std::vector<std::vector<float>> inBuf(nIn, std::vector<float>(blk)),
+        outBuf(nOut, std::vector<float>(blk));
     std::vector<float*> inPtr(nIn), outPtr(nOut);
     for (std::size_t c = 0; c < nIn; ++c)
         inPtr[c] = inBuf[c].data();
@@ -346,7 +356,7 @@ int runRender(int argc, char** argv, int first)
     // after the input and drop as many from the start of the output.
     const std::size_t total = frames + latency;
     std::size_t written = 0;
-    std::size_t clipped = 0;     // output samples beyond full scale
+    std::size_t clipped = 0; // output samples beyond full scale
     for (std::size_t done = 0; done < total;) {
         if (gInterrupted)
             throw CliError("interrupted; no output written", 130);
@@ -399,13 +409,13 @@ int runRender(int argc, char** argv, int first)
     progress.clear();
 
     const double seconds = static_cast<double>(frames) / source->sampleRate();
-    std::printf("rendered  %.2f s, %d Hz, %s, %s -> %s\n", seconds, source->sampleRate(), channels == 1 ? "mono" : "stereo",
-                formatText(outInfo.format).c_str(), outPath.c_str());
+    std::printf("rendered  %.2f s, %d Hz, %s, %s -> %s\n", seconds, source->sampleRate(),
+                channels == 1 ? "mono" : "stereo", formatText(outInfo.format).c_str(), outPath.c_str());
     std::string programText;
     if (p.numPrograms() > 0)
         programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
-    std::printf("plug-in   %s%s, latency %zu samples (compensated)\n", p.effectName().c_str(), programText.c_str(),
-                latency);
+    std::printf("plug-in   %s%s, latency %zu samples (compensated)\n", p.effectName().c_str(),
+                programText.c_str(), latency);
     std::printf("           peak dBFS  RMS dBFS\n");
     std::printf("  input    %9s %9s%s\n", formatDb(inLevel.peak).c_str(), formatDb(inLevel.rms()).c_str(),
                 demo ? "   (built-in demo signal)" : "");
@@ -414,14 +424,16 @@ int runRender(int argc, char** argv, int first)
     std::string clipText;
     if (clipped > 0)
         clipText = floatFile ? "   (" + std::to_string(clipped) + " samples above full scale)"
-                             : "   (" + std::to_string(clipped) + " samples clipped to full scale; --format float keeps them)";
+                             : "   (" + std::to_string(clipped) +
+                                   " samples clipped to full scale; --format float keeps them)";
     std::printf("  output   %9s %9s%s\n", formatDb(outLevel.peak).c_str(), formatDb(outLevel.rms()).c_str(),
                 clipText.c_str());
     std::string reduction;
     for (const auto& m : meters)
         if (m.seen) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "%s%s %.1f dB", reduction.empty() ? "" : ", ", m.name.c_str(), m.largest);
+            std::snprintf(buf, sizeof buf, "%s%s %.1f dB", reduction.empty() ? "" : ", ", m.name.c_str(),
+                          m.largest);
             reduction += buf;
         }
     if (!reduction.empty())

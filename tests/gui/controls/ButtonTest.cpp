@@ -35,7 +35,7 @@ TEST(OnOffButton, EachClickTogglesInsideAGesture)
     EXPECT_EQ(p->renderImage().pixel(15, 15), kGreenCColor);
     p.click(15, 15);
     EXPECT_FLOAT_EQ(button->getValue(), 0.0f);
-    p.click(15, 15, kRButton);      // only the left button toggles
+    p.click(15, 15, kRButton); // only the left button toggles
     EXPECT_FLOAT_EQ(button->getValue(), 0.0f);
     EXPECT_EQ(join(p.events()), "begin 4 | value 4 1.000 | end 4 | begin 4 | value 4 0.000 | end 4");
 }
@@ -60,9 +60,9 @@ TEST(KickButton, MaximumWhileHeldOverItMinimumAfter)
     p.down(15, 15);
     EXPECT_FLOAT_EQ(button->getValue(), 1.0f);
     EXPECT_EQ(p->renderImage().pixel(15, 15), kGreenCColor);
-    p.move(50, 50);                 // off the button: released look
+    p.move(50, 50); // off the button: released look
     EXPECT_FLOAT_EQ(button->getValue(), 0.0f);
-    p.move(20, 20);                 // back over it
+    p.move(20, 20); // back over it
     EXPECT_FLOAT_EQ(button->getValue(), 1.0f);
     p.up(20, 20);
     EXPECT_FLOAT_EQ(button->getValue(), 0.0f);

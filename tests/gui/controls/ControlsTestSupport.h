@@ -95,8 +95,7 @@ struct Panel {
 };
 
 // A bitmap of width x height painted by paint on an offscreen context.
-inline CBitmap* paintedBitmap(CCoord width, CCoord height,
-                              const std::function<void(CDrawContext*)>& paint)
+inline CBitmap* paintedBitmap(CCoord width, CCoord height, const std::function<void(CDrawContext*)>& paint)
 {
     auto* bitmap = new CBitmap(width, height);
     auto* context = new COffscreenContext(nullptr, bitmap, true);

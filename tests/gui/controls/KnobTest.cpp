@@ -55,16 +55,16 @@ TEST_P(KnobDrag, MovesTheValueByTheDrag)
 
 INSTANTIATE_TEST_SUITE_P(
     LinearMode, KnobDrag,
-    ::testing::Values(
-        DragCase{"right", kLinearMode, 100, 0, kLButton, 0.0f, 0.5f},
-        DragCase{"up", kLinearMode, 0, -60, kLButton, 0.2f, 0.5f},
-        DragCase{"down", kLinearMode, 0, 40, kLButton, 0.5f, 0.3f},
-        DragCase{"right and down cancel", kLinearMode, 50, 50, kLButton, 0.5f, 0.5f},
-        DragCase{"shift is ten times finer", kLinearMode, 100, 0, kLButton | kShift, 0.0f, 0.05f},
-        DragCase{"clamped at the maximum", kLinearMode, 400, 0, kLButton, 0.5f, 1.0f},
-        DragCase{"clamped at the minimum", kLinearMode, -400, 0, kLButton, 0.5f, 0.0f},
-        // Alt turns a circular-mode knob linear.
-        DragCase{"alt in circular mode", kCircularMode, 100, 0, kLButton | kAlt, 0.0f, 0.5f}),
+    ::testing::Values(DragCase{"right", kLinearMode, 100, 0, kLButton, 0.0f, 0.5f},
+                      DragCase{"up", kLinearMode, 0, -60, kLButton, 0.2f, 0.5f},
+                      DragCase{"down", kLinearMode, 0, 40, kLButton, 0.5f, 0.3f},
+                      DragCase{"right and down cancel", kLinearMode, 50, 50, kLButton, 0.5f, 0.5f},
+                      DragCase{"shift is ten times finer", kLinearMode, 100, 0, kLButton | kShift, 0.0f,
+                               0.05f},
+                      DragCase{"clamped at the maximum", kLinearMode, 400, 0, kLButton, 0.5f, 1.0f},
+                      DragCase{"clamped at the minimum", kLinearMode, -400, 0, kLButton, 0.5f, 0.0f},
+                      // Alt turns a circular-mode knob linear.
+                      DragCase{"alt in circular mode", kCircularMode, 100, 0, kLButton | kAlt, 0.0f, 0.5f}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -79,11 +79,10 @@ TEST(Knob, LinearDragIsOneGestureThatTellsTheListener)
     p.frame.editor.knobMode = kLinearMode;
     p.down(40, 40);
     p.move(60, 40);
-    p.move(60, 40);     // no movement: no change
+    p.move(60, 40); // no movement: no change
     p.move(80, 40);
     p.up(80, 40);
-    EXPECT_EQ(join(p.events()),
-              "begin 7 | value 7 0.100 | value 7 0.200 | end 7");
+    EXPECT_EQ(join(p.events()), "begin 7 | value 7 0.100 | value 7 0.200 | end 7");
     EXPECT_FALSE(p.knob->isEditing());
 }
 
@@ -156,12 +155,12 @@ TEST(Knob, WheelStepsInsideAGestureAndClamps)
     p.knob->setWheelInc(0.1f);
     p.wheel(40, 40, 2.0f);
     EXPECT_NEAR(p.knob->getValue(), 0.2f, 1e-6);
-    p.wheel(40, 40, 1.0f, kShift);      // zoom factor 10 finer
+    p.wheel(40, 40, 1.0f, kShift); // zoom factor 10 finer
     EXPECT_NEAR(p.knob->getValue(), 0.21f, 1e-6);
     p.wheel(40, 40, 50.0f);
     EXPECT_FLOAT_EQ(p.knob->getValue(), 1.0f);
     p.events().clear();
-    p.wheel(40, 40, 1.0f);              // at the end already: no change to report
+    p.wheel(40, 40, 1.0f); // at the end already: no change to report
     EXPECT_EQ(join(p.events()), "begin 7 | end 7");
 }
 
@@ -205,14 +204,16 @@ TEST(Knob, DrawsTheHandleLineTowardsTheValue)
     auto* knob = new CKnob(CRect(0, 0, 80, 80), nullptr, 0, nullptr, nullptr);
     knob->setColorHandle(kRedCColor);
     knob->setColorShadowHandle(kTransparentCColor);
-    knob->setValue(0.5f);       // pointing up
+    knob->setValue(0.5f); // pointing up
     p->addView(knob);
     PixelImage image = p->renderImage();
-    EXPECT_TRUE(guitest::near(image.pixel(40, 10), kRedCColor, 40)) << controlstest::describe(image.pixel(40, 10));
+    EXPECT_TRUE(guitest::near(image.pixel(40, 10), kRedCColor, 40))
+        << controlstest::describe(image.pixel(40, 10));
     EXPECT_FALSE(guitest::near(image.pixel(40, 70), kRedCColor, 40));
-    knob->setValue(1.0f);       // pointing to the lower right
+    knob->setValue(1.0f); // pointing to the lower right
     image = p->renderImage();
-    EXPECT_TRUE(guitest::near(image.pixel(62, 62), kRedCColor, 60)) << controlstest::describe(image.pixel(62, 62));
+    EXPECT_TRUE(guitest::near(image.pixel(62, 62), kRedCColor, 60))
+        << controlstest::describe(image.pixel(62, 62));
     EXPECT_FALSE(guitest::near(image.pixel(40, 10), kRedCColor, 40));
 }
 
@@ -251,9 +252,8 @@ TEST(AnimKnob, ValuePicksTheSubImage)
         bool inverse;
         int image;
     };
-    const Case cases[] = {{0.0f, false, 0}, {0.5f, false, 15}, {0.999f, false, 29},
-                          {1.0f, false, 30}, {0.0f, true, 30}, {1.0f, true, 0},
-                          {-0.5f, false, 0}};
+    const Case cases[] = {{0.0f, false, 0}, {0.5f, false, 15}, {0.999f, false, 29}, {1.0f, false, 30},
+                          {0.0f, true, 30}, {1.0f, true, 0},   {-0.5f, false, 0}};
     Panel p(10, 10);
     CBitmap* strip = greyStrip(31);
     auto* knob = new CAnimKnob(CRect(0, 0, 10, 10), nullptr, 0, strip);
@@ -265,8 +265,7 @@ TEST(AnimKnob, ValuePicksTheSubImage)
         knob->setValue(c.value);
         const PixelImage image = p->renderImage();
         EXPECT_EQ(knob->subImageOffset(), 10 * c.image) << "value " << c.value;
-        EXPECT_EQ(image.pixel(5, 5).red, 8 * c.image)
-            << "value " << c.value << (c.inverse ? " inverse" : "");
+        EXPECT_EQ(image.pixel(5, 5).red, 8 * c.image) << "value " << c.value << (c.inverse ? " inverse" : "");
     }
 }
 

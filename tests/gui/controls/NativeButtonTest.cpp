@@ -21,7 +21,9 @@ using Kind = platform::NativeButton::Kind;
 // a window-system button does.
 class CommandTaker : public CControl {
 public:
-    CommandTaker(const CRect& r, long tag, std::vector<std::string>* log) : CControl(r, nullptr, tag), log(log) {}
+    CommandTaker(const CRect& r, long tag, std::vector<std::string>* log)
+        : CControl(r, nullptr, tag), log(log)
+    {}
     CMessageResult notify(CBaseObject* sender, const char* message) override
     {
         if (std::strcmp(message, kMsgNativeCommand) != 0)
@@ -151,7 +153,7 @@ TEST(NativeButton, TextFontAndTooltip)
     EXPECT_LT(small, big) << "the bigger font covers more pixels";
 
     button->setTooltip("Line one\nline two");
-    button->setText("Bypass ");  // any change updates the view
+    button->setText("Bypass "); // any change updates the view
     CNativeButtonView* view = CNativeButtonHost::of(p.frame.get())->viewOf(*button);
     char text[64] = {};
     long size = 0;
@@ -170,7 +172,8 @@ TEST(NativeButton, OutlivesOrPrecedesItsFrame)
     EXPECT_EQ(host->viewOf(*a), nullptr) << "a dropped host shows nothing";
     auto* fresh = CNativeButtonHost::of((*early).frame.get());
     EXPECT_NE(fresh, host);
-    auto b = std::make_unique<NativeButton>(fresh, Kind::PushButton, "B", platform::NativeRect{0, 0, 50, 20}, 2);
+    auto b =
+        std::make_unique<NativeButton>(fresh, Kind::PushButton, "B", platform::NativeRect{0, 0, 50, 20}, 2);
     EXPECT_NE(fresh->viewOf(*b), nullptr);
     early.reset();
     a->setChecked(1);

@@ -17,16 +17,16 @@ constexpr long kTag = 3;
 // 20-pixel handle moves the handle's left edge between 10 and 90.
 CHorizontalSlider* horizontal(Panel& p, long style, CBitmap* handle)
 {
-    auto* s = new CHorizontalSlider(CRect(10, 50, 110, 70), &p.listener, kTag, 10, 10 + 100 - 20,
-                                    handle, nullptr, CPoint(0, 0), style);
+    auto* s = new CHorizontalSlider(CRect(10, 50, 110, 70), &p.listener, kTag, 10, 10 + 100 - 20, handle,
+                                    nullptr, CPoint(0, 0), style);
     p->addView(s);
     return s;
 }
 
 CVerticalSlider* vertical(Panel& p, long style, CBitmap* handle)
 {
-    auto* s = new CVerticalSlider(CRect(150, 20, 170, 120), &p.listener, kTag, 20, 20 + 100 - 10,
-                                  handle, nullptr, CPoint(0, 0), style);
+    auto* s = new CVerticalSlider(CRect(150, 20, 170, 120), &p.listener, kTag, 20, 20 + 100 - 10, handle,
+                                  nullptr, CPoint(0, 0), style);
     p->addView(s);
     return s;
 }
@@ -38,7 +38,7 @@ TEST(Slider, HandleTravelsBetweenTheGivenPositionsByStyle)
         bool isHorizontal;
         long style;
         float value;
-        CCoord expected;    // handle's left (horizontal) or top (vertical)
+        CCoord expected; // handle's left (horizontal) or top (vertical)
     };
     const Case cases[] = {
         {"left origin, minimum", true, kLeft, 0.0f, 10},
@@ -53,7 +53,8 @@ TEST(Slider, HandleTravelsBetweenTheGivenPositionsByStyle)
     };
     for (const Case& c : cases) {
         Panel p;
-        CBitmap* handle = controlstest::solidBitmap(c.isHorizontal ? 20 : 20, c.isHorizontal ? 20 : 10, kRedCColor);
+        CBitmap* handle =
+            controlstest::solidBitmap(c.isHorizontal ? 20 : 20, c.isHorizontal ? 20 : 10, kRedCColor);
         CSlider* s = c.isHorizontal ? static_cast<CSlider*>(horizontal(p, c.style, handle))
                                     : static_cast<CSlider*>(vertical(p, c.style, handle));
         handle->forget();
@@ -78,7 +79,7 @@ TEST(Slider, FreeClickCentresTheHandleAndDragsInOneGesture)
     EXPECT_FLOAT_EQ(s->getValue(), 0.5f);
     p.move(80, 60);
     EXPECT_FLOAT_EQ(s->getValue(), 0.75f);
-    p.move(200, 60);    // beyond the end: clamped
+    p.move(200, 60); // beyond the end: clamped
     EXPECT_FLOAT_EQ(s->getValue(), 1.0f);
     p.up(200, 60);
     EXPECT_EQ(join(p.events()), "begin 3 | value 3 0.500 | value 3 0.750 | value 3 1.000 | end 3");
@@ -90,10 +91,10 @@ TEST(Slider, GrabbingTheHandleKeepsTheGrabPoint)
     CBitmap* handle = controlstest::solidBitmap(20, 20, kRedCColor);
     CHorizontalSlider* s = horizontal(p, kLeft, handle);
     handle->forget();
-    s->setValue(0.5f);              // handle 50 .. 70
-    p.down(52, 60);                 // near its left edge: no jump
+    s->setValue(0.5f); // handle 50 .. 70
+    p.down(52, 60);    // near its left edge: no jump
     EXPECT_FLOAT_EQ(s->getValue(), 0.5f);
-    p.move(60, 60);                 // 8 pixels of 80
+    p.move(60, 60); // 8 pixels of 80
     EXPECT_FLOAT_EQ(s->getValue(), 0.6f);
     p.up(60, 60);
 }
@@ -105,7 +106,7 @@ TEST(Slider, WithoutFreeClickOnlyTheHandleDrags)
     CHorizontalSlider* s = horizontal(p, kLeft, handle);
     handle->forget();
     s->setFreeClick(false);
-    p.down(100, 60);                // off the handle (10 .. 30)
+    p.down(100, 60); // off the handle (10 .. 30)
     p.move(105, 60);
     p.up(105, 60);
     EXPECT_FLOAT_EQ(s->getValue(), 0.0f);
@@ -118,11 +119,11 @@ TEST(Slider, ShiftDragIsFinerAndVerticalGrowsUpwards)
     CBitmap* handle = controlstest::solidBitmap(20, 10, kRedCColor);
     CVerticalSlider* s = vertical(p, kBottom, handle);
     handle->forget();
-    s->setValue(0.5f);              // handle top at 65
+    s->setValue(0.5f); // handle top at 65
     s->setZoomFactor(10.0f);
     p.down(160, 30, kLButton | kShift);
     EXPECT_FLOAT_EQ(s->getValue(), 0.5f) << "a fine drag does not jump";
-    p.move(160, 10, kLButton | kShift);   // 20 pixels up of 90, ten times finer
+    p.move(160, 10, kLButton | kShift); // 20 pixels up of 90, ten times finer
     EXPECT_NEAR(s->getValue(), 0.5f + 20.0f / 90.0f / 10.0f, 1e-5);
     p.up(160, 10, kLButton | kShift);
 }
@@ -165,8 +166,8 @@ TEST(Slider, BackgroundFromTheBackOffset)
         c->setFillColor(kYellowCColor);
         c->drawRect(CRect(100, 50, 110, 70), kDrawFilled);
     });
-    auto* s = new CHorizontalSlider(CRect(10, 50, 110, 70), nullptr, 0, 10, 90, nullptr, back,
-                                    CPoint(10, 50), kLeft);
+    auto* s = new CHorizontalSlider(CRect(10, 50, 110, 70), nullptr, 0, 10, 90, nullptr, back, CPoint(10, 50),
+                                    kLeft);
     back->forget();
     s->setValue(0.0f);
     p->addView(s);

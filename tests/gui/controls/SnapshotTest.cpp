@@ -39,8 +39,7 @@ CBitmap* knobFace(CCoord d)
         for (int i = 0; i <= 10; ++i) {
             const double a = (225.0 - 27.0 * i) * std::numbers::pi / 180.0;
             flat::strokeLine(c, r + std::cos(a) * (r - 1), r - std::sin(a) * (r - 1),
-                             r + std::cos(a) * (r - 5), r - std::sin(a) * (r - 5), 1.2,
-                             flat::kTextDisabled);
+                             r + std::cos(a) * (r - 5), r - std::sin(a) * (r - 5), 1.2, flat::kTextDisabled);
         }
         flat::fillCircle(c, r, r, r - 8, flat::shaded(flat::kFace, 0.1f));
         flat::strokeCircle(c, r, r, r - 8, 1.0, flat::kOutline);

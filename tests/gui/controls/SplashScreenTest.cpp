@@ -14,8 +14,7 @@ struct SplashPanel : Panel {
     SplashPanel()
     {
         picture = controlstest::solidBitmap(100, 80, kCyanCColor);
-        splash = new CSplashScreen(CRect(10, 10, 30, 30), &listener, 6, picture,
-                                   CRect(50, 50, 150, 130));
+        splash = new CSplashScreen(CRect(10, 10, 30, 30), &listener, 6, picture, CRect(50, 50, 150, 130));
         picture->forget();
         frame->addView(splash);
         behind = new guitest::ProbeView(CRect(100, 100, 120, 120), "behind", &events());

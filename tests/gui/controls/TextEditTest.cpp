@@ -60,7 +60,7 @@ TEST(TextEdit, ClickOpensTypingReplacesEnterCommitsThroughTheFilter)
     EXPECT_EQ(p->getFocusView(), p.edit) << "the field takes the keyboard focus";
     EXPECT_EQ(p.edit->getEditText(), "old");
     p.events().clear();
-    p.type("ab1");                  // the whole text was selected: replaced
+    p.type("ab1"); // the whole text was selected: replaced
     EXPECT_EQ(p.edit->getEditText(), "ab1");
     EXPECT_EQ(p.key(0, vst::VKEY_RETURN), 1);
     EXPECT_FALSE(p.edit->isInlineEditing());
@@ -99,7 +99,7 @@ TEST(TextEdit, CaretKeys)
 {
     struct Case {
         const char* name;
-        std::vector<std::pair<long, unsigned char>> keys;   // character, virtual key
+        std::vector<std::pair<long, unsigned char>> keys; // character, virtual key
         const char* text;
         long caret;
     };
@@ -115,7 +115,7 @@ TEST(TextEdit, CaretKeys)
     for (const Case& c : cases) {
         EditPanel p;
         p.open();
-        p.type("abcd");             // replaces the selection, caret at the end
+        p.type("abcd"); // replaces the selection, caret at the end
         for (const auto& [ch, virt] : c.keys)
             p.key(ch, virt);
         EXPECT_EQ(p.edit->getEditText(), c.text) << c.name;
@@ -132,14 +132,14 @@ TEST(TextEdit, HostKeyFormsAreUnderstood)
     p.key(0, vst::VKEY_DECIMAL);
     p.key(0, vst::VKEY_NUMPAD2);
     p.key(0, vst::VKEY_SUBTRACT);
-    p.key(8);                       // backspace
+    p.key(8); // backspace
     EXPECT_EQ(p.edit->getEditText(), "4.2");
-    p.key(13);                      // carriage return
+    p.key(13); // carriage return
     EXPECT_FALSE(p.edit->isInlineEditing());
     EXPECT_STREQ(p.edit->getText(), "[4.2]");
     p.open();
     p.key('9');
-    p.key(27);                      // escape
+    p.key(27); // escape
     EXPECT_STREQ(p.edit->getText(), "[4.2]");
 }
 
@@ -147,8 +147,8 @@ TEST(TextEdit, MultiByteCharactersAreErasedWhole)
 {
     EditPanel p;
     p.open();
-    p.key(0x00E9);                  // é
-    p.key(0x20AC);                  // €
+    p.key(0x00E9); // é
+    p.key(0x20AC); // €
     EXPECT_EQ(p.edit->getEditText(), "\xC3\xA9\xE2\x82\xAC");
     p.key(0, vst::VKEY_BACK);
     EXPECT_EQ(p.edit->getEditText(), "\xC3\xA9");
@@ -194,8 +194,8 @@ bool onBoundary(const std::string& s, long offset)
 TEST(TextEdit, RandomKeysKeepTheTextWhole)
 {
     const long characters[] = {'a', '7', ' ', 0x00E9, 0x20AC, 0x1F600};
-    const unsigned char keys[] = {vst::VKEY_BACK, vst::VKEY_DELETE, vst::VKEY_LEFT, vst::VKEY_RIGHT,
-                                  vst::VKEY_HOME, vst::VKEY_END};
+    const unsigned char keys[] = {vst::VKEY_BACK,  vst::VKEY_DELETE, vst::VKEY_LEFT,
+                                  vst::VKEY_RIGHT, vst::VKEY_HOME,   vst::VKEY_END};
     std::mt19937 random(5);
     EditPanel p;
     p.open();
@@ -208,10 +208,11 @@ TEST(TextEdit, RandomKeysKeepTheTextWhole)
         const std::string& t = p.edit->getEditText();
         ASSERT_TRUE(validUtf8(t)) << "after key " << i;
         ASSERT_LE(t.size(), static_cast<std::size_t>(CParamDisplay::kTextSize - 1));
-        ASSERT_TRUE(onBoundary(t, p.edit->getCaret())) << "caret " << p.edit->getCaret() << " after key " << i;
+        ASSERT_TRUE(onBoundary(t, p.edit->getCaret()))
+            << "caret " << p.edit->getCaret() << " after key " << i;
         ASSERT_TRUE(onBoundary(t, p.edit->getSelectionAnchor())) << "after key " << i;
         if (i % 500 == 0)
-            p->renderImage();       // drawing the field with any text
+            p->renderImage(); // drawing the field with any text
     }
     p.key(0, vst::VKEY_RETURN);
     EXPECT_TRUE(validUtf8(p.edit->getText()));
@@ -234,7 +235,7 @@ TEST(TextEdit, OpenFieldIsDrawnWithItsTextAndCaret)
     p.open();
     p.type("wide text");
     p.edit->endEditing(false);
-    const CColor shutEdge = p->renderImage().pixel(10, 20);   // images share pixels: read now
+    const CColor shutEdge = p->renderImage().pixel(10, 20); // images share pixels: read now
     p.open();
     p.type("wide text");
     const PixelImage open = p->renderImage();

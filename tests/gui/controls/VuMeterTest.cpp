@@ -29,7 +29,7 @@ TEST(VuMeter, LitPartIsQuantisedToWholeLeds)
         long style;
         long leds;
         float value;
-        CCoord lit;     // pixels of 100
+        CCoord lit; // pixels of 100
     };
     const Case cases[] = {
         {kHorizontal, 10, 0.0f, 0},   {kHorizontal, 10, 0.34f, 30}, {kHorizontal, 10, 0.35f, 40},

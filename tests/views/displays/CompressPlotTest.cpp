@@ -16,8 +16,8 @@ namespace {
 std::string describe(const CPoint* p)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "(%d,%d) (%d,%d) (%d,%d)", p[0].x, p[0].y, p[1].x, p[1].y,
-                  p[2].x, p[2].y);
+    std::snprintf(text, sizeof text, "(%d,%d) (%d,%d) (%d,%d)", p[0].x, p[0].y, p[1].x, p[1].y, p[2].x,
+                  p[2].y);
     return text;
 }
 
@@ -64,8 +64,8 @@ TEST_F(CompressPlotTest, CurvePointsWithRoundingAndClipping)
         setBand(0, c.T, c.R, c.gain);
         const CPoint* p = plot.getBandPoints(0);
         EXPECT_TRUE(p[0] == c.p0 && p[1] == c.p1 && p[2] == c.p2)
-            << "expected (" << c.p0.x << "," << c.p0.y << ") (" << c.p1.x << "," << c.p1.y << ") ("
-            << c.p2.x << "," << c.p2.y << "), got " << describe(p);
+            << "expected (" << c.p0.x << "," << c.p0.y << ") (" << c.p1.x << "," << c.p1.y << ") (" << c.p2.x
+            << "," << c.p2.y << "), got " << describe(p);
     }
 }
 

@@ -121,7 +121,7 @@ TEST_F(FrequencyPlotTest, CrossoversKeepHalfAnOctaveApartAndBelow16kHz)
         const char* what;
         int index;
         float hz;
-        float expected1, expected2;   // Hz after the change
+        float expected1, expected2; // Hz after the change
     } cases[] = {
         {"crossover 1 above crossover 2 less half an octave", 1, 2500.0f, 3000.0f / std::sqrt(2.0f), 3000.0f},
         // At 44.1 kHz half an octave below the top edge comes before 16 kHz.
@@ -276,13 +276,21 @@ TEST_F(FrequencyPlotTest, HandlesBeginAndEndTheEditsOfTheirParameters)
         CPoint to;
         std::vector<std::string> events;
     } cases[] = {
-        {"low gain handle", plot->getGainPoint(0), plot->getGainPoint(0) + CPoint(0, -8),
+        {"low gain handle",
+         plot->getGainPoint(0),
+         plot->getGainPoint(0) + CPoint(0, -8),
          {"begin 9", "begin 2", "end 9", "end 2"}},
-        {"high gain handle", plot->getGainPoint(2), plot->getGainPoint(2) + CPoint(0, 8),
+        {"high gain handle",
+         plot->getGainPoint(2),
+         plot->getGainPoint(2) + CPoint(0, 8),
          {"begin 19", "begin 2", "end 19", "end 2"}},
-        {"crossover 1, dragged away", plot->getFrequencyPoint(1),
-         plot->getFrequencyPoint(1) + CPoint(-30, 0), {"begin 3", "end 3"}},
-        {"crossover 2", plot->getFrequencyPoint(2), plot->getFrequencyPoint(2) + CPoint(4, 0),
+        {"crossover 1, dragged away",
+         plot->getFrequencyPoint(1),
+         plot->getFrequencyPoint(1) + CPoint(-30, 0),
+         {"begin 3", "end 3"}},
+        {"crossover 2",
+         plot->getFrequencyPoint(2),
+         plot->getFrequencyPoint(2) + CPoint(4, 0),
          {"begin 4", "end 4"}},
         {"25 Hz edge", plot->getFrequencyPoint(0), plot->getFrequencyPoint(0) + CPoint(6, 0), {}},
         {"no handle", CPoint(250, 60), CPoint(260, 60), {}},
@@ -312,16 +320,13 @@ TEST_F(FrequencyPlotTest, ReadoutTextsAndPlacement)
 {
     struct Case {
         const char* what;
-        int handle;     // hit index: 0..2 gain handles, 3..6 frequency handles
-        float value;    // dB or Hz
+        int handle;  // hit index: 0..2 gain handles, 3..6 frequency handles
+        float value; // dB or Hz
         const char* text;
     } cases[] = {
-        {"1000 Hz uses kHz", 4, 1000.0f, " 1.0 kHz"},
-        {"999.6 Hz stays in Hz", 4, 999.6f, " 1000 Hz"},
-        {"low frequency", 4, 120.0f, " 120 Hz"},
-        {"upper crossover", 5, 12345.0f, " 12.3 kHz"},
-        {"negative gain", 1, -3.0f, " -3.0 dB"},
-        {"positive gain", 2, 12.3f, " 12.3 dB"},
+        {"1000 Hz uses kHz", 4, 1000.0f, " 1.0 kHz"}, {"999.6 Hz stays in Hz", 4, 999.6f, " 1000 Hz"},
+        {"low frequency", 4, 120.0f, " 120 Hz"},      {"upper crossover", 5, 12345.0f, " 12.3 kHz"},
+        {"negative gain", 1, -3.0f, " -3.0 dB"},      {"positive gain", 2, 12.3f, " 12.3 dB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,8 +339,8 @@ TEST_F(FrequencyPlotTest, ReadoutTextsAndPlacement)
         plot->updateReadout(c.handle);
         EXPECT_STREQ(plot->getReadoutText(), c.text);
         // Above the handle, centred on it.
-        const CPoint anchor = c.handle < 3 ? plot->getGainPoint(c.handle)
-                                           : plot->getFrequencyPoint(c.handle - 3);
+        const CPoint anchor =
+            c.handle < 3 ? plot->getGainPoint(c.handle) : plot->getFrequencyPoint(c.handle - 3);
         const CRect& box = plot->getReadout().getBox();
         EXPECT_EQ(box, CRect(anchor.x - 20, anchor.y - 24, anchor.x + 20, anchor.y - 12));
     }

@@ -38,8 +38,7 @@ std::string list(const std::vector<float>& values)
     return s;
 }
 
-void expectValues(const std::vector<float>& expected, const std::vector<float>& actual,
-                  const char* what)
+void expectValues(const std::vector<float>& expected, const std::vector<float>& actual, const char* what)
 {
     ASSERT_EQ(expected.size(), actual.size())
         << what << ": expected " << list(expected) << "got " << list(actual);
@@ -168,8 +167,7 @@ TEST(ScaleTest, PixelsRunFromTheOriginAcrossOrUp)
     const double octaves = std::log2(22.05 / 0.025);
     ASSERT_EQ(x->getMajorCount(), 10);
     for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(x->getMajorPositions()[k], 5 + static_cast<int>(k * (512 - 5) / octaves))
-            << "major " << k;
+        EXPECT_EQ(x->getMajorPositions()[k], 5 + static_cast<int>(k * (512 - 5) / octaves)) << "major " << k;
     x->forget();
 
     // Vertical: from the bottom of the pixel range upwards.
@@ -217,7 +215,9 @@ TEST(ScaleTest, TickMarksHangFromTheEdgeByTheirLength)
     struct Case {
         int style;
         CRect rect;
-    } cases[] = {{2, CRect(0, 0, 200, 30)}, {3, CRect(0, 0, 200, 30)}, {4, CRect(0, 0, 40, 200)},
+    } cases[] = {{2, CRect(0, 0, 200, 30)},
+                 {3, CRect(0, 0, 200, 30)},
+                 {4, CRect(0, 0, 40, 200)},
                  {5, CRect(0, 0, 40, 200)}};
     for (const Case& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
@@ -237,10 +237,14 @@ TEST(ScaleTest, TickMarksHangFromTheEdgeByTheirLength)
         for (int d = 0; d < 8; ++d) {
             auto at = [&](int pos) {
                 switch (c.style) {
-                case 2: return image.pixel(pos, d);
-                case 3: return image.pixel(pos, c.rect.height() - 1 - d);
-                case 4: return image.pixel(d, pos);
-                default: return image.pixel(c.rect.width() - 1 - d, pos);
+                case 2:
+                    return image.pixel(pos, d);
+                case 3:
+                    return image.pixel(pos, c.rect.height() - 1 - d);
+                case 4:
+                    return image.pixel(d, pos);
+                default:
+                    return image.pixel(c.rect.width() - 1 - d, pos);
                 }
             };
             EXPECT_EQ(at(major) == text, d < 6) << "major tick, " << d << " pixels from the edge";
@@ -314,10 +318,10 @@ TEST(FlyingDisplayTest, PlacementKeepsTheBoxInsideItsBounds)
         CPoint anchor;
         CRect box;
     } cases[] = {
-        {CPoint(200, 100), CRect(180, 76, 220, 88)},   // above the point
-        {CPoint(200, 11), CRect(180, 35, 220, 47)},    // 5 below the top: flips below (11 - 18 + 48)
-        {CPoint(8, 100), CRect(5, 76, 45, 88)},        // pushed right of the left edge
-        {CPoint(512, 100), CRect(473, 76, 513, 88)},   // pushed left of the right edge
+        {CPoint(200, 100), CRect(180, 76, 220, 88)}, // above the point
+        {CPoint(200, 11), CRect(180, 35, 220, 47)},  // 5 below the top: flips below (11 - 18 + 48)
+        {CPoint(8, 100), CRect(5, 76, 45, 88)},      // pushed right of the left edge
+        {CPoint(512, 100), CRect(473, 76, 513, 88)}, // pushed left of the right edge
     };
     CFlyingDisplay readout(bounds, 40, 12, 1, {250, 250, 0, 255}, kBlackCColor);
     for (const Case& c : cases) {

@@ -76,7 +76,8 @@ TEST_F(ControlsWindow, TypedTextCommitsOnEnter)
     Commits commits;
     auto* edit = new CTextEdit(CRect(20, 20, 140, 40), &commits, 3, "old");
     frame->addView(edit);
-    idleUntil(frame, [] { return false; }, 100);
+    idleUntil(
+        frame, [] { return false; }, 100);
 
     ASSERT_TRUE(xdotool("mousemove " + at(60, 30) + " click 1"));
     ASSERT_TRUE(idleUntil(frame, [&] { return edit->isInlineEditing(); })) << "the click opens the field";
@@ -95,7 +96,8 @@ TEST_F(ControlsWindow, EscapeCancelsAndAClickElsewhereCommits)
     Commits commits;
     auto* edit = new CTextEdit(CRect(20, 20, 140, 40), &commits, 3, "old");
     frame->addView(edit);
-    idleUntil(frame, [] { return false; }, 100);
+    idleUntil(
+        frame, [] { return false; }, 100);
 
     ASSERT_TRUE(xdotool("mousemove " + at(60, 30) + " click 1"));
     ASSERT_TRUE(idleUntil(frame, [&] { return edit->isInlineEditing(); }));
@@ -118,9 +120,10 @@ TEST_F(ControlsWindow, ClickOnADrawnCheckBoxSendsItsCommand)
 {
     auto* taker = new CommandTaker(5);
     frame->addView(taker);
-    platform::NativeButton box(CNativeButtonHost::of(frame), platform::NativeButton::Kind::CheckBox,
-                               "Link", {20, 60, 120, 80}, 5);
-    idleUntil(frame, [] { return false; }, 100);
+    platform::NativeButton box(CNativeButtonHost::of(frame), platform::NativeButton::Kind::CheckBox, "Link",
+                               {20, 60, 120, 80}, 5);
+    idleUntil(
+        frame, [] { return false; }, 100);
     ASSERT_TRUE(xdotool("mousemove " + at(30, 70) + " click 1"));
     EXPECT_TRUE(idleUntil(frame, [&] { return taker->clicks == 1; })) << "clicks " << taker->clicks;
 }
