@@ -8,72 +8,46 @@
 
 namespace {
 
-// Cascade of S sections for both lanes at once, the same arithmetic as
-// IirFilter::filter: float gain, then per section
+// One block's run of a cascade of S sections on both lanes, the arithmetic
+// of IirFilter::filter: float gain, then per section
 //   y = x + b1 x1 + b2 x2 - a1 y1 - a2 y2 (b0 is always 1)
-// in double, rounded to float between sections.
-template <int S>
-struct StereoCascade {
-    stereo::F2 gain;
-    stereo::D2 b1[S ? S : 1], b2[S ? S : 1], a1[S ? S : 1], a2[S ? S : 1];
-    stereo::D2 x1[S ? S : 1], x2[S ? S : 1], y1[S ? S : 1], y2[S ? S : 1];
+// in double, rounded to float between sections. The coefficients are read
+// from the lanes; the state is copied here, where the compiler keeps it in
+// registers (the sample stores cannot alias a local), and written back at
+// the end of the block.
+template <int S, class Lanes>
+struct CascadeRun {
+    const Lanes& c;
+    typename Lanes::State st;
 
-    StereoCascade(IirFilter& left, IirFilter* right)
-    {
-        const float g = static_cast<float>(left.getGain());
-        gain = stereo::pairF2(g, g);
-        for (int s = 0; s < S; ++s) {
-            const double* b = left.section(s).numerator();
-            const double* a = left.section(s).denominator();
-            b1[s] = stereo::pairD2(b[1], b[1]);
-            b2[s] = stereo::pairD2(b[2], b[2]);
-            a1[s] = stereo::pairD2(a[0], a[0]);
-            a2[s] = stereo::pairD2(a[1], a[1]);
-            double l[4], r[4] = {0, 0, 0, 0};
-            left.section(s).getState(l);
-            if (right)
-                right->section(s).getState(r);
-            x1[s] = stereo::pairD2(l[0], r[0]);
-            x2[s] = stereo::pairD2(l[1], r[1]);
-            y1[s] = stereo::pairD2(l[2], r[2]);
-            y2[s] = stereo::pairD2(l[3], r[3]);
-        }
-    }
+    explicit CascadeRun(const Lanes& lanes) : c(lanes), st(lanes.state) {}
 
-    // Stores the state back with the end-of-call flush of the feedback values.
-    void save(IirFilter& left, IirFilter* right)
+    // The state back into the lanes with the end-of-call flush of
+    // IirSection::process: feedback values below kFlushLevel become zero (a
+    // NaN stays).
+    void finish(Lanes& lanes)
     {
+        const stereo::D2 level = stereo::pairD2(IirSection::kFlushLevel, IirSection::kFlushLevel);
         for (int s = 0; s < S; ++s) {
-            double xa[2], xb[2], ya[2], yb[2];
-            std::memcpy(xa, &x1[s], sizeof xa);
-            std::memcpy(xb, &x2[s], sizeof xb);
-            std::memcpy(ya, &y1[s], sizeof ya);
-            std::memcpy(yb, &y2[s], sizeof yb);
-            for (double* v : {ya, yb})
-                for (int c = 0; c < 2; ++c)
-                    if (std::fabs(v[c]) < IirSection::kFlushLevel)
-                        v[c] = 0.0;
-            const double l[4] = {xa[0], xb[0], ya[0], yb[0]};
-            const double r[4] = {xa[1], xb[1], ya[1], yb[1]};
-            left.section(s).setState(l);
-            if (right)
-                right->section(s).setState(r);
+            st.y1[s] = stereo::zeroBelow(st.y1[s], level);
+            st.y2[s] = stereo::zeroBelow(st.y2[s], level);
         }
+        lanes.state = st;
     }
 
     inline stereo::F2 step(stereo::F2 in)
     {
         if constexpr (S == 0) {
-            return in * gain;
+            return in * c.gain;
         } else {
-            stereo::D2 x = stereo::toDouble(in * gain);
+            stereo::D2 x = stereo::toDouble(in * c.gain);
             stereo::D2 y = x;
             for (int s = 0; s < S; ++s) {
-                y = x + b1[s] * x1[s] + b2[s] * x2[s] - a1[s] * y1[s] - a2[s] * y2[s];
-                x2[s] = x1[s];
-                x1[s] = x;
-                y2[s] = y1[s];
-                y1[s] = y;
+                y = x + c.b1[s] * st.x1[s] + c.b2[s] * st.x2[s] - c.a1[s] * st.y1[s] - c.a2[s] * st.y2[s];
+                st.x2[s] = st.x1[s];
+                st.x1[s] = x;
+                st.y2[s] = st.y1[s];
+                st.y1[s] = y;
                 if (s + 1 < S)
                     x = stereo::toDouble(stereo::toFloat(y));
             }
@@ -86,18 +60,20 @@ struct StereoCascade {
     inline void step2(stereo::F2 in0, stereo::F2 in1, stereo::F2& out0, stereo::F2& out1)
     {
         if constexpr (S == 0) {
-            out0 = in0 * gain;
-            out1 = in1 * gain;
+            out0 = in0 * c.gain;
+            out1 = in1 * c.gain;
         } else {
-            stereo::D2 u = stereo::toDouble(in0 * gain);
-            stereo::D2 v = stereo::toDouble(in1 * gain);
+            stereo::D2 u = stereo::toDouble(in0 * c.gain);
+            stereo::D2 v = stereo::toDouble(in1 * c.gain);
             for (int s = 0; s < S; ++s) {
-                const stereo::D2 yu = u + b1[s] * x1[s] + b2[s] * x2[s] - a1[s] * y1[s] - a2[s] * y2[s];
-                const stereo::D2 yv = v + b1[s] * u + b2[s] * x1[s] - a1[s] * yu - a2[s] * y1[s];
-                x2[s] = u;
-                x1[s] = v;
-                y2[s] = yu;
-                y1[s] = yv;
+                const stereo::D2 yu =
+                    u + c.b1[s] * st.x1[s] + c.b2[s] * st.x2[s] - c.a1[s] * st.y1[s] - c.a2[s] * st.y2[s];
+                const stereo::D2 yv =
+                    v + c.b1[s] * u + c.b2[s] * st.x1[s] - c.a1[s] * yu - c.a2[s] * st.y1[s];
+                st.x2[s] = u;
+                st.x1[s] = v;
+                st.y2[s] = yu;
+                st.y1[s] = yv;
                 if (s + 1 < S) {
                     u = stereo::toDouble(stereo::toFloat(yu));
                     v = stereo::toDouble(stereo::toFloat(yv));
@@ -109,6 +85,64 @@ struct StereoCascade {
         }
     }
 };
+
+// A filter pair into the lanes of a cascade: the left filter's coefficients,
+// both filters' state (zero in the right lane without a right filter).
+template <class Lanes>
+void loadCascade(Lanes& lanes, const IirFilter& left, const IirFilter* right)
+{
+    const float g = static_cast<float>(left.getGain());
+    lanes.gain = stereo::pairF2(g, g);
+    for (int s = 0; s < left.getSectionCount(); ++s) {
+        const double* b = left.section(s).numerator();
+        const double* a = left.section(s).denominator();
+        lanes.b1[s] = stereo::pairD2(b[1], b[1]);
+        lanes.b2[s] = stereo::pairD2(b[2], b[2]);
+        lanes.a1[s] = stereo::pairD2(a[0], a[0]);
+        lanes.a2[s] = stereo::pairD2(a[1], a[1]);
+        double l[4], r[4] = {0, 0, 0, 0};
+        left.section(s).getState(l);
+        if (right)
+            right->section(s).getState(r);
+        lanes.state.x1[s] = stereo::pairD2(l[0], r[0]);
+        lanes.state.x2[s] = stereo::pairD2(l[1], r[1]);
+        lanes.state.y1[s] = stereo::pairD2(l[2], r[2]);
+        lanes.state.y2[s] = stereo::pairD2(l[3], r[3]);
+    }
+}
+
+// The lanes' state back into the filter pair.
+template <class Lanes>
+void storeCascade(const Lanes& lanes, IirFilter& left, IirFilter* right)
+{
+    for (int s = 0; s < left.getSectionCount(); ++s) {
+        double x1[2], x2[2], y1[2], y2[2];
+        std::memcpy(x1, &lanes.state.x1[s], sizeof x1);
+        std::memcpy(x2, &lanes.state.x2[s], sizeof x2);
+        std::memcpy(y1, &lanes.state.y1[s], sizeof y1);
+        std::memcpy(y2, &lanes.state.y2[s], sizeof y2);
+        const double l[4] = {x1[0], x2[0], y1[0], y2[0]};
+        left.section(s).setState(l);
+        if (right) {
+            const double r[4] = {x1[1], x2[1], y1[1], y2[1]};
+            right->section(s).setState(r);
+        }
+    }
+}
+
+// Per lane the sum isFinite() takes of each section's state: NaN in a lane
+// exactly when one of its sums is not finite.
+template <int S, class Lanes>
+inline stereo::D2 stateCheck(const Lanes& lanes)
+{
+    stereo::D2 any = stereo::zeroD2();
+    for (int s = 0; s < S; ++s) {
+        const stereo::D2 sum = lanes.state.x1[s] + lanes.state.x2[s] + lanes.state.y1[s] + lanes.state.y2[s];
+        // sum - sum is 0 for a finite sum and NaN otherwise.
+        any = any + (sum - sum);
+    }
+    return any;
+}
 
 struct SplitJob {
     const float* x;
@@ -126,26 +160,21 @@ struct SplitJob {
 
 // Backward pass over the reversed block and M zeros, results in forward time
 // order: the first M belong to this block's end and wait for the next block,
-// the zero-input part completes the previous block's end. Then the forward
-// pass, fused with the delay of the low band and the subtraction from the
-// delayed input.
-template <int S>
-inline void splitKernel(StereoCascade<S>& backward, StereoCascade<S>& forward, const SplitJob& job)
+// the zero-input part completes the previous block's end.
+template <int S, class Lanes>
+inline void backwardPass(Lanes& lanes, const SplitJob& job)
 {
     using stereo::F2;
     using stereo::loadF2;
     using stereo::storeF2;
-    // Local copies stay in registers: the sample stores cannot alias them.
-    StereoCascade<S> bw = backward;
-    StereoCascade<S> fw = forward;
-    const int n = job.n, m = job.m, d = job.d;
+    CascadeRun<S, Lanes> bw(lanes);
+    const int n = job.n, m = job.m;
     const float* __restrict x = job.x;
     float* __restrict f = job.frames;
     float* __restrict tailNext = job.tailNext;
     const float* __restrict tailSave = job.tailSave;
     F2 y0, y1;
-
-    // Backward pass over the reversed block (input index n - 1 - k) and m zeros.
+    // Input index n - 1 - k.
     int k = 0;
     for (; k + 2 <= m; k += 2) {
         bw.step2(loadF2(x + 2 * (n - 1 - k)), loadF2(x + 2 * (n - 2 - k)), y0, y1);
@@ -170,13 +199,26 @@ inline void splitKernel(StereoCascade<S>& backward, StereoCascade<S>& forward, c
     }
     for (; k < m; ++k)
         storeF2(f + 2 * (m - 1 - k), bw.step(zero) + loadF2(tailSave + 2 * k));
+    bw.finish(lanes);
+}
 
-    // Forward pass, fused with the delay of the low band and the subtraction
-    // from the delayed input.
+// Forward pass over the backward results, fused with the delay of the low
+// band and the subtraction from the delayed input.
+template <int S, class Lanes>
+inline void forwardPass(Lanes& lanes, const SplitJob& job)
+{
+    using stereo::F2;
+    using stereo::loadF2;
+    using stereo::storeF2;
+    CascadeRun<S, Lanes> fw(lanes);
+    const int n = job.n, m = job.m, d = job.d;
+    const float* __restrict x = job.x;
+    const float* __restrict f = job.frames;
     float* __restrict low = job.low;
     float* __restrict lowTail = job.lowTail;
     float* __restrict rest = job.rest;
     const float* __restrict restTail = job.restTail;
+    F2 y0, y1;
     int j = 0;
     for (; j < m; ++j) {
         const F2 y = fw.step(loadF2(f + 2 * j));
@@ -211,12 +253,18 @@ inline void splitKernel(StereoCascade<S>& backward, StereoCascade<S>& forward, c
         storeF2(rest + 2 * j, loadF2(x + 2 * (j - m)) - y);
         storeF2(lowTail + 2 * (j - (n - d)), y);
     }
-    backward = bw;
-    forward = fw;
+    fw.finish(lanes);
 }
 
-template <int S>
-void splitPortable(StereoCascade<S>& bw, StereoCascade<S>& fw, const SplitJob& job)
+template <int S, class Lanes>
+inline void splitKernel(Lanes& backward, Lanes& forward, const SplitJob& job)
+{
+    backwardPass<S>(backward, job);
+    forwardPass<S>(forward, job);
+}
+
+template <int S, class Lanes>
+void splitPortable(Lanes& bw, Lanes& fw, const SplitJob& job)
 {
     splitKernel<S>(bw, fw, job);
 }
@@ -224,9 +272,8 @@ void splitPortable(StereoCascade<S>& bw, StereoCascade<S>& fw, const SplitJob& j
 #if defined(__x86_64__)
 // The same code in VEX encoding (three-operand forms, no FMA: the rounding
 // stays that of the SSE2 and portable paths).
-template <int S>
-__attribute__((target("avx"), flatten)) void splitAvx(StereoCascade<S>& bw, StereoCascade<S>& fw,
-                                                      const SplitJob& job)
+template <int S, class Lanes>
+__attribute__((target("avx"), flatten)) void splitAvx(Lanes& bw, Lanes& fw, const SplitJob& job)
 {
     splitKernel<S>(bw, fw, job);
 }
@@ -277,10 +324,12 @@ void LinearPhaseIIR::clear()
         backwardFilters[c]->clear();
         forwardFilters[c]->clear();
     }
+    lanesCurrent = false;
 }
 
 void LinearPhaseIIR::redesign(int hz)
 {
+    settleFilters();
     const IirCoefficients& result =
         designer->design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, order);
     for (int c = 0; c < channels; ++c) {
@@ -289,8 +338,34 @@ void LinearPhaseIIR::redesign(int hz)
     }
 }
 
+IirFilter& LinearPhaseIIR::backwardFilter(int c)
+{
+    settleFilters();
+    return *backwardFilters[c];
+}
+
+IirFilter& LinearPhaseIIR::forwardFilter(int c)
+{
+    settleFilters();
+    return *forwardFilters[c];
+}
+
 bool LinearPhaseIIR::isFinite() const
 {
+    if (lanesCurrent) {
+        stereo::D2 any;
+        switch (backwardFilters[0]->getSectionCount()) {
+        case 0:
+            return true;
+        case 1:
+            any = stateCheck<1>(backwardLanes) + stateCheck<1>(forwardLanes);
+            break;
+        default:
+            any = stateCheck<2>(backwardLanes) + stateCheck<2>(forwardLanes);
+            break;
+        }
+        return (stereo::nanLanes(any) & (channels > 1 ? 3 : 1)) == 0;
+    }
     for (int c = 0; c < channels; ++c)
         for (const IirFilter* f : {backwardFilters[c].get(), forwardFilters[c].get()})
             for (int s = 0; s < f->getSectionCount(); ++s) {
@@ -302,8 +377,29 @@ bool LinearPhaseIIR::isFinite() const
     return true;
 }
 
+void LinearPhaseIIR::loadLanes()
+{
+    IirFilter* const rightBw = channels > 1 ? backwardFilters[1].get() : nullptr;
+    IirFilter* const rightFw = channels > 1 ? forwardFilters[1].get() : nullptr;
+    loadCascade(backwardLanes, *backwardFilters[0], rightBw);
+    loadCascade(forwardLanes, *forwardFilters[0], rightFw);
+    lanesCurrent = true;
+}
+
+void LinearPhaseIIR::settleFilters()
+{
+    if (!lanesCurrent)
+        return;
+    IirFilter* const rightBw = channels > 1 ? backwardFilters[1].get() : nullptr;
+    IirFilter* const rightFw = channels > 1 ? forwardFilters[1].get() : nullptr;
+    storeCascade(backwardLanes, *backwardFilters[0], rightBw);
+    storeCascade(forwardLanes, *forwardFilters[0], rightFw);
+    lanesCurrent = false;
+}
+
 void LinearPhaseIIR::process(float** in, float** out)
 {
+    settleFilters();
     const int n = blockLength;
     const int m = tailLength;
     for (int c = 0; c < channels; ++c) {
@@ -341,10 +437,8 @@ template <int S>
 void LinearPhaseIIR::splitWith(const float* x, float* low, float* lowTail, int lowDelay, float* rest,
                                float* restTail)
 {
-    IirFilter* rightBw = channels > 1 ? backwardFilters[1].get() : nullptr;
-    IirFilter* rightFw = channels > 1 ? forwardFilters[1].get() : nullptr;
-    StereoCascade<S> bw(*backwardFilters[0], rightBw);
-    StereoCascade<S> fw(*forwardFilters[0], rightFw);
+    if (!lanesCurrent)
+        loadLanes();
     const int d = std::clamp(lowDelay, 0, blockLength);
     if (d > 0)
         std::memcpy(low, lowTail, sizeof(float) * 2 * d);
@@ -353,14 +447,12 @@ void LinearPhaseIIR::splitWith(const float* x, float* low, float* lowTail, int l
         blockLength, tailLength, d};
 #if defined(__x86_64__)
     if (hasAvx && avxAllowed) {
-        splitAvx<S>(bw, fw, job);
+        splitAvx<S>(backwardLanes, forwardLanes, job);
     } else
 #endif
     {
-        splitPortable<S>(bw, fw, job);
+        splitPortable<S>(backwardLanes, forwardLanes, job);
     }
-    bw.save(*backwardFilters[0], rightBw);
-    fw.save(*forwardFilters[0], rightFw);
     tailSave.swap(tailNext);
     if (tailLength > 0)
         std::memcpy(restTail, x + 2 * (blockLength - tailLength), sizeof(float) * 2 * tailLength);

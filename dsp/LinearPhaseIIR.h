@@ -2,6 +2,7 @@
 
 #include "dsp/IirDesign.h"
 #include "dsp/IirFilter.h"
+#include "dsp/StereoVector.h"
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,9 @@
 // into the previous block) and forwards over the result. The output is the
 // input filtered with |H|^2 and delayed by exactly M samples.
 // One or two channels. Buffers are allocated at construction.
+// The stereo path (splitFrames) keeps the filter state in its own two-lane
+// copy between blocks; every other user of the state (process, redesign,
+// the filter accessors) writes it back to the filters first.
 class LinearPhaseIIR {
 public:
     // M == -1 means trunc(N / 2); M is kept within 0..N.
@@ -30,7 +34,8 @@ public:
     //   and low[0 .. lowDelay) comes from lowTail first;
     //   rest[j] = x[j - M] - lowpass(x)[j], with restTail (M frames) holding the
     //   previous block's last M frames of x.
-    // Bit-identical to process() followed by the two delays.
+    // Bit-identical to process() followed by the two delays. With one channel
+    // the right lane of x is zero.
     void splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest, float* restTail);
 
     // Lets tests compare the SSE2 encoding of the stereo path with the AVX
@@ -46,8 +51,9 @@ public:
 
     int getTailLength() const { return tailLength; }
     const IirDesign& getDesigner() const { return *designer; }
-    IirFilter& backwardFilter(int c) { return *backwardFilters[c]; }
-    IirFilter& forwardFilter(int c) { return *forwardFilters[c]; }
+    // The filters with the current state; valid until the next splitFrames.
+    IirFilter& backwardFilter(int c);
+    IirFilter& forwardFilter(int c);
     // True when every filter state is finite.
     bool isFinite() const;
 
@@ -55,8 +61,24 @@ public:
     LinearPhaseIIR& operator=(const LinearPhaseIIR&) = delete;
 
 private:
+    // One filter of both channels, left lane and right lane: the left
+    // channel's coefficients (every channel has the same) and the state of
+    // each channel, per section; with one channel the right lane stays zero.
+    struct StereoCascade {
+        struct State {
+            stereo::D2 x1[kMaxIirSections], x2[kMaxIirSections], y1[kMaxIirSections], y2[kMaxIirSections];
+        };
+        stereo::F2 gain;
+        stereo::D2 b1[kMaxIirSections], b2[kMaxIirSections], a1[kMaxIirSections], a2[kMaxIirSections];
+        State state;
+    };
+
     template <int S>
     void splitWith(const float* x, float* low, float* lowTail, int lowDelay, float* rest, float* restTail);
+    // The filters' coefficients and state into the lanes.
+    void loadLanes();
+    // The lanes' state back into the filters, when the lanes hold it.
+    void settleFilters();
 
     int channels;
     int order;
@@ -71,4 +93,7 @@ private:
     std::unique_ptr<IirDesign> designer;
     std::unique_ptr<IirFilter> backwardFilters[2];
     std::unique_ptr<IirFilter> forwardFilters[2];
+    StereoCascade backwardLanes{};
+    StereoCascade forwardLanes{};
+    bool lanesCurrent = false; // the lanes hold the state; the filters' copy is stale
 };

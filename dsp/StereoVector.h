@@ -57,8 +57,17 @@ inline F2 pairF2(float l, float r) { return _mm_setr_ps(l, r, 0.0f, 0.0f); }
 inline D2 pairD2(double l, double r) { return _mm_setr_pd(l, r); }
 inline D2 zeroD2() { return _mm_setzero_pd(); }
 inline F2 zeroF2() { return _mm_setzero_ps(); }
+// v with the lanes whose magnitude is below level (per lane) set to +0.
+inline D2 zeroBelow(D2 v, D2 level)
+{
+    const D2 magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    return _mm_andnot_pd(_mm_cmplt_pd(magnitude, level), v);
+}
+// Bit 0 set when the left lane is NaN, bit 1 for the right lane.
+inline int nanLanes(D2 v) { return _mm_movemask_pd(_mm_cmpunord_pd(v, v)); }
 } // namespace stereo
 #else
+#include <cmath>
 namespace stereo {
 typedef v4f F2;
 typedef v2d D2;
@@ -80,5 +89,13 @@ inline F2 pairF2(float l, float r) { return F2{l, r, 0.0f, 0.0f}; }
 inline D2 pairD2(double l, double r) { return D2{l, r}; }
 inline D2 zeroD2() { return D2{0.0, 0.0}; }
 inline F2 zeroF2() { return F2{0.0f, 0.0f, 0.0f, 0.0f}; }
+inline D2 zeroBelow(D2 v, D2 level)
+{
+    for (int i = 0; i < 2; ++i)
+        if (std::fabs(v[i]) < level[i])
+            v[i] = 0.0;
+    return v;
+}
+inline int nanLanes(D2 v) { return (v[0] != v[0] ? 1 : 0) | (v[1] != v[1] ? 2 : 0); }
 } // namespace stereo
 #endif

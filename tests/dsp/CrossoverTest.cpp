@@ -195,6 +195,85 @@ TEST(CrossoverTest, FusedPathMatchesPlainFilteringBitExactly)
     LinearPhaseIIR::useAvx(true);
 }
 
+// The stereo path keeps the filter state in its own copy between blocks. A
+// non-finite sample must still leave a non-finite state that isFinite()
+// reports, as the plain path's filters do, and clear() must drop that copy:
+// both paths, each cleared when not finite, give the same samples before,
+// during and after the bad block. Every few blocks the filters, read through
+// their accessors, hold the same state as the plain path's.
+TEST(CrossoverTest, StereoPathStateIsCheckedClearedAndReadLikeThePlainOne)
+{
+    struct Case {
+        int channels;
+        float bad;
+        int channel; // where the bad sample enters
+    };
+    const int n = 32, m = n / 2, badBlock = 3;
+    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; };
+    for (Case c : {Case{2, NAN, 0}, Case{2, INFINITY, 1}, Case{2, -INFINITY, 0}, Case{1, NAN, 0},
+                   Case{1, INFINITY, 0}}) {
+        LinearPhaseIIR plain(c.channels, 48000, n, m, 212.5f, 4);
+        LinearPhaseIIR fused(c.channels, 48000, n, m, 212.5f, 4);
+        std::vector<float> restTail(2 * m + 1, 0.0f), lowTail(1, 0.0f);
+        std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
+        for (int block = 0; block < 12; ++block) {
+            Stereo x = stereoNoise(n, 70 + block);
+            if (c.channels == 1)
+                std::fill(x.r.begin(), x.r.end(), 0.0f);
+            if (block == badBlock)
+                (c.channel == 0 ? x.l : x.r)[n / 3] = c.bad;
+            std::vector<float> lp[2] = {std::vector<float>(n), std::vector<float>(n)};
+            float* in[2] = {x.l.data(), x.r.data()};
+            float* out[2] = {lp[0].data(), lp[1].data()};
+            plain.process(in, out);
+
+            std::vector<float> frames(2 * n), low(2 * n), rest(2 * n);
+            for (int i = 0; i < n; ++i) {
+                frames[2 * i] = x.l[i];
+                frames[2 * i + 1] = x.r[i];
+            }
+            fused.splitFrames(frames.data(), low.data(), lowTail.data(), 0, rest.data(), restTail.data());
+
+            for (int ch = 0; ch < c.channels; ++ch) {
+                const std::vector<float>& xc = ch == 0 ? x.l : x.r;
+                for (int j = 0; j < n; ++j) {
+                    const float delayed = j < m ? history[ch][j] : xc[j - m];
+                    ASSERT_TRUE(same(low[2 * j + ch], lp[ch][j]))
+                        << "channels " << c.channels << " bad " << c.bad << " block " << block << " channel "
+                        << ch << " at " << j << ": " << low[2 * j + ch] << " against " << lp[ch][j];
+                    ASSERT_TRUE(same(rest[2 * j + ch], delayed - lp[ch][j]))
+                        << "channels " << c.channels << " bad " << c.bad << " block " << block << " channel "
+                        << ch << " at " << j << ": " << rest[2 * j + ch] << " against "
+                        << delayed - lp[ch][j];
+                }
+                history[ch].assign(xc.end() - m, xc.end());
+            }
+
+            ASSERT_EQ(plain.isFinite(), block != badBlock) << "the bad sample must reach the state";
+            ASSERT_EQ(fused.isFinite(), plain.isFinite()) << "channels " << c.channels << " block " << block;
+            if (!plain.isFinite()) {
+                plain.clear();
+                fused.clear();
+            }
+            if (block % 4 != 1)
+                continue;
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int s = 0; s < plain.backwardFilter(ch).getSectionCount(); ++s) {
+                    double expected[2][4], got[2][4];
+                    plain.backwardFilter(ch).section(s).getState(expected[0]);
+                    plain.forwardFilter(ch).section(s).getState(expected[1]);
+                    fused.backwardFilter(ch).section(s).getState(got[0]);
+                    fused.forwardFilter(ch).section(s).getState(got[1]);
+                    for (int f = 0; f < 2; ++f)
+                        for (int k = 0; k < 4; ++k)
+                            ASSERT_EQ(got[f][k], expected[f][k])
+                                << (f ? "forward" : "backward") << " filter, block " << block << " channel "
+                                << ch << " section " << s;
+                }
+        }
+    }
+}
+
 TEST(CrossoverTest, SoloSendsOneBandAlone)
 {
     const int n = 64;
