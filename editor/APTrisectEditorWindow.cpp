@@ -262,11 +262,14 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     if (!m_bBuilt || !m_pOpcodes)
         return;
     switch (index) {
-    case kSolo:
-        CEditorBasis::setParameter(index, value);
+    case kSolo: {
+        // The button and the display read the entry as the algorithm does.
+        const bool on = soloIsOn(m_pOpcodes->denormalize(index, value));
+        CEditorBasis::setParameter(index, on ? 1.0f : 0.0f);
         if (crossoverDisplay)
-            crossoverDisplay->setSolo(value != 0.0f);
+            crossoverDisplay->setSolo(on);
         return;
+    }
     case kMakeUp:
         for (int band = 0; band < 3; ++band)
             drawBandCurve(band);

@@ -95,7 +95,7 @@ void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
     const float v = opcodes->getPhysical(index);
     switch (index) {
     case kSolo:
-        vst::copyText(text, v < 0.5f ? "Off" : "On", vst::kHostParamDisplayBytes);
+        vst::copyText(text, soloIsOn(v) ? "On" : "Off", vst::kHostParamDisplayBytes);
         break;
     case kBandSelect:
         vst::copyText(text,
