@@ -262,14 +262,12 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     if (!m_bBuilt || !m_pOpcodes)
         return;
     switch (index) {
-    case kSolo: {
-        // The button and the display read the entry as the algorithm does.
-        const bool on = soloIsOn(m_pOpcodes->denormalize(index, value));
-        CEditorBasis::setParameter(index, on ? 1.0f : 0.0f);
+    case kSolo:
+        CEditorBasis::setParameter(index, value);
+        // The display reads the entry as the algorithm does.
         if (crossoverDisplay)
-            crossoverDisplay->setSolo(on);
+            crossoverDisplay->setSolo(soloIsOn(m_pOpcodes->denormalize(index, value)));
         return;
-    }
     case kMakeUp:
         for (int band = 0; band < 3; ++band)
             drawBandCurve(band);
