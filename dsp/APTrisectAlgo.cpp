@@ -75,8 +75,9 @@ void APTrisectAlgo::setSolo(float x)
 {
     if (std::isnan(x))
         return;
-    soloSwitch = static_cast<int>(std::clamp(x, -2.0f, 2.0f));
-    bank->setSoloBand(x >= 0.5f ? selectedBand : -1);
+    // One reading for both: a switch that is off here never solos a band later.
+    soloSwitch = x >= 0.5f ? 1 : 0;
+    bank->setSoloBand(soloSwitch != 0 ? selectedBand : -1);
 }
 
 void APTrisectAlgo::setSelectedBand(int band)

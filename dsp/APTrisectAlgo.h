@@ -40,7 +40,8 @@ public:
     // octaves: log2 of the crossover frequency in Hz; index 1 lower, 2 upper,
     // others ignored. Redesigns the crossover, keeping its state.
     void setCrossoverLog2(float octaves, int index);
-    // Solo switch: 0 off, 1 on; the selected band is sent alone to the output.
+    // Solo switch: on from 0.5 up, off below; while on, the selected band is
+    // sent alone to the output.
     void setSolo(float x);
     void setSelectedBand(int band);
     void setMakeUpDb(float db);

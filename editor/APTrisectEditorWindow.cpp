@@ -264,8 +264,9 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     switch (index) {
     case kSolo:
         CEditorBasis::setParameter(index, value);
+        // The display reads the entry as the algorithm does.
         if (crossoverDisplay)
-            crossoverDisplay->setSolo(value != 0.0f);
+            crossoverDisplay->setSolo(soloIsOn(m_pOpcodes->denormalize(index, value)));
         return;
     case kMakeUp:
         for (int band = 0; band < 3; ++band)

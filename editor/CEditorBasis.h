@@ -70,7 +70,8 @@ public:
     virtual void storeControlRecords(const ControlRecord* records, int count);
     // Loads, deciphers and reads the description resource of type "BINARY"
     // with that id and takes what the flags ask for. Failures ("Resource Not
-    // Found", or "Error 21" for an unreadable text) show a message box and
+    // Found", or "Error 21: " and the reader's message for an unreadable text)
+    // show a message box and
     // take nothing; the answer is then false.
     virtual bool loadDescription(int resourceId, int flags);
     // Parameter index of the control record with that tag; -1 for none or a

@@ -80,7 +80,8 @@ void XmlParser::parse(std::string_view text)
     // Control records and container numbers start afresh with every parse.
     s.controls.clear();
     s.containerCount = 0;
-    const long firstLine = errorLine();
+    warnings.clear();
+    firstLine = errorLine();
 
     std::size_t pos = 0;
     for (;;) {
@@ -89,8 +90,7 @@ void XmlParser::parse(std::string_view text)
         const void* zero = std::memchr(piece, 0, n);
         const std::size_t used = zero ? static_cast<const char*>(zero) - piece : n;
         if (!feed(piece, static_cast<int>(used), false)) {
-            const std::string message =
-                errorText() + " at line " + std::to_string(errorLine() - firstLine + 1);
+            const std::string message = errorText() + " at line " + std::to_string(textLine());
             // Start the document again where it stood before this parse.
             restart();
             replaying = true;
@@ -340,8 +340,8 @@ void XmlParser::readControl(const char* element, const char** a)
                 std::find_if(s.parameters.begin(), s.parameters.end(),
                              [&](const ParameterRecord& p) { return std::strcmp(p.name, value) == 0; });
             if (found == s.parameters.end()) {
-                std::printf(kParameterNotFound, value);
-                std::fflush(stdout);
+                warnings.push_back("Parameter \"" + std::string(value) + "\" not found! at line " +
+                                   std::to_string(textLine()));
                 continue;
             }
             r.parameter = found->index;

@@ -30,8 +30,6 @@ struct TemplateEntry {
 
 class XmlParser : public ExpatParser {
 public:
-    // Warning printed to standard output for a control naming an unknown parameter.
-    static constexpr const char* kParameterNotFound = "\nWarning: Parameter \"%s\" not found!\n";
     // Most tracks a parameter element may ask for; more are cut to this.
     static constexpr std::int32_t kMaxTracks = 128;
 
@@ -44,6 +42,12 @@ public:
     // and the open elements are then as before the call.
     void parse(std::istream& in);
     void parse(std::string_view text);
+
+    // What the last parse found wrong but read past, each ending in " at line "
+    // and the line within that text: 'Parameter "Gain" not found! at line 7'
+    // for a control naming an unknown parameter. The reader prints nothing;
+    // its user shows them.
+    const std::vector<std::string>& getWarnings() const { return warnings; }
 
     // Id of the resource entry the template names as background, -1 for none.
     int getBackgroundId() const;
@@ -94,6 +98,11 @@ private:
 
     void feedText(const char* data, int size);
 
+    // Line of the current element within the text being parsed.
+    long textLine() const { return errorLine() - firstLine + 1; }
+
     State s;
+    std::vector<std::string> warnings;
+    long firstLine = 1;     // the document's line where the current text starts
     bool replaying = false; // re-opening elements after a failed parse
 };

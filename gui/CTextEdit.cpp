@@ -126,6 +126,7 @@ bool CTextEdit::beginEditing()
     inlineEditing = true;
     bWasReturnPressed = false;
     editText = text;
+    openedText = editText;
     anchor = 0;
     caret = editText.size();
     selectAllOnClick = true;
@@ -142,6 +143,8 @@ bool CTextEdit::endEditing(bool accept)
 {
     if (!inlineEditing)
         return false;
+    // An untouched field changes nothing, so it sends nothing either.
+    accept = accept && editText != openedText;
     inlineEditing = false;
     dragging = false;
     setWantsIdle(false);
@@ -167,6 +170,7 @@ bool CTextEdit::endEditing(bool accept)
         endEdit();
     }
     editText.clear();
+    openedText.clear();
     caret = anchor = 0;
     setDirty();
     return true;

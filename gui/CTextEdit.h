@@ -6,7 +6,8 @@
 // move and erase; Enter or Tab commits, Escape cancels, and a click elsewhere
 // (the focus going away) commits. On commit the typed text passes through the
 // text-to-text filter (setTextEditConvert) into the control's text and the
-// listener is told, inside an edit gesture.
+// listener is told, inside an edit gesture. Committing a field whose text is
+// still what it opened with is a cancel: nothing is filtered and nobody told.
 //
 // Shown text: when a value-to-text function is set (setStringConvert) the
 // text follows the value, else the text itself.
@@ -42,10 +43,12 @@ public:
 
     // Opens the field for typing (what a click does); false when already open.
     virtual bool beginEditing();
-    // Closes it: accept runs the filter, stores the text and tells the listener;
-    // otherwise the typed text is dropped. The frame's focus is given back.
-    // false when it was not open.
+    // Closes it: accept runs the filter, stores the text and tells the listener
+    // when the text was edited; otherwise the typed text is dropped. The
+    // frame's focus is given back. false when it was not open.
     virtual bool endEditing(bool accept);
+    // The open field's text differs from the text it opened with.
+    bool isEditTextChanged() const { return inlineEditing && editText != openedText; }
     bool isInlineEditing() const { return inlineEditing; }
     // The text being typed and the caret and selection anchor (byte offsets).
     const std::string& getEditText() const { return editText; }
@@ -92,6 +95,7 @@ private:
     bool selectAllOnClick = false; // the press that opened the field keeps the selection
     bool dragging = false;
     std::string editText;
+    std::string openedText; // the shown text when the field opened
     std::size_t caret = 0;
     std::size_t anchor = 0;
     bool caretVisible = true;

@@ -36,6 +36,10 @@ enum TrisectParameter : int {
 // Host parameters: the entries the host sees and automates.
 constexpr int kNumControlsVST = kProgramLoading; // 20
 
+// The one reading of Solo's physical value, for its display text, the editor
+// and the algorithm: host values are not clamped, so the entry may hold -1 or 2.
+constexpr bool soloIsOn(float physical) { return physical >= 0.5f; }
+
 // Bands, and the distance from one band's entry to the same entry of the next.
 constexpr int kNumBands = 3;
 constexpr int kBandStride = kMidThreshold - kLowThreshold; // 5

@@ -95,7 +95,7 @@ void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
     const float v = opcodes->getPhysical(index);
     switch (index) {
     case kSolo:
-        vst::copyText(text, v < 0.5f ? "Off" : "On", vst::kHostParamDisplayBytes);
+        vst::copyText(text, soloIsOn(v) ? "On" : "Off", vst::kHostParamDisplayBytes);
         break;
     case kBandSelect:
         vst::copyText(text,
@@ -121,6 +121,7 @@ void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
 
 bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
 {
+    // A null text asks whether typed values are read at all.
     if (!text)
         return true;
     for (char* c = text; *c; ++c)
@@ -128,8 +129,9 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
             *c = '.';
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
     if (!r)
-        return true;
+        return false;
 
+    // Text that names no value answers false and changes nothing.
     float v = 0.0f;
     if (index == kSolo) {
         if (textIs(text, "Off", "off", "0"))
@@ -137,7 +139,7 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
         else if (textIs(text, "On", "on", "1"))
             v = 1.0f;
         else
-            return true;
+            return false;
     } else if (index == kBandSelect) {
         if (textIs(text, "Low", "low"))
             v = 0.0f;
@@ -146,10 +148,10 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
         else if (textIs(text, "High", "high"))
             v = 2.0f;
         else
-            return true;
+            return false;
     } else {
         if (!readTypedNumber(text, v) || std::isnan(v))
-            return true; // not a number: the value stays
+            return false;
         if (index == kCrossoverFreq1) {
             v = std::log2(std::min(v, CrossoverLimits::highestHz(sampleRate)));
             v = std::min(v, opcodes->getPhysical(kCrossoverFreq2) - CrossoverLimits::kSpacingOctaves);
@@ -159,7 +161,7 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
             v = std::max(v, opcodes->getPhysical(kCrossoverFreq1) + CrossoverLimits::kSpacingOctaves);
         }
         if (std::isnan(v)) // log2 of a negative frequency
-            return true;
+            return false;
     }
     opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
     return true;

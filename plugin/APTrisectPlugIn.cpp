@@ -164,7 +164,7 @@ void APTrisectPlugIn::applyParameters()
     if (t.isChanged(kCrossoverFreq2))
         algo->setCrossoverLog2(t.takePhysical(kCrossoverFreq2), 2);
     if (t.isChanged(kSolo))
-        algo->setSolo(t.takePhysical(kSolo));
+        algo->setSolo(soloIsOn(t.takePhysical(kSolo)) ? 1.0f : 0.0f);
     if (t.isChanged(kBandSelect)) {
         // Truncation of a float outside the int range is undefined: clamp first.
         const float band = t.takePhysical(kBandSelect);

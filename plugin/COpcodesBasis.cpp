@@ -27,7 +27,11 @@ std::int32_t loadMark(const ParameterRecord& r)
 COpcodesBasis::COpcodesBasis(int count_)
     : blocks(static_cast<std::size_t>(count_ > 0 ? count_ : 0)), count(count_ > 0 ? count_ : 0),
       records(static_cast<std::size_t>(count))
-{}
+{
+    // No entry is marked until it is defined or set, so the count starts true at 0.
+    for (ParameterRecord& r : records)
+        r.changed = 0;
+}
 
 COpcodesBasis::~COpcodesBasis() = default;
 
@@ -100,12 +104,16 @@ void COpcodesBasis::copyData(int i, void* dst, int bytes, int offset)
     std::memcpy(dst, block, static_cast<std::size_t>(bytes));
 }
 
+// The count goes up before a mark is set and down after one is cleared, so it
+// never falls below the number of marks, and equals it whenever no call is
+// under way: a clear that takes a mark always finds that mark's count in place.
 void COpcodesBasis::markChanged(int i)
 {
     if (!valid(i))
         return;
-    if (markOf(records[i]).exchange(1, std::memory_order_acq_rel) == 0)
-        changedCount.fetch_add(1, std::memory_order_acq_rel);
+    changedCount.fetch_add(1, std::memory_order_acq_rel);
+    if (markOf(records[i]).exchange(1, std::memory_order_acq_rel) != 0)
+        changedCount.fetch_sub(1, std::memory_order_acq_rel);
     changeHint.fetch_or(changeBit(i), std::memory_order_acq_rel);
 }
 
@@ -119,11 +127,8 @@ std::uint64_t COpcodesBasis::takeChangeHint(std::uint64_t mask)
 
 void COpcodesBasis::clearChanged(int i)
 {
-    if (!valid(i) || markOf(records[i]).exchange(0, std::memory_order_acq_rel) == 0)
-        return;
-    int n = changedCount.load(std::memory_order_acquire);
-    while (n > 0 && !changedCount.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel))
-        ;
+    if (valid(i) && markOf(records[i]).exchange(0, std::memory_order_acq_rel) != 0)
+        changedCount.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void COpcodesBasis::defineParameter(int i, float defaultValue, float min, float max, float step,
@@ -173,9 +178,11 @@ void COpcodesBasis::define(const ParameterRecord& record)
     r.utf8 = record.utf8;
     std::memcpy(r.reserved, record.reserved, sizeof r.reserved);
     valueOf(r).store(record.value, std::memory_order_relaxed);
-    markOf(r).store(record.changed ? 1 : 0, std::memory_order_release);
+    // The mark comes with the record; the count follows whatever mark was there.
     if (record.changed)
-        changeHint.fetch_or(changeBit(i), std::memory_order_acq_rel);
+        markChanged(i);
+    else
+        clearChanged(i);
 
     // A block entry gets a fresh zero-filled block; an earlier one is freed.
     blocks[i].reset();
@@ -184,8 +191,6 @@ void COpcodesBasis::define(const ParameterRecord& record)
 
     r.invRange = 1.0f / (r.max - r.min);
     r.steps = r.step > 0.0f ? (r.max - r.min) / r.step : 0.0f;
-    if (r.notify)
-        changedCount.fetch_add(1, std::memory_order_acq_rel);
     r.name[sizeof r.name - 1] = 0;
     r.friendlyName[sizeof r.friendlyName - 1] = 0;
     r.label[sizeof r.label - 1] = 0;
@@ -243,7 +248,6 @@ void COpcodesBasis::markAllChanged()
 {
     for (int i = 0; i < count; ++i)
         clearChanged(i);
-    changedCount.store(0, std::memory_order_release);
     for (int i = 0; i < count; ++i)
         if (records[i].notify)
             markChanged(i);

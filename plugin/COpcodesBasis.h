@@ -68,8 +68,9 @@ public:
     virtual void defineParameter(int i, float defaultValue, float min, float max, float step,
                                  const char* label, const char* name, const char* friendlyName, int style,
                                  int notify, int size);
-    // Copies the record into the entry its index names; a record whose index
-    // lies outside the table is ignored. User-interface thread.
+    // Copies the record into the entry its index names, its changed mark
+    // included (the count follows); a record whose index lies outside the
+    // table is ignored. User-interface thread.
     virtual void define(const ParameterRecord& record);
 
     // v physical, x normalized: x = (v - min) / (max - min); denormalize
@@ -97,7 +98,9 @@ public:
     const ParameterRecord* getRecord(int i) const;
     int getCount() const { return count; }
 
-    // Number of changed marks set; 0 means nothing to apply.
+    // Number of changed marks set, after any sequence of calls (while calls
+    // are under way on other threads it may count more, never fewer); 0
+    // means nothing to apply. A fresh table has no marks.
     int getChangedCount() const { return changedCount.load(std::memory_order_acquire); }
 
     // Bit of entry i in the change hint: i itself below 63, 63 for the rest.
@@ -135,7 +138,7 @@ protected:
     std::vector<std::unique_ptr<unsigned char[]>> blocks; // data block per block entry, else null
     int count = 0;
     std::atomic<int> changedCount{0};
-    std::atomic<std::uint64_t> changeHint{~std::uint64_t{0}}; // the template's entries are marked
+    std::atomic<std::uint64_t> changeHint{~std::uint64_t{0}}; // the first pass looks at every entry
     std::atomic<bool> meterRequest{true};
     std::atomic<std::int16_t> editorReadDepth{0};
     std::atomic<std::int16_t> loadDepth{0};

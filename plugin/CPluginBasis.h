@@ -52,6 +52,8 @@ public:
     void getParameterName(vst::int32 index, char* text) override;
     vst::int32 getChunk(void** data, bool isPreset = false) override;
     vst::int32 setChunk(void* data, vst::int32 byteSize, bool isPreset = false) override;
+    // A typed value (',' read as '.'), clamped to the range: true when the
+    // text is a number, false and nothing changed otherwise.
     bool string2parameter(vst::int32 index, char* text) override;
 
     bool setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput,

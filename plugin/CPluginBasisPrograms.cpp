@@ -97,6 +97,7 @@ void CPluginBasis::getParameterName(vst::int32 index, char* text)
 
 bool CPluginBasis::string2parameter(vst::int32 index, char* text)
 {
+    // A null text asks whether typed values are read at all.
     if (!text)
         return true;
     for (char* c = text; *c; ++c)
@@ -104,8 +105,8 @@ bool CPluginBasis::string2parameter(vst::int32 index, char* text)
             *c = '.';
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
     float v = 0.0f;
-    if (!r || !readTypedNumber(text, v))
-        return true; // not a number: the value stays
+    if (!r || !readTypedNumber(text, v) || std::isnan(v))
+        return false; // not a number: the value stays
     opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
     return true;
 }

@@ -11,11 +11,15 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
 
+// An unreadable description: this code, then the reader's message with its line.
 constexpr const char* kUnreadableDescription = "Error 21";
+// Caption of what the reader read past.
+constexpr const char* kWarningCaption = "Warning!";
 
 } // namespace
 
@@ -90,13 +94,19 @@ bool DescriptionLoader::parse(std::istream& text)
 {
     if (!parser)
         parser = std::make_unique<XmlParser>();
+    bool read = true;
+    std::string failure;
     try {
         parser->parse(text);
-    } catch (const std::exception&) {
-        platform::messageBox(kMessageCaption, kUnreadableDescription);
-        return false;
+    } catch (const std::exception& e) {
+        read = false;
+        failure = std::string(kUnreadableDescription) + ": " + e.what();
     }
-    return true;
+    for (const std::string& warning : parser->getWarnings())
+        platform::messageBox(kWarningCaption, warning.c_str());
+    if (!read)
+        platform::messageBox(kMessageCaption, failure.c_str());
+    return read;
 }
 
 void DescriptionLoader::defineParameters(bool keepValues)

@@ -42,8 +42,10 @@ public:
     bool initFromDescription();
 
     // Fetches, deciphers and reads the description resource with that id.
-    // Failures ("Resource Not Found", or "Error 21" for an unreadable text)
-    // show a message box; the reader keeps what it had and the answer is false.
+    // Failures ("Resource Not Found", or "Error 21: " and the reader's message
+    // with its line for an unreadable text) show a message box; the reader
+    // keeps what it had and the answer is false. What the reader read past
+    // shows a box "Warning!" each.
     bool read(int resourceId);
     // read's three steps, for a caller that deciphers on its own: the
     // resource's bytes appended to enciphered, the decipher, the reading.

@@ -102,6 +102,7 @@ public:
     int getSelectedBand() const { return selectedBand; }
     void setHighlightSelected(bool on);
     void setSolo(bool on);
+    bool isSolo() const { return solo; }
     void setGainRange(float minimum, float maximum);
     // Ignored when it leaves no room for the bands.
     void setSampleRate(int rate);

@@ -1,6 +1,9 @@
 #include "views/CNumberEdit.h"
 
+#include "plugin/TypedNumber.h"
+
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 using namespace VSTGUI;
@@ -54,6 +57,19 @@ float CNumberEdit::parseNumber(const char* text)
     if (r.ec == std::errc::result_out_of_range)
         return *p == '-' ? -3.4e38f : 3.4e38f;
     return r.ec == std::errc() ? v : 0.0f;
+}
+
+bool CNumberEdit::startsWithNumber(const char* text)
+{
+    if (!text)
+        return false;
+    char buffer[kTextSize];
+    std::size_t n = 0;
+    for (; text[n] && n < kTextSize - 1; ++n)
+        buffer[n] = text[n] == ',' ? '.' : text[n];
+    buffer[n] = 0;
+    float v = 0.0f;
+    return readTypedNumber(buffer, v) && !std::isnan(v);
 }
 
 void CNumberEdit::filterEditText(char* input, char* output)
@@ -141,10 +157,19 @@ void CNumberEdit::setIncrements(float coarse, float fine)
     fineIncrement = fine;
 }
 
+bool CNumberEdit::endEditing(bool accept)
+{
+    return CTextEdit::endEditing(accept && startsWithNumber(getEditText().c_str()));
+}
+
 void CNumberEdit::commitText()
 {
-    if (isInlineEditing())
+    if (isInlineEditing()) {
+        const bool commits = isEditTextChanged() && startsWithNumber(getEditText().c_str());
         endEditing(true);
+        if (!commits)
+            return;
+    }
     value = parseNumber(getText());
 }
 

@@ -2,7 +2,9 @@
 // its listener in normalized values: setValue takes 0..1 and shows the
 // physical value through its value-to-text function; getValue reads the
 // text (',' taken as the decimal point) and answers 0..1 again. A finished
-// edit keeps the typed number with one decimal ("-12,54" becomes "-12.5").
+// edit keeps the typed number with one decimal ("-12,54" becomes "-12.5");
+// an edit that leaves the text as it was, or whose text does not start with
+// a number, puts the shown value back and tells nobody.
 //
 // The control's value holds the physical value in [vmin, vmax].
 //
@@ -27,6 +29,8 @@ public:
     void setValue(float x) override;
     // Reads the text into the value (clamped) and answers it normalized.
     float getValue() const override;
+    // Commits only a typed number (see above); anything else cancels.
+    bool endEditing(bool accept) override;
     // Either function replaces the other; null removes it.
     void setStringConvert(StringConvert convert) override;
     void setStringConvert(StringConvertWithData convert, void* userData) override;
@@ -38,8 +42,8 @@ public:
     // Values above 0 only. Stored only, as are the increments.
     virtual void setCount(int n);
     virtual void setIncrements(float coarse, float fine);
-    // Closes an open field (keeping what was typed) and takes the text's
-    // number as the value, unclamped.
+    // Closes an open field as Return does and takes the text's number as the
+    // value, unclamped; a field whose edit was not committed keeps its value.
     virtual void commitText();
     // Limits v to [vmin, vmax] (a value that is not a number becomes vmin).
     virtual void clampValue(float& v) const;
@@ -50,6 +54,8 @@ public:
 
     // The number at the start of text with ',' read as '.'; 0 when none.
     static float parseNumber(const char* text);
+    // Text starts with a number as parseNumber reads it (NaN is none).
+    static bool startsWithNumber(const char* text);
     // The edit filter: the typed number written with one decimal.
     static void filterEditText(char* input, char* output);
 

@@ -98,7 +98,7 @@ CView* CVstWButton::newCopy() const { return new CVstWButton(*this); }
 
 void CVstWButton::showValue()
 {
-    const int state = static_cast<int>(value);
+    const int state = isOn() ? 1 : 0;
     if (showsState)
         button->setPressed(state != 0);
     if (showsCheck)
@@ -134,7 +134,7 @@ long CVstWButton::onCommand(int id, int code)
         return 1;
     if (code != platform::NativeButton::kClicked)
         return 0;
-    value = value == 0.0f ? 1.0f : 0.0f;
+    value = isOn() ? 0.0f : 1.0f;
     // The button gives the keyboard focus back.
     auto* host = dynamic_cast<CNativeButtonHost*>(button->host());
     if (CFrame* frame = host ? host->getFrame() : nullptr) {

@@ -7,7 +7,8 @@
 // 2 radio button (both showing the value as the check), 3 kick button
 // (showing nothing); any other mode is 0.
 //
-// A click toggles the value (0 becomes 1, anything else 0) and tells the
+// The value reads as on from 0.5 up, off below (a host may send values
+// outside 0..1). A click toggles it (on becomes 0, off 1) and tells the
 // listener inside beginEdit/endEdit. Copies share the button; the last one
 // destroys it.
 //
@@ -68,7 +69,8 @@ public:
     platform::NativeButton* getButton() const { return button.get(); }
 
 protected:
-    // The value's integer part as the button's pressed state or check.
+    bool isOn() const { return value >= 0.5f; }
+    // The value's reading as the button's pressed state or check.
     void showValue();
 
     bool showsState = false;

@@ -325,6 +325,36 @@ TEST(AlgoTest, SoloFollowsBandSelect)
     EXPECT_NE(lowOnly, full);
 }
 
+// Any switch value reads as on from 0.5 up and as off below, for the band
+// selected before and after: off never solos, on always does.
+TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
+{
+    const Stereo in = noise(8192, 0.5f, 9);
+    auto output = [&](auto configure) {
+        APTrisectAlgo a(2, 44100, 2, 512);
+        a.resume();
+        configure(a);
+        return run(a, in, 512).l;
+    };
+    const auto lowOnly = output([](APTrisectAlgo& a) { a.getBank().setSoloBand(0); });
+    const auto full = output([](APTrisectAlgo&) {});
+    for (const float x : {-2.0f, -1.0f, -0.5f, 0.0f, 0.49f, 0.5f, 1.0f, 2.0f, 7.5f}) {
+        const bool on = x >= 0.5f;
+        EXPECT_EQ(output([x](APTrisectAlgo& a) {
+                      a.setSolo(x);
+                      a.setSelectedBand(0);
+                  }),
+                  on ? lowOnly : full)
+            << "switch " << x << ", band selected after";
+        EXPECT_EQ(output([x](APTrisectAlgo& a) {
+                      a.setSelectedBand(0);
+                      a.setSolo(x);
+                  }),
+                  on ? lowOnly : full)
+            << "switch " << x << ", band selected before";
+    }
+}
+
 TEST(AlgoTest, CrossoverSetterTakesOctaves)
 {
     APTrisectAlgo a(2, 44100, 2, 512);

@@ -259,7 +259,9 @@ TEST(EditorLoad, WrongKeyShowsError21AndKeepsWhatItHad)
     EXPECT_FALSE(editor.loadDescription(kWrongKey, 0xFF));
     ASSERT_EQ(capture.messages.size(), 1u);
     EXPECT_EQ(capture.messages[0].caption, "Trisect");
-    EXPECT_EQ(capture.messages[0].text, "Error 21");
+    EXPECT_EQ(capture.messages[0].text.rfind("Error 21: ", 0), 0u) << capture.messages[0].text;
+    EXPECT_NE(capture.messages[0].text.find(" at line "), std::string::npos)
+        << "the reader's message with its line: " << capture.messages[0].text;
 
     EXPECT_EQ(editor.getRecordCount(), 4);
     EXPECT_STREQ(editor.getRecords()[0].name, "LevelKnob");

@@ -355,7 +355,8 @@ TEST(EditorWindow, FailedReloadKeepsTheWindowWorking)
         const char* message;
     } cases[] = {
         {"missing resource", 99999, "Resource Not Found"},
-        {"unreadable text", registerDescription("<knob name=\"x\" <<"), "Error 21"},
+        {"unreadable text", registerDescription("<knob name=\"x\" <<"),
+         "Error 21: not well-formed (invalid token) at line 1"},
     };
     for (const Case& c : cases) {
         EditorHarness h(kControls);

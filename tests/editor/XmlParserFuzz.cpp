@@ -5,15 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static FILE* quiet = std::freopen("/dev/null", "w", stdout); // the reader's warnings
-    (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     XmlParser parser;
     for (int pass = 0; pass < 2; ++pass) {

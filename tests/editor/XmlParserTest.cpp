@@ -309,15 +309,23 @@ TEST(XmlParser, ToolTipEscapes)
     EXPECT_FALSE(control(p, "e")->bHasToolTip);
 }
 
-TEST(XmlParser, UnknownParameterWarnsOnStandardOutput)
+TEST(XmlParser, UnknownParameterIsAWarningWithItsLine)
 {
     XmlParser p;
     testing::internal::CaptureStdout();
     p.parse(R"(<template><knob name="k" size="0,0,1,1" parameter="Nope" handle="missing"/></template>)");
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "\nWarning: Parameter \"Nope\" not found!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the reader printed";
+    EXPECT_EQ(p.getWarnings(), std::vector<std::string>{"Parameter \"Nope\" not found! at line 1"});
     EXPECT_EQ(control(p, "k")->parameter, -1);
     EXPECT_EQ(control(p, "k")->handleId, -1);
+
+    // Lines count within each text; every parse starts without warnings.
+    p.parse("<template>\n<knob name=\"a\" size=\"0,0,1,1\"/>\n\n<knob name=\"b\" size=\"0,0,1,1\" "
+            "parameter=\"Gone\"/>\n<knob name=\"c\" size=\"0,0,1,1\"\n parameter=\"Lost\"/></template>");
+    EXPECT_EQ(p.getWarnings(), (std::vector<std::string>{"Parameter \"Gone\" not found! at line 4",
+                                                         "Parameter \"Lost\" not found! at line 5"}));
+    p.parse(R"(<template><knob name="k" size="0,0,1,1"/></template>)");
+    EXPECT_TRUE(p.getWarnings().empty());
 }
 
 TEST(XmlParser, TextsAreCutToTheirFields)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,12 @@ TEST(DescriptionLoader, FailuresAreReportedAndDefineNothing)
         const char* what;
         bool described;
         int id;
-        const char* message; // "" none
+        const char* message; // how each message starts; "" none
     };
     const Case cases[] = {
         {"no description", false, -1, ""},
         {"missing resource", true, kMissing, "Trisect: Resource Not Found"},
-        {"text that is not enciphered", true, kNotEnciphered, "Trisect: Error 21"},
+        {"text that is not enciphered", true, kNotEnciphered, "Trisect: Error 21: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,10 +85,10 @@ TEST(DescriptionLoader, FailuresAreReportedAndDefineNothing)
         DescriptionLoader loader(&table, c.described ? &info : nullptr);
         EXPECT_FALSE(loader.initFromDescription());
         EXPECT_FALSE(loader.initFromDescription()) << "the second call answers as the first";
-        const std::vector<std::string> expected =
-            c.message[0] ? std::vector<std::string>(2, c.message) : std::vector<std::string>{};
         // First to last, then the current one: two reads of the one id.
-        EXPECT_EQ(capture.messages, expected);
+        ASSERT_EQ(capture.messages.size(), c.message[0] ? 2u : 0u);
+        for (const std::string& m : capture.messages)
+            EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
         EXPECT_EQ(table.getRecord(kSolo)->index, -1) << "the template was replaced";
         EXPECT_FLOAT_EQ(table.getSteps(kSolo), 100.0f);
     }
@@ -108,6 +109,45 @@ TEST(DescriptionLoader, ReadsAddUpAndParametersAreDefinedOnRequest)
     loader.defineParameters(false);
     EXPECT_STREQ(table.getRecord(kSolo)->name, "Solo");
     EXPECT_EQ(capture.messages.size(), 2u);
+}
+
+// The reader's own words reach the message hook: a text that is not
+// well-formed shows expat's message and its line after the code, and what the
+// reader read past shows a warning each.
+TEST(DescriptionLoader, ReadersMessagesAndWarningsReachTheMessageBoxes)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        bool read;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"not well-formed at line 3",
+         "<parameters>\n<p name=\"a\"/>\n<p name=\"b\" <</parameters>",
+         false,
+         {"Trisect: Error 21: not well-formed (invalid token) at line 3"}},
+        {"a control naming no parameter",
+         "<parameters><p name=\"a\"/></parameters>\n<template>\n<knob name=\"k\" size=\"0,0,1,1\" "
+         "parameter=\"b\"/></template>",
+         true,
+         {"Warning!: Parameter \"b\" not found! at line 3"}},
+        {"both",
+         "<template><knob name=\"k\" size=\"0,0,1,1\" parameter=\"b\"/>\n<<",
+         false,
+         {"Warning!: Parameter \"b\" not found! at line 1",
+          "Trisect: Error 21: not well-formed (invalid token) at line 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageCapture capture;
+        testing::internal::CaptureStdout();
+        DescriptionLoader loader(nullptr, nullptr);
+        std::istringstream text(c.text);
+        EXPECT_EQ(loader.parse(text), c.read);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "printed to the host's output";
+        EXPECT_EQ(capture.messages, c.messages);
+    }
 }
 
 } // namespace

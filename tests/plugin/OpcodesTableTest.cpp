@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,7 +79,7 @@ TEST(OpcodesTable, SteppedAndContinuousMapping)
 TEST(OpcodesTable, ChangedMarksCountOncePerEntry)
 {
     APTrisectOpcodes t;
-    // Template entries carry a mark the count does not know of: start clean.
+    // Clearing entries that carry no mark leaves the count at 0.
     t.clearChanged(3);
     t.clearChanged(4);
     t.markChanged(3);
@@ -282,6 +285,139 @@ TEST(OpcodesTable, DepthCountersNeverGoBelowZero)
     EXPECT_EQ(t.getEditorReadDepth(), 0);
     t.beginEditorRead();
     EXPECT_EQ(t.getEditorReadDepth(), 1);
+}
+
+// Sequences of definitions, sets and takes on a six-entry table. Steps:
+// D define (marked), d define unmarked, q define an entry that does not
+// notify (marked), B define a 16-byte block (marked), K redefine keeping the
+// value, S set, N set normalized, T take, M mark, C clear, A mark all; each
+// but A names its entry. After every step the count equals the marks.
+class TableSequence {
+public:
+    static constexpr int kEntries = 6;
+
+    void run(const std::string& steps)
+    {
+        std::istringstream in(steps);
+        std::string step;
+        while (in >> step) {
+            apply(step[0], step.size() > 1 ? std::stoi(step.substr(1)) : 0);
+            ASSERT_EQ(table.getChangedCount(), markCount()) << "after " << step << " of \"" << steps << '"';
+        }
+    }
+    std::string marks() const
+    {
+        std::string s;
+        for (int i = 0; i < kEntries; ++i)
+            if (table.isChanged(i)) {
+                if (!s.empty())
+                    s += ' ';
+                s += std::to_string(i);
+            }
+        return s;
+    }
+    int markCount() const
+    {
+        int n = 0;
+        for (int i = 0; i < kEntries; ++i)
+            n += table.isChanged(i) ? 1 : 0;
+        return n;
+    }
+    void apply(char op, int i)
+    {
+        switch (op) {
+        case 'D':
+            table.define(record(i, 0.0f, 10.0f, 1.0f, 2.0f));
+            break;
+        case 'd': {
+            ParameterRecord r = record(i, 0.0f, 10.0f, 1.0f, 2.0f);
+            r.changed = 0;
+            table.define(r);
+            break;
+        }
+        case 'q':
+            table.define(record(i, 0.0f, 10.0f, 1.0f, 2.0f, "quiet", 0));
+            break;
+        case 'B':
+            table.define(record(i, 0.0f, 1.0f, 0.0f, 0.0f, "block", 1, 16));
+            break;
+        case 'K': {
+            const ParameterRecord r = record(i, 0.0f, 1.0f, 0.0f, 0.0f, "again", 1, table.getSize(i));
+            table.defineAll(&r, 1, true);
+            break;
+        }
+        case 'S':
+            table.setPhysical(i, 3.0f);
+            break;
+        case 'N':
+            table.setNormalized(i, 0.4f);
+            break;
+        case 'T':
+            table.takePhysical(i);
+            break;
+        case 'M':
+            table.markChanged(i);
+            break;
+        case 'C':
+            table.clearChanged(i);
+            break;
+        case 'A':
+            table.markAllChanged();
+            break;
+        default:
+            FAIL() << "unknown step " << op;
+        }
+    }
+
+    COpcodesBasis table{kEntries};
+};
+
+TEST(OpcodesTable, ChangedCountAgreesWithTheMarksAfterAnySequence)
+{
+    struct Case {
+        const char* steps;
+        const char* marked; // entries marked at the end
+    };
+    const Case cases[] = {
+        {"", ""},                               // a fresh table has no marks
+        {"D1 D1 T1", ""},                       // redefined, then taken
+        {"D1 D1", "1"},                         // one mark however often defined
+        {"D1 d1", ""},                          // redefined without a mark
+        {"d1 S1 N1 S1", "1"},                   // set three times, counted once
+        {"D1 T1 T1 C1", ""},                    // taken and cleared more often than marked
+        {"D0 D1 D2 A T1", "0 2 3 4 5"},         // every entry that notifies
+        {"q2 A", "0 1 3 4 5"},                  // marking all leaves the quiet one out
+        {"q2 S2 T2", "2"},                      // the quiet one keeps the mark it was defined with
+        {"q2 C2 S2", ""},                       // ... and gets none from a set
+        {"D3 S3 K3", ""},                       // a kept float entry gives its mark up
+        {"B4 K4", "4"},                         // a kept block is put back, marked
+        {"B4 B4 T4", ""},                       // a block redefined, then taken
+        {"M5 M5 C5 C5 M5", "5"},                // marks and clears directly
+        {"D9 M9 S9 B9 K9 A T0 T1 T2", "3 4 5"}, // entry 9 does not exist
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TableSequence t;
+        t.run(c.steps);
+        EXPECT_EQ(t.marks(), c.marked);
+        EXPECT_EQ(t.table.getChangedCount(), t.markCount());
+    }
+}
+
+// The same agreement along a long walk of random steps (fixed seed).
+TEST(OpcodesTable, ChangedCountAgreesWithTheMarksAlongARandomWalk)
+{
+    const char ops[] = "DdqBKSNTMCA";
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> op(0, static_cast<int>(sizeof ops) - 2);
+    std::uniform_int_distribution<int> entry(-1, TableSequence::kEntries);
+    TableSequence t;
+    for (int k = 0; k < 5000; ++k) {
+        const char o = ops[op(random)];
+        const int i = entry(random);
+        t.apply(o, i);
+        ASSERT_EQ(t.table.getChangedCount(), t.markCount()) << "after step " << k << " (" << o << i << ")";
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -187,6 +188,33 @@ TEST_F(Interlock, ValuesThatAreNoNumbersAreIgnored)
     plugIn->setParameter(kGainReductionLow, std::nanf(""));
     EXPECT_EQ(plugIn->getParameter(kMidRatio), before);
     EXPECT_FALSE(std::isnan(plugIn->getParameter(kGainReductionLow)));
+}
+
+// The base class's typed values: a number (',' as the point) is clamped and
+// stored; anything else, NaN included, answers false and stores nothing.
+TEST_F(Interlock, BaseTypedValueTakesOnlyNumbers)
+{
+    struct Case {
+        const char* text;
+        bool taken;
+        float physical; // after; kept when not taken
+    };
+    const Case cases[] = {
+        {"3,5", true, 3.5f},    {" +2.25 ms", true, 2.25f}, {"50", true, 8.0f},
+        {"-1e400", true, 1.0f}, {"abc", false, 0},          {"", false, 0},
+        {"nan", false, 0},      {"ratio 2", false, 0},
+    };
+    COpcodesBasis& t = plugIn->table();
+    for (const Case& c : cases) {
+        t.setPhysical(kMidRatio, 4.0f);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s", c.text);
+        EXPECT_EQ(plugIn->CPluginBasis::string2parameter(kMidRatio, text), c.taken) << '"' << c.text << '"';
+        EXPECT_FLOAT_EQ(t.getPhysical(kMidRatio), c.taken ? c.physical : 4.0f) << '"' << c.text << '"';
+    }
+    EXPECT_TRUE(plugIn->CPluginBasis::string2parameter(kMidRatio, nullptr)) << "the capability query";
+    char text[] = "2";
+    EXPECT_FALSE(plugIn->CPluginBasis::string2parameter(99, text)) << "no such entry";
 }
 
 TEST_F(Interlock, LoadingAProgramMovesNoInterlockAndAppliesNothingMeanwhile)

@@ -169,6 +169,36 @@ TEST(ParameterSet, TypedValues)
     }
 }
 
+// Text that names no value is refused: the host hears false and every host
+// parameter keeps its value, its display text and its place in the processing.
+TEST(ParameterSet, TextThatIsNoNumberIsRefusedAndChangesNothing)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    // Away from the factory values first, so that "kept" cannot mean "reset".
+    for (int i = 0; i < 20; ++i)
+        p.setParameter(i, i == 0 || i == 2 ? 1.0f : 0.37f);
+    const char* const refused[] = {"abc", "",    " ",    "dB",  "-",      ".",
+                                   "+-3", "nan", "-nan", "x12", "Middle", "maybe"};
+    for (int i = 0; i < 20; ++i) {
+        const float before = p.getParameter(i);
+        const std::string shown = p.parameterDisplay(i);
+        for (const char* text : refused) {
+            EXPECT_FALSE(p.string2parameter(i, text)) << "parameter " << i << " accepted '" << text << "'";
+            EXPECT_EQ(p.getParameter(i), before) << "parameter " << i << " after '" << text << "'";
+            EXPECT_EQ(p.parameterDisplay(i), shown) << "parameter " << i << " after '" << text << "'";
+        }
+    }
+    // What each entry does read is still taken.
+    EXPECT_TRUE(p.string2parameter(0, "Off"));
+    EXPECT_TRUE(p.string2parameter(2, "low"));
+    EXPECT_EQ(p.parameterDisplay(2), "Low");
+    for (int i = 1; i < 20; ++i) {
+        if (i == 2)
+            continue;
+        EXPECT_TRUE(p.string2parameter(i, "2,5e0 units")) << "parameter " << i;
+    }
+}
+
 TEST(ParameterSet, TypedCrossoversRespectRateAndSpacing)
 {
     {

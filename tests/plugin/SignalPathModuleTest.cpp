@@ -461,4 +461,36 @@ TEST(SignalPath, SteadyToneIsCompressedByTheStaticCurve)
     }
 }
 
+// Host values for Solo are not clamped: whatever the value, what the host
+// shows ("On" or "Off") is what is heard. A 150 Hz tone lies in the low band
+// while the high band is selected: soloed it all but vanishes.
+TEST(SignalPath, SoloIsHeardExactlyWhenItShowsOn)
+{
+    const float rate = 44100;
+    for (const float value : {-0.6f, -0.2f, 0.3f, 0.6f, 1.0f, 1.6f, 2.4f}) {
+        SCOPED_TRACE("Solo host value " + std::to_string(value));
+        host::Plugin p(TRISECT_MODULE_PATH, configFor({rate, 512, 512}));
+        p.setProgram(p.findProgram("Default"));
+        ASSERT_TRUE(p.string2parameter(p.findParameter("CrossoverFreq1"), "1000"));
+        ASSERT_TRUE(p.string2parameter(p.findParameter("BandSelect"), "Low"));
+        p.resume();
+        const auto n = static_cast<std::size_t>(rate * 0.5);
+        Stereo in{Channel(n), Channel(n)};
+        for (std::size_t i = 0; i < n; ++i)
+            in.left[i] = in.right[i] =
+                static_cast<float>(0.5 * std::sin(2 * kPi * 150 * static_cast<double>(i) / rate));
+        process(p, in, 512);
+        // Solo and the band change reach the algorithm in the same block.
+        p.setParameter(p.findParameter("Solo"), value);
+        ASSERT_TRUE(p.string2parameter(p.findParameter("BandSelect"), "High"));
+        const Stereo out = process(p, in, 512);
+        const std::size_t from = n / 2;
+        const double gainDb = rmsDb(out.left, from, n) - rmsDb(in.left, from, n);
+        const bool heard = gainDb < -20.0;
+        EXPECT_EQ(heard, p.parameterDisplay(p.findParameter("Solo")) == "On")
+            << "display " << p.parameterDisplay(p.findParameter("Solo")) << ", the low-band tone at "
+            << gainDb << " dB";
+    }
+}
+
 } // namespace

@@ -84,6 +84,42 @@ TEST(TextEdit, EscapeCancels)
     EXPECT_TRUE(p.events().empty()) << join(p.events());
 }
 
+// A field committed with the text it opened with (nothing typed, or the
+// same text typed again) runs no filter and tells nobody, however closed.
+TEST(TextEdit, UntouchedFieldCommitsNothing)
+{
+    struct Case {
+        const char* typed;
+        int closeKey; // 0: a click elsewhere
+    };
+    const Case cases[] = {
+        {"", vst::VKEY_RETURN},
+        {"", 0},
+        {"old", vst::VKEY_RETURN},
+        {"o\bold", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\", closed by " + std::to_string(c.closeKey));
+        EditPanel p;
+        p.open();
+        for (const char* t = c.typed; *t; ++t) {
+            if (*t == '\b')
+                p.key(0, vst::VKEY_BACK);
+            else
+                p.type(std::string(1, *t));
+        }
+        if (c.closeKey != 0)
+            p.key(0, static_cast<unsigned char>(c.closeKey));
+        else
+            p.click(20, 120);
+        EXPECT_FALSE(p.edit->isInlineEditing());
+        EXPECT_STREQ(p.edit->getText(), "old");
+        EXPECT_EQ(p.filter.calls, 0);
+        for (const std::string& e : p.events())
+            EXPECT_EQ(e.find(" 9"), std::string::npos) << "the field told its listener: " << join(p.events());
+    }
+}
+
 TEST(TextEdit, ClickElsewhereCommits)
 {
     EditPanel p;
