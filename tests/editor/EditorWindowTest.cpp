@@ -225,6 +225,35 @@ TEST(EditorWindow, GesturesReachTheHostForTheBoundParameter)
     EXPECT_EQ(h.plugin.calls[0].index, 0);
 }
 
+TEST(EditorWindow, GesturesOnOneParameterReachTheHostOnceAndOnlyForHostParameters)
+{
+    EditorHarness h(kControls);
+    // Two controls of Mode (4) in gestures that overlap: one begin, one end.
+    CControl* a = h.control<CControl>("ModeA");
+    CControl* b = h.control<CControl>("ModeB");
+    a->beginEdit();
+    b->beginEdit();
+    EXPECT_TRUE(h.editor->isEditingParameter(4));
+    b->endEdit();
+    a->endEdit();
+    b->endEdit(); // nothing open any more
+    // Indices that are no host parameter, from the frame or for a control
+    // of an internal entry, reach the host not at all.
+    h.frame()->beginEdit(100);
+    h.frame()->endEdit(100);
+    h.frame()->beginEdit(-3);
+    h.control<CControl>("InternalKnob")->beginEdit();
+    h.control<CControl>("InternalKnob")->endEdit();
+    EXPECT_EQ(callsText(h.plugin), "begin(4, 0.000000) end(4, 0.000000) ");
+
+    // The window closes during a gesture: the host hears its end.
+    h.plugin.calls.clear();
+    h.control<CControl>("GainKnob")->beginEdit();
+    h.editor->close();
+    EXPECT_EQ(callsText(h.plugin), "begin(0, 0.000000) end(0, 0.000000) ");
+    EXPECT_FALSE(h.editor->isEditingParameter(0));
+}
+
 TEST(EditorWindow, HideKeepsTheControlAndShowPutsItBack)
 {
     EditorHarness h(kControls);
