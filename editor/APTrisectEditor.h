@@ -46,10 +46,9 @@ public:
     void beginEdit(long index) override;
     void endEdit(long index) override;
 
-    // Gesture indices the crossover display uses for its handles.
+    // Gesture indices the crossover display uses for its handles: the base
+    // plus the host parameter (control tags take the indices below).
     static constexpr int kDisplayGestureBase = 1000;
-    // Gesture index around a band selection by click.
-    static constexpr int kBandSelectGesture = 100;
 
     CFrequencyPlot2* getCrossoverDisplay() const { return crossoverDisplay; }
     CVuMeterAnalogComp* getMeter(int band) const { return band >= 0 && band < 3 ? meters[band] : nullptr; }
@@ -60,11 +59,14 @@ protected:
     int findRecord(const char* name) const;
     // Band k's curve from its threshold, ratio and make-up and the global make-up.
     void drawBandCurve(int band);
-    // BandSelect automated to the display's selected band inside the
-    // kBandSelectGesture edit.
-    void automateSelectedBand(bool bracketed);
-    // The host parameters to their defaults, in an order the crossover
-    // spacing and the band-select follow leave intact.
+    // A user change of a host parameter, automated inside its gesture unless
+    // the table holds that value already; true when sent.
+    bool automateIfChanged(int entry, float normalized);
+    // BandSelect to the crossover display's selected band, when it differs.
+    void automateSelectedBand();
+    // The host parameters that differ from their defaults to them, each in
+    // its gesture, in an order the crossover spacing and the band-select
+    // follow leave intact.
     void resetAllParameters();
 
     // Tags of the named control records, refreshed at every build; -1 none.

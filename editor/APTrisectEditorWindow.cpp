@@ -38,6 +38,9 @@ constexpr int kMeterOffBitmap = 1005;
 constexpr int kCurveBitmap = 1006;
 constexpr int kCrossoverBitmap = 1007;
 
+// Below this normalized distance a value counts as unchanged.
+constexpr float kSameNormalized = 1e-5f;
+
 constexpr int kMeterStyle = 16; // horizontal, anchored at the right edge
 constexpr int kCurvePoints = 2;
 constexpr float kGainMin = -12.0f; // dB, range of the band gain handles
@@ -335,25 +338,32 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     CEditorBasis::setParameter(index, value);
 }
 
-void APTrisectEditor::automateSelectedBand(bool bracketed)
+bool APTrisectEditor::automateIfChanged(int entry, float normalized)
 {
-    if (!crossoverDisplay || !effect)
+    if (!m_pOpcodes || entry < 0 || entry >= m_nVstParameters)
+        return false;
+    // Compared as the table stores it: a drag within one step sends nothing.
+    const float stored = m_pOpcodes->normalize(entry, m_pOpcodes->denormalize(entry, normalized));
+    if (std::fabs(stored - m_pOpcodes->getNormalized(entry)) < kSameNormalized)
+        return false;
+    automateParameter(entry, normalized);
+    return true;
+}
+
+void APTrisectEditor::automateSelectedBand()
+{
+    if (!crossoverDisplay)
         return;
     const int band = crossoverDisplay->getSelectedBand();
-    if (band < 0)
-        return;
-    if (bracketed && frame)
-        frame->beginEdit(kBandSelectGesture);
-    effect->setParameterAutomated(kBandSelect, static_cast<float>(band) * 0.5f);
-    if (bracketed && frame)
-        frame->endEdit(kBandSelectGesture);
+    if (band >= 0 && band <= 2)
+        automateIfChanged(kBandSelect, static_cast<float>(band) * 0.5f);
 }
 
 void APTrisectEditor::resetAllParameters()
 {
     if (!effect || !m_pOpcodes)
         return;
-    auto reset = [this](int i) { effect->setParameterAutomated(i, m_pOpcodes->getNormalizedDefault(i)); };
+    auto reset = [this](int i) { automateIfChanged(i, m_pOpcodes->getNormalizedDefault(i)); };
     for (int i = 0; i < m_nVstParameters; ++i) {
         if (i == kCrossoverFreq1) {
             // Each crossover is kept half an octave from the other as it is
@@ -385,28 +395,25 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
     }
 
     if (crossoverDisplay && pControl == crossoverDisplay && tag == filterDisplayTag && m_pOpcodes) {
+        // Each change inside the gesture its handle began (the band's with a
+        // gain handle); a band click has a gesture of its own.
         const int code = crossoverDisplay->takeChange();
         const int d = code & 0xF;
         if (code & CFrequencyPlot::kChangeGain) {
+            // The band first: the plug-in's band follow then has nothing to do.
+            automateSelectedBand();
             if (d <= 2) {
                 const int entry = makeUpEntry(d);
-                effect->setParameterAutomated(entry,
-                                              m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
+                automateIfChanged(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
             }
-            if (m_pOpcodes->getPhysical(kBandSelect) !=
-                static_cast<float>(crossoverDisplay->getSelectedBand()))
-                automateSelectedBand(false);
         } else if (code & CFrequencyPlot::kChangeFrequency) {
             if (d == 1 || d == 2) {
                 const int entry = kCrossoverFreq1 + d - 1;
-                effect->setParameterAutomated(
-                    entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
+                automateIfChanged(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
             }
         } else if (code & CFrequencyPlot::kChangeSelected) {
-            automateSelectedBand(true);
+            automateSelectedBand();
         }
-        if (code & 0xA0)
-            automateSelectedBand(true);
     }
 
     CEditorBasis::valueChanged(pControl);
@@ -467,20 +474,16 @@ void APTrisectEditor::sampleRateChanged(float rate)
 
 void APTrisectEditor::beginEdit(long index)
 {
-    if (index == kBandSelectGesture)
-        VSTGUI::AEffGUIEditor::beginEdit(index);
-    else if (index >= kDisplayGestureBase && index < kDisplayGestureBase + m_nVstParameters)
-        VSTGUI::AEffGUIEditor::beginEdit(index - kDisplayGestureBase);
+    if (index >= kDisplayGestureBase && index < kDisplayGestureBase + m_nVstParameters)
+        beginParameterEdit(static_cast<int>(index - kDisplayGestureBase));
     else
         CEditorBasis::beginEdit(index);
 }
 
 void APTrisectEditor::endEdit(long index)
 {
-    if (index == kBandSelectGesture)
-        VSTGUI::AEffGUIEditor::endEdit(index);
-    else if (index >= kDisplayGestureBase && index < kDisplayGestureBase + m_nVstParameters)
-        VSTGUI::AEffGUIEditor::endEdit(index - kDisplayGestureBase);
+    if (index >= kDisplayGestureBase && index < kDisplayGestureBase + m_nVstParameters)
+        endParameterEdit(static_cast<int>(index - kDisplayGestureBase));
     else
         CEditorBasis::endEdit(index);
 }

@@ -66,6 +66,7 @@ bool CEditorBasis::open(void* ptr)
 
 void CEditorBasis::close()
 {
+    endAllParameterEdits();
     for (int i = 0; i < m_nRecords; ++i)
         showControl(i);
     m_bBuilt = false;
@@ -199,13 +200,16 @@ void CEditorBasis::valueChanged(CControl* pControl)
         return;
     const int p = boundParameter(static_cast<int>(tag));
     if (m_pOpcodes) {
+        // The member already on: nothing changes, so nothing is sent.
+        if (record.groupValue >= 0 && m_pOpcodes->getPhysical(p) == static_cast<float>(record.groupValue))
+            return;
         if (record.groupValue >= 0)
             v = m_pOpcodes->normalize(p, static_cast<float>(record.groupValue));
         else if (!record.bNormalized)
             v = m_pOpcodes->normalize(p, v);
     }
     if (p < m_nVstParameters)
-        effect->setParameterAutomated(p, v);
+        automateParameter(p, v);
     else
         effect->setParameter(p, v);
     if (m_nVstParameters == 0)
@@ -308,16 +312,12 @@ void CEditorBasis::convertEditText(const char* input, char* output, long)
 
 void CEditorBasis::beginEditControl(long tag)
 {
-    const int p = getParameterOfControl(static_cast<int>(tag));
-    if (p >= 0)
-        AEffGUIEditor::beginEdit(p);
+    beginParameterEdit(getParameterOfControl(static_cast<int>(tag)));
 }
 
 void CEditorBasis::endEditControl(long tag)
 {
-    const int p = getParameterOfControl(static_cast<int>(tag));
-    if (p >= 0)
-        AEffGUIEditor::endEdit(p);
+    endParameterEdit(getParameterOfControl(static_cast<int>(tag)));
 }
 
 bool CEditorBasis::descriptionIsUtf8() const
@@ -330,22 +330,60 @@ int CEditorBasis::gestureParameter(long index) const
 {
     if (index < 0)
         return -1;
-    if (index >= m_nRecords || !m_ppControls || !m_ppControls[index])
-        return static_cast<int>(index);
-    const int p = boundParameter(static_cast<int>(index));
+    int p = -1;
+    if (index < m_nRecords && m_ppControls && m_ppControls[index])
+        p = boundParameter(static_cast<int>(index));
+    else if (index < m_nVstParameters)
+        p = static_cast<int>(index);
     return p >= 0 && p < m_nVstParameters ? p : -1;
 }
 
-void CEditorBasis::beginEdit(long index)
+void CEditorBasis::beginEdit(long index) { beginParameterEdit(gestureParameter(index)); }
+
+void CEditorBasis::endEdit(long index) { endParameterEdit(gestureParameter(index)); }
+
+bool CEditorBasis::isEditingParameter(int parameter) const
 {
-    const int p = gestureParameter(index);
-    if (p >= 0)
-        AEffGUIEditor::beginEdit(p);
+    return parameter >= 0 && static_cast<std::size_t>(parameter) < m_editDepth.size() &&
+           m_editDepth[static_cast<std::size_t>(parameter)] > 0;
 }
 
-void CEditorBasis::endEdit(long index)
+void CEditorBasis::beginParameterEdit(int parameter)
 {
-    const int p = gestureParameter(index);
-    if (p >= 0)
-        AEffGUIEditor::endEdit(p);
+    if (parameter < 0 || parameter >= m_nVstParameters)
+        return;
+    const auto p = static_cast<std::size_t>(parameter);
+    if (m_editDepth.size() <= p)
+        m_editDepth.resize(p + 1, 0);
+    if (m_editDepth[p]++ == 0)
+        AEffGUIEditor::beginEdit(parameter);
+}
+
+void CEditorBasis::endParameterEdit(int parameter)
+{
+    if (!isEditingParameter(parameter))
+        return;
+    if (--m_editDepth[static_cast<std::size_t>(parameter)] == 0)
+        AEffGUIEditor::endEdit(parameter);
+}
+
+void CEditorBasis::endAllParameterEdits()
+{
+    for (std::size_t p = 0; p < m_editDepth.size(); ++p)
+        if (m_editDepth[p] > 0) {
+            m_editDepth[p] = 0;
+            AEffGUIEditor::endEdit(static_cast<long>(p));
+        }
+}
+
+void CEditorBasis::automateParameter(int parameter, float normalized)
+{
+    if (!effect)
+        return;
+    const bool own = !isEditingParameter(parameter);
+    if (own)
+        beginParameterEdit(parameter);
+    effect->setParameterAutomated(parameter, normalized);
+    if (own)
+        endParameterEdit(parameter);
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 class COpcodesBasis;
 
@@ -111,9 +112,12 @@ public:
     virtual void endEditControl(long tag);
     // A control's gesture arrives from the frame with the control's tag; the
     // host hears of it for the parameter the control shows (nothing for a
-    // control without host parameter). Other indices pass through unchanged.
+    // control without host parameter). Other indices name a host parameter
+    // directly; any other index is dropped.
     void beginEdit(long index) override;
     void endEdit(long index) override;
+    // Host gestures open on a host parameter (begun and not yet ended).
+    bool isEditingParameter(int parameter) const;
 
     // Programmatic controls: the editor listens to each; add puts it into the
     // frame (which then owns it). Bitmaps by pointer or by table id; null
@@ -186,8 +190,19 @@ protected:
     // Container that holds record i's view: its container, else the frame.
     VSTGUI::CViewContainer* homeOf(int recordIndex) const;
     // Host parameter of a gesture index: for a record's control its bound
-    // host parameter (-1 none), any other index as it is (-1 for negative).
+    // host parameter, any other index as it is; -1 when that is not a host
+    // parameter.
     int gestureParameter(long index) const;
+    // Host gestures by parameter, nested as the views ask: the host hears the
+    // first begin and the last end of a parameter, nothing for an index that
+    // is not a host parameter and no end without a begin.
+    void beginParameterEdit(int parameter);
+    void endParameterEdit(int parameter);
+    // Ends every gesture still open (the window closes during a drag).
+    void endAllParameterEdits();
+    // A user change of host parameter p: automated inside p's gesture, one of
+    // its own when none is open.
+    void automateParameter(int parameter, float normalized);
     // The description declared its texts UTF-8.
     bool descriptionIsUtf8() const;
     // Makes the editor the control's listener and, with add, puts it into the frame.
@@ -224,4 +239,6 @@ protected:
     bool m_bHasDescription = false;
     UIDescriptionInfo m_description;
     void* m_pParentWindow = nullptr;
+    // Open gestures per host parameter (begins not yet ended).
+    std::vector<int> m_editDepth;
 };

@@ -37,6 +37,25 @@ float APTrisectPlugIn::highestCrossoverLog2() const
     return std::log2(CrossoverLimits::highestHz(sampleRate));
 }
 
+void APTrisectPlugIn::followBand(int band)
+{
+    if (opcodes->getPhysical(kBandSelect) == static_cast<float>(band))
+        return;
+    const float selected = 0.5f * static_cast<float>(band);
+    if (inUserChange()) {
+        // The user moved the band's control: the host records the band's
+        // step (the old value, then the new) inside a gesture of its own.
+        beginEdit(kBandSelect);
+        setParameterAutomated(kBandSelect, selected);
+        endEdit(kBandSelect);
+        return;
+    }
+    opcodes->setPhysical(kBandSelect, static_cast<float>(band));
+    callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);
+    if (editor)
+        editor->notifyParameter(kBandSelect, selected);
+}
+
 void APTrisectPlugIn::setParameter(vst::int32 index, float value)
 {
     if (!opcodes || index < 0 || index >= opcodes->getCount() || !std::isfinite(value))
@@ -52,12 +71,7 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
         const bool loading = opcodes->getPhysical(kProgramLoading) != 0.0f;
         if (!loading && std::fabs(q - opcodes->getNormalized(index)) > kSameValue) {
             if (index >= kLowThreshold && index <= kHighMakeUp) {
-                const int band = bandOfEntry(index);
-                const float selected = 0.5f * static_cast<float>(band);
-                opcodes->setPhysical(kBandSelect, static_cast<float>(band));
-                callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);
-                if (editor)
-                    editor->notifyParameter(kBandSelect, selected);
+                followBand(bandOfEntry(index));
             } else if (index == kCrossoverFreq1) {
                 value = std::min(value, opcodes->getNormalized(kCrossoverFreq2) -
                                             CrossoverLimits::kSpacingNormalized);

@@ -70,6 +70,9 @@ public:
     APTrisectAlgo* getAlgorithm() { return algo.get(); }
 
 private:
+    // BandSelect follows a changed control of band 0, 1 or 2; nothing when
+    // that band is selected already.
+    void followBand(int band);
     // log2 of a third of the sample rate: the highest crossover, octaves.
     float highestCrossoverLog2() const;
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // Version record of a library: compared field by field in this order.
@@ -41,6 +42,7 @@ public:
     // Parameters: normalized below numMappedParams, physical above. Any thread.
     void setParameter(vst::int32 index, float value) override;
     float getParameter(vst::int32 index) override;
+    // Editor thread: a user change, told to the host (audioMasterAutomate).
     void setParameterAutomated(vst::int32 index, float value) override;
 
     // Programs and texts (control thread).
@@ -115,6 +117,9 @@ public:
                                   const LibraryVersion& newest, const char* library);
 
 protected:
+    // True on the thread of a setParameterAutomated under way: the change
+    // comes from the user, not from the host.
+    bool inUserChange() const { return userChangeThread.load() == std::this_thread::get_id(); }
     // Runs processAudio unless a rebuild holds the processing object.
     void runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
     void freePrograms();
@@ -135,6 +140,8 @@ protected:
     bool arrangementSet = false;
     std::atomic<bool> ready{false};
     std::atomic<bool> inProcess{false};
+    // The thread in setParameterAutomated (none: a default id).
+    std::atomic<std::thread::id> userChangeThread{};
     bool wheelEnabled = true;
     std::unique_ptr<vst::VstSpeakerArrangement> inputArrangement;
     std::unique_ptr<vst::VstSpeakerArrangement> outputArrangement;

@@ -70,7 +70,9 @@ void CPluginBasis::setParameterAutomated(vst::int32 index, float value)
     // Switches and selectors: the host first learns the value they leave.
     if (opcodes && index >= 0 && index < opcodes->getCount() && opcodes->getSteps(index) < 5.0f)
         callHost(vst::audioMasterAutomate, index, 0, nullptr, opcodes->takeNormalized(index));
+    const std::thread::id outer = userChangeThread.exchange(std::this_thread::get_id());
     AudioEffectX::setParameterAutomated(index, value);
+    userChangeThread.store(outer);
 }
 
 void CPluginBasis::getParameterLabel(vst::int32 index, char* label)

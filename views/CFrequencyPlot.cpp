@@ -331,6 +331,7 @@ void CFrequencyPlot::setFrequency(int i, float v)
     f[i] = v;
     layout();
     updateReadout(n + i);
+    setDirty(true);
 }
 
 void CFrequencyPlot::setGain(int band, float db)
@@ -339,6 +340,7 @@ void CFrequencyPlot::setGain(int band, float db)
         return;
     currentGains()[band] = std::clamp(db, gainMin, gainMax);
     layout();
+    setDirty(true);
 }
 
 float CFrequencyPlot::getGain(int band) const
@@ -452,18 +454,52 @@ void CFrequencyPlot::insertBand(int) {}
 
 void CFrequencyPlot::removeBand(int) {}
 
-int CFrequencyPlot::hitTag(const CPoint& where) const
+int CFrequencyPlot::editSlot(int hitIndex) const
 {
     const int n = bands;
-    const int idx = hitTestHandle(toLocal(where));
-    if (idx < 0)
+    if (hitIndex < 0)
         return -1;
-    if (idx < n)
-        return idx < kCrossover1Tag ? editTags[kGain0Tag + idx] : -1;
-    const int j = idx - n;
-    if (j == 0 || j == n)
+    if (hitIndex < n)
+        return hitIndex < kCrossover1Tag ? kGain0Tag + hitIndex : -1;
+    const int j = hitIndex - n;
+    if (j == 0 || j >= n)
         return -1;
-    return j <= kExtraTag - kCrossover1Tag ? editTags[kCrossover1Tag + j - 1] : -1;
+    return j <= kExtraTag - kCrossover1Tag ? kCrossover1Tag + j - 1 : -1;
+}
+
+int CFrequencyPlot::hitTag(const CPoint& where) const
+{
+    const int slot = editSlot(hitTestHandle(toLocal(where)));
+    return slot >= 0 ? editTags[slot] : -1;
+}
+
+void CFrequencyPlot::beginHandleEdits(int hitIndex)
+{
+    const int slot = editSlot(hitIndex);
+    if (slot < 0 || editTags[slot] < 0)
+        return;
+    CFrame* frame = getFrame();
+    auto begin = [&](int s) {
+        if (begunTags[s] > -1 || editTags[s] < 0)
+            return;
+        begunTags[s] = editTags[s];
+        if (frame)
+            frame->beginEdit(begunTags[s]);
+    };
+    begin(slot);
+    // A gain drag also selects its band.
+    if (hitIndex < bands && editTags[kExtraTag] != editTags[slot])
+        begin(kExtraTag);
+}
+
+void CFrequencyPlot::endHandleEdits()
+{
+    CFrame* frame = getFrame();
+    for (int& tagBegun : begunTags) {
+        if (tagBegun > -1 && frame)
+            frame->endEdit(tagBegun);
+        tagBegun = -1;
+    }
 }
 
 void CFrequencyPlot::drawHandle(CDrawContext* context, const CPoint& c, bool gain)
@@ -589,20 +625,9 @@ CMouseEventResult CFrequencyPlot::onMouseDown(CPoint& where, const long& buttons
         rightClick = 1;
 
     const CPoint local = toLocal(where);
-    begunTags[0] = begunTags[1] = -1;
-    const int t = hitTag(where);
-    if (t > -1) {
-        begunTags[0] = t;
-        // A gain drag also selects its band.
-        const int extra = editTags[kExtraTag];
-        if (hitTestHandle(local) < bands && extra > -1 && extra != t)
-            begunTags[1] = extra;
-        if (CFrame* frame = getFrame()) {
-            for (int tagBegun : begunTags)
-                if (tagBegun > -1)
-                    frame->beginEdit(tagBegun);
-        }
-    }
+    // A press that follows a press without release ends that one's edits.
+    endHandleEdits();
+    beginHandleEdits(hitTestHandle(local));
 
     const int band = bandAt(local.x);
     changeCode = 0;
@@ -617,12 +642,7 @@ CMouseEventResult CFrequencyPlot::onMouseDown(CPoint& where, const long& buttons
 
 CMouseEventResult CFrequencyPlot::onMouseUp(CPoint&, const long&)
 {
-    if (CFrame* frame = getFrame()) {
-        for (int tagBegun : begunTags)
-            if (tagBegun > -1)
-                frame->endEdit(tagBegun);
-    }
-    begunTags[0] = begunTags[1] = -1;
+    endHandleEdits();
     dragTarget = -1;
     moved = false;
     showReadout = false;
@@ -643,8 +663,12 @@ CMouseEventResult CFrequencyPlot::onMouseMoved(CPoint& where, const long& button
     p.x = std::clamp(p.x, 5, std::max(5, plotArea.right - 1));
     p.y = std::clamp(p.y, 5, std::max(5, plotArea.bottom - 1));
 
-    if (dragTarget < 0)
+    if (dragTarget < 0) {
         dragTarget = hitTestHandle(p);
+        // A target found after the press (the drag began beside it, or on
+        // another handle) has its edits begun before its first change.
+        beginHandleEdits(dragTarget);
+    }
     if (dragTarget < 0) {
         setDirty(true);
         return kMouseEventHandled;

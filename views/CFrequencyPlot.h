@@ -14,10 +14,11 @@
 // kChangeGain | band (its gain handle moved), kChangeFrequency | index (that
 // frequency handle moved).
 //
-// Presses on a handle begin host edits with the handle's edit tag (slots 0 to
-// 2: gain handles 0 to 2; 3 and 4: crossovers 1 and 2; 5: an extra tag begun
-// with the gain handles, whose drags also select their band); the release
-// ends the same ones. A tag below 0 begins nothing.
+// A press on a handle begins host edits with the handle's edit tag (slots 0
+// to 2: gain handles 0 to 2; 3 and 4: crossovers 1 and 2; 5: an extra tag
+// begun with the gain handles, whose drags also select their band); a drag
+// that finds its handle only at a later move begins that handle's edits
+// then; the release ends every edit begun. A tag below 0 begins nothing.
 //
 // The scales, grid and read-out belong to the display, which draws them into
 // its own image. Editor thread only.
@@ -90,6 +91,8 @@ public:
     // Edit tag of the handle under a point (parent coordinates); -1 for an
     // edge handle, no handle or a handle without a tag slot.
     virtual int hitTag(const VSTGUI::CPoint& where) const;
+    // Edit tag slot of a hit index; -1 for an edge handle or none.
+    int editSlot(int hitIndex) const;
     virtual void drawSelectedHandles(VSTGUI::CDrawContext* context, int band);
     virtual void drawAllHandles(VSTGUI::CDrawContext* context);
     virtual void drawBandShape(VSTGUI::CDrawContext* context, const VSTGUI::CRect& shape);
@@ -142,6 +145,11 @@ protected:
     virtual const VSTGUI::CPoint* currentGainPoints() const { return gainPoints.data(); }
 
     void tellListener();
+    // Begins the edits of a handle (its tag; for a gain handle the extra tag
+    // too) that are not begun yet.
+    void beginHandleEdits(int hitIndex);
+    // Ends every edit begun since the press.
+    void endHandleEdits();
     void refreshGridTicks();
     void buildFrequencyMapping();
     void buildGainMapping();
@@ -208,8 +216,8 @@ protected:
     bool allDisabled = false;
     std::vector<char> enabled;
     int editTags[kNumEditTags] = {};
-    // Tags begun by the press, ended by the release.
-    int begunTags[2] = {-1, -1};
+    // Per tag slot, the tag begun since the press (-1 none); the release ends them.
+    int begunTags[kNumEditTags] = {-1, -1, -1, -1, -1, -1};
 };
 
 // The display the editor shows: a second gain layer (never shown in this

@@ -97,25 +97,31 @@ TEST(EditorWindow, BoundControlFollowsHostAndUnboundOneDoesNot)
 TEST(EditorWindow, UserChangesAreAutomatedBelowTwentyAndSetPlainlyAbove)
 {
     EditorHarness h(kControls);
+    // A change that comes without a gesture (a control that began none) is
+    // automated inside one of its own: the host never sees it outside.
     struct Case {
         const char* control;
         float value;
-        const char* expectedCall;
-        int expectedIndex;
+        const char* expected;
     } cases[] = {
-        {"GainKnob", 0.25f, "automate", 0},
-        {"InternalKnob", 0.6f, "set", 20},
+        {"GainKnob", 0.25f, "begin(0, 0.000000) automate(0, 0.250000) end(0, 0.000000) "},
+        {"InternalKnob", 0.6f, "set(20, 0.600000) "},
     };
     for (const Case& c : cases) {
         h.plugin.calls.clear();
         CControl* control = h.control<CControl>(c.control);
         control->setValue(c.value);
-        control->valueChanged(); // what a drag does
-        ASSERT_EQ(h.plugin.calls.size(), 1u) << c.control << ": " << callsText(h.plugin);
-        EXPECT_EQ(h.plugin.calls[0].what, c.expectedCall) << c.control;
-        EXPECT_EQ(h.plugin.calls[0].index, c.expectedIndex) << c.control;
-        EXPECT_FLOAT_EQ(h.plugin.calls[0].value, c.value) << c.control;
+        control->valueChanged();
+        EXPECT_EQ(callsText(h.plugin), c.expected) << c.control;
     }
+    // Inside the control's own gesture nothing is added.
+    h.plugin.calls.clear();
+    CControl* gain = h.control<CControl>("GainKnob");
+    gain->beginEdit();
+    gain->setValue(0.5f);
+    gain->valueChanged(); // what a drag does
+    gain->endEdit();
+    EXPECT_EQ(callsText(h.plugin), "begin(0, 0.000000) automate(0, 0.500000) end(0, 0.000000) ");
 }
 
 TEST(EditorWindow, WarnsWhenTheHostParameterCountIsNotSet)
@@ -151,10 +157,13 @@ TEST(EditorWindow, RadioGroupShowsTheCurrentMemberAndSendsItsGroupValue)
 
     // Clicking the first member sends its group value 0, normalized; the
     // middle one sends 1 of 0..2, that is 0.5.
-    members[0]->setValue(1.0f);
-    members[0]->valueChanged();
-    members[1]->setValue(1.0f);
-    members[1]->valueChanged();
+    for (int m = 0; m < 2; ++m) {
+        members[m]->beginEdit();
+        members[m]->setValue(1.0f);
+        members[m]->valueChanged();
+        members[m]->endEdit();
+    }
+    std::erase_if(h.plugin.calls, [](const RecordingPlugIn::Call& c) { return c.what != "automate"; });
     ASSERT_EQ(h.plugin.calls.size(), 2u) << callsText(h.plugin);
     EXPECT_EQ(h.plugin.calls[0].what, "automate");
     EXPECT_EQ(h.plugin.calls[0].index, 4);
@@ -179,8 +188,13 @@ TEST(EditorWindow, TrackOffsetMovesMultiTrackControlsToAnotherTrack)
     h.editor->setParameter(0, 0.2f);
     EXPECT_FLOAT_EQ(h.control<CControl>("GainKnob")->getValue(), 0.2f);
 
+    track->beginEdit();
     track->setValue(0.1f);
     track->valueChanged();
+    track->endEdit();
+    EXPECT_EQ(h.plugin.calls.front().what, "begin") << callsText(h.plugin);
+    EXPECT_EQ(h.plugin.calls.front().index, 3) << "the gesture names the track shown";
+    std::erase_if(h.plugin.calls, [](const RecordingPlugIn::Call& c) { return c.what != "automate"; });
     ASSERT_EQ(h.plugin.calls.size(), 1u) << callsText(h.plugin);
     EXPECT_EQ(h.plugin.calls[0].what, "automate");
     EXPECT_EQ(h.plugin.calls[0].index, 3);
@@ -209,6 +223,35 @@ TEST(EditorWindow, GesturesReachTheHostForTheBoundParameter)
     ASSERT_EQ(h.plugin.calls.size(), 1u) << callsText(h.plugin);
     EXPECT_EQ(h.plugin.calls[0].what, "begin");
     EXPECT_EQ(h.plugin.calls[0].index, 0);
+}
+
+TEST(EditorWindow, GesturesOnOneParameterReachTheHostOnceAndOnlyForHostParameters)
+{
+    EditorHarness h(kControls);
+    // Two controls of Mode (4) in gestures that overlap: one begin, one end.
+    CControl* a = h.control<CControl>("ModeA");
+    CControl* b = h.control<CControl>("ModeB");
+    a->beginEdit();
+    b->beginEdit();
+    EXPECT_TRUE(h.editor->isEditingParameter(4));
+    b->endEdit();
+    a->endEdit();
+    b->endEdit(); // nothing open any more
+    // Indices that are no host parameter, from the frame or for a control
+    // of an internal entry, reach the host not at all.
+    h.frame()->beginEdit(100);
+    h.frame()->endEdit(100);
+    h.frame()->beginEdit(-3);
+    h.control<CControl>("InternalKnob")->beginEdit();
+    h.control<CControl>("InternalKnob")->endEdit();
+    EXPECT_EQ(callsText(h.plugin), "begin(4, 0.000000) end(4, 0.000000) ");
+
+    // The window closes during a gesture: the host hears its end.
+    h.plugin.calls.clear();
+    h.control<CControl>("GainKnob")->beginEdit();
+    h.editor->close();
+    EXPECT_EQ(callsText(h.plugin), "begin(0, 0.000000) end(0, 0.000000) ");
+    EXPECT_FALSE(h.editor->isEditingParameter(0));
 }
 
 TEST(EditorWindow, HideKeepsTheControlAndShowPutsItBack)

@@ -205,32 +205,24 @@ TEST_F(TrisectEditor, DraggingTheLowGainWhileMidIsSelectedAutomatesItsMakeUpThen
 
     // The gesture of the press names the host parameters: make-up and band.
     const auto& calls = plugin.calls;
-    ASSERT_GE(calls.size(), 2u) << callText(calls);
+    ASSERT_GE(calls.size(), 4u) << callText(calls);
     EXPECT_EQ(calls[0].what + std::to_string(calls[0].index), "begin9") << callText(calls);
     EXPECT_EQ(calls[1].what + std::to_string(calls[1].index), "begin2") << callText(calls);
-
-    std::size_t first = 0;
-    while (first < calls.size() && !(calls[first].what == "automate" && calls[first].index == kLowMakeUp))
-        ++first;
-    ASSERT_LT(first + 5, calls.size()) << callText(calls);
-    float makeUp = 0.0f;
-    for (const auto& c : calls)
+    // The press selects the low band, inside the band's gesture.
+    EXPECT_EQ(calls[2].what + std::to_string(calls[2].index), "automate2") << callText(calls);
+    EXPECT_FLOAT_EQ(calls[2].value, 0.0f);
+    float makeUp = -1.0f;
+    for (const auto& c : calls) {
+        EXPECT_TRUE(c.index == kLowMakeUp || c.index == kBandSelect) << callText(calls);
         if (c.what == "automate" && c.index == kLowMakeUp)
             makeUp = c.value;
+        if (c.what == "automate" && c.index == kBandSelect) {
+            EXPECT_FLOAT_EQ(c.value, 0.0f) << callText(calls);
+        }
+    }
     EXPECT_GT(makeUp, table.getNormalized(kLowMakeUp)) << "dragged up: more gain";
     EXPECT_NEAR(makeUp, table.normalize(kLowMakeUp, display()->getGain(0)), 1e-6f);
-    const std::vector<std::string> expected = {"automate2:0.000", "begin100", "automate2:0.000", "end100"};
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        const auto& c = calls[first + 1 + k];
-        char got[32];
-        if (c.what == "automate")
-            std::snprintf(got, sizeof got, "automate%d:%.3f", c.index, static_cast<double>(c.value));
-        else
-            std::snprintf(got, sizeof got, "%s%d", c.what.c_str(), c.index);
-        EXPECT_EQ(got, expected[k]) << callText(calls);
-    }
     // The release ends both edits.
-    ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2].what + std::to_string(calls[calls.size() - 2].index), "end9")
         << callText(calls);
     EXPECT_EQ(calls.back().what + std::to_string(calls.back().index), "end2") << callText(calls);
@@ -243,14 +235,13 @@ TEST_F(TrisectEditor, ClickingABandAutomatesTheBandSelectionOnceInsideItsGesture
     const CPoint inside = onDisplay(CPoint((a.x + b.x) / 2, display()->getPlotArea().top + 8));
     press(inside);
     release(inside);
-    ASSERT_EQ(plugin.calls.size(), 3u) << callText(plugin.calls);
-    EXPECT_EQ(plugin.calls[0].what, "begin");
-    EXPECT_EQ(plugin.calls[0].index, 100);
-    EXPECT_EQ(plugin.calls[1].what, "automate");
-    EXPECT_EQ(plugin.calls[1].index, kBandSelect);
-    EXPECT_FLOAT_EQ(plugin.calls[1].value, 0.5f);
-    EXPECT_EQ(plugin.calls[2].what, "end");
-    EXPECT_EQ(plugin.calls[2].index, 100);
+    EXPECT_EQ(callText(plugin.calls), "begin(2) automate(2, 0.500) end(2) ");
+    // The band already selected: nothing to tell.
+    plugin.calls.clear();
+    table.setPhysical(kBandSelect, 1.0f);
+    press(inside);
+    release(inside);
+    EXPECT_EQ(callText(plugin.calls), "(none)");
 }
 
 TEST_F(TrisectEditor, DraggingACrossoverAutomatesItInsideItsOwnGesture)
@@ -324,14 +315,20 @@ TEST_F(TrisectEditor, ReadOutsFormatTheirValuePerControl)
 TEST_F(TrisectEditor, ResetSetsEveryHostParameterToItsDefaultOnce)
 {
     for (int i = 0; i < kNumControlsVST; ++i)
-        table.setNormalized(i, 0.3f);
+        table.setNormalized(i, table.getNormalizedDefault(i) < 0.5f ? 1.0f : 0.0f); // off its default
     auto* reset = dynamic_cast<VSTGUI::CControl*>(editor->getControl(find("ButtonGlobalReset")));
     ASSERT_NE(reset, nullptr);
     editor->valueChanged(reset);
+    // Each one inside its own gesture: begin, automate, end.
+    const auto& calls = plugin.calls;
+    ASSERT_EQ(calls.size() % 3, 0u) << callText(calls);
     std::vector<int> seen(kNumTableEntries, 0);
-    for (const auto& c : plugin.calls) {
-        ASSERT_EQ(c.what, "automate") << callText(plugin.calls);
-        ASSERT_LT(c.index, kNumControlsVST) << callText(plugin.calls);
+    for (std::size_t k = 0; k + 2 < calls.size(); k += 3) {
+        const auto& c = calls[k + 1];
+        ASSERT_EQ(c.what, "automate") << callText(calls);
+        ASSERT_LT(c.index, kNumControlsVST) << callText(calls);
+        EXPECT_EQ(calls[k].what + std::to_string(calls[k].index), "begin" + std::to_string(c.index));
+        EXPECT_EQ(calls[k + 2].what + std::to_string(calls[k + 2].index), "end" + std::to_string(c.index));
         ++seen[static_cast<std::size_t>(c.index)];
         EXPECT_FLOAT_EQ(c.value, table.getNormalizedDefault(c.index)) << "entry " << c.index;
     }
@@ -339,8 +336,15 @@ TEST_F(TrisectEditor, ResetSetsEveryHostParameterToItsDefaultOnce)
         EXPECT_EQ(seen[static_cast<std::size_t>(i)], 1) << "entry " << i;
     // A changed band parameter selects its band in the plug-in: the band
     // selection comes last.
-    ASSERT_FALSE(plugin.calls.empty());
-    EXPECT_EQ(plugin.calls.back().index, kBandSelect);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().index, kBandSelect);
+
+    // At the defaults already: nothing is sent.
+    for (int i = 0; i < kNumControlsVST; ++i)
+        table.setNormalized(i, table.getNormalizedDefault(i));
+    plugin.calls.clear();
+    editor->valueChanged(reset);
+    EXPECT_EQ(callText(plugin.calls), "(none)");
 }
 
 TEST_F(TrisectEditor, GlobalMakeUpRedrawsAllThreeCurvesAndAttackNone)
@@ -411,7 +415,8 @@ TEST_F(TrisectEditor, DescriptionGivesEveryRecordItsViewAndEveryParameterAContro
     const CRect window(0, 0, frame()->getViewSize().width(), frame()->getViewSize().height());
     EXPECT_LE(window.width(), 1366);
     EXPECT_LE(window.height(), 700) << "fits a 1366 x 768 screen with the host's window frame";
-    EXPECT_LT(editor->getRecordCount(), 100) << "gesture 100 must not be a control's tag";
+    EXPECT_LT(editor->getRecordCount(), APTrisectEditor::kDisplayGestureBase)
+        << "the display's gesture indices must not be control tags";
 
     std::vector<int> controlsOf(kNumControlsVST, 0);
     std::vector<CRect> rects;
@@ -497,7 +502,7 @@ TEST_F(MissingRecords, AreNamedInOneMessageAndTheRestStillWorks)
     CPoint where(140, 10);
     editor->getFrame()->onMouseDown(where, VSTGUI::kLButton);
     editor->getFrame()->onMouseUp(where, 0);
-    EXPECT_EQ(callText(plugin.calls), "begin(100) automate(2, 1.000) end(100) ");
+    EXPECT_EQ(callText(plugin.calls), "begin(2) automate(2, 1.000) end(2) ");
 }
 
 TEST_F(MissingRecords, ViewRecordOfAnotherTypeIsNotTakenForTheView)

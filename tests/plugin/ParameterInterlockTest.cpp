@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 using Call = std::pair<int, float>; // index, value
 
 std::vector<Call>* automations = nullptr;
+// Automation and gestures in order ("automate 2 0.5", "begin 2", "end 2").
+std::vector<std::string>* hostLog = nullptr;
 
 vst::VstIntPtr recordingHost(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr, void*,
                              float opt)
@@ -29,6 +32,17 @@ vst::VstIntPtr recordingHost(vst::AEffect*, vst::int32 opcode, vst::int32 index,
         return vst::kVstVersion;
     if (opcode == vst::audioMasterAutomate && automations)
         automations->push_back({index, opt});
+    if (hostLog) {
+        char line[48];
+        if (opcode == vst::audioMasterAutomate)
+            std::snprintf(line, sizeof line, "automate %d %g", index, static_cast<double>(opt));
+        else if (opcode == vst::audioMasterBeginEdit || opcode == vst::audioMasterEndEdit)
+            std::snprintf(line, sizeof line, "%s %d", opcode == vst::audioMasterBeginEdit ? "begin" : "end",
+                          index);
+        else
+            return 0;
+        hostLog->push_back(line);
+    }
     return 0;
 }
 
@@ -64,6 +78,7 @@ protected:
     {
         plugIn.reset();
         automations = nullptr;
+        hostLog = nullptr;
     }
     void clear()
     {
@@ -178,6 +193,28 @@ TEST_F(Interlock, SwitchesTellTheHostTheirOldValueFirst)
             threshold.push_back(c);
     ASSERT_EQ(threshold.size(), 1u);
     EXPECT_EQ(threshold[0], Call(kLowThreshold, 0.4f));
+}
+
+// A user's change of a band control (setParameterAutomated) steps BandSelect
+// as a user's change of it would: old value, then new, inside its gesture;
+// nothing when the band is selected already.
+TEST_F(Interlock, UserChangesFollowTheBandInsideItsGestureOnlyWhenItChanges)
+{
+    std::vector<std::string> log;
+    hostLog = &log;
+    plugIn->setParameter(kBandSelect, 1.0f);
+    log.clear();
+    plugIn->setParameterAutomated(kMidAttack, 0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 2", "automate 2 1", "automate 2 0.5", "end 2",
+                                             "automate 12 0.25"}));
+    EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 0.5f);
+    ASSERT_FALSE(editor->calls.empty());
+    EXPECT_EQ(editor->calls.front(), Call(kBandSelect, 0.5f)) << "the editor hears of the band first";
+
+    log.clear();
+    plugIn->setParameterAutomated(kMidAttack, 0.5f);
+    plugIn->setParameter(kMidRelease, 0.75f); // the host's change: the band is selected already
+    EXPECT_EQ(log, (std::vector<std::string>{"automate 12 0.5"}));
 }
 
 TEST_F(Interlock, ValuesThatAreNoNumbersAreIgnored)

@@ -302,6 +302,44 @@ TEST_F(FrequencyPlotTest, HandlesBeginAndEndTheEditsOfTheirParameters)
         release(c.to);
         EXPECT_EQ(frame.editor.events, c.events);
     }
+    // A drag that starts beside a handle and passes over it: the handle's
+    // edits begin at the move that finds it, before its first change.
+    struct Late {
+        const char* what;
+        int hitIndex; // 0..2 gain handles, 4, 5 crossovers
+        CPoint start; // from the handle
+        CPoint end;
+        std::vector<std::string> events;
+    } late[] = {
+        {"beside crossover 1", 4, CPoint(-12, 0), CPoint(20, 0), {"begin 3", "end 3"}},
+        {"above the low gain handle",
+         0,
+         CPoint(0, -14),
+         CPoint(0, 20),
+         {"begin 9", "begin 2", "end 9", "end 2"}},
+    };
+    for (const Late& c : late) {
+        SCOPED_TRACE(c.what);
+        const CPoint handle =
+            c.hitIndex < 3 ? plot->getGainPoint(c.hitIndex) : plot->getFrequencyPoint(c.hitIndex - 3);
+        listener.codes.clear();
+        frame.editor.events.clear();
+        press(handle + c.start);
+        EXPECT_TRUE(frame.editor.events.empty()) << "nothing under the press";
+        CPoint at = handle + c.start;
+        while (at != handle + c.end) {
+            at.x += std::clamp(c.end.x + handle.x - at.x, -2, 2);
+            at.y += std::clamp(c.end.y + handle.y - at.y, -2, 2);
+            const std::size_t before = frame.editor.events.size();
+            move(at);
+            if (plot->getDragTarget() >= 0 && before == 0) {
+                EXPECT_EQ(plot->getDragTarget(), c.hitIndex);
+                ASSERT_FALSE(frame.editor.events.empty()) << "the change came without its edit";
+            }
+        }
+        release(handle + c.end);
+        EXPECT_EQ(frame.editor.events, c.events);
+    }
 }
 
 TEST_F(FrequencyPlotTest, EdgeHandlesShowTheirFrequencyAndDoNotMove)
