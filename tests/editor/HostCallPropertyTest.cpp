@@ -76,8 +76,8 @@ const Session kSessions[] = {
     {"GlobalMakeUpKnobDrag", {}, [](EditorSession& s) { dragUp(s, "KnobGain", 10); }, Expect::Sends},
     // Fields.
     {"FieldTyped", {}, [](EditorSession& s) { editField(s, "EditThresh1", "-12.5"); }, Expect::Sends},
-    {"FieldUntouched", {}, [](EditorSession& s) { editField(s, "EditRelease2", ""); }, Expect::Either},
-    {"FieldGarbage", {}, [](EditorSession& s) { editField(s, "EditAttack3", "abc"); }, Expect::Either},
+    {"FieldUntouched", {}, [](EditorSession& s) { editField(s, "EditRelease2", ""); }, Expect::Silent},
+    {"FieldGarbage", {}, [](EditorSession& s) { editField(s, "EditAttack3", "abc"); }, Expect::Silent},
     // The crossover display's handles.
     {"CrossoverHandleDrag",
      {},
