@@ -67,9 +67,11 @@ float CPluginBasis::getParameter(vst::int32 index)
 
 void CPluginBasis::setParameterAutomated(vst::int32 index, float value)
 {
-    // Switches and selectors: the host first learns the value they leave.
+    // Switches and selectors: the host first learns the value they leave
+    // (within 0..1 even when the host itself stored one outside).
     if (opcodes && index >= 0 && index < opcodes->getCount() && opcodes->getSteps(index) < 5.0f)
-        callHost(vst::audioMasterAutomate, index, 0, nullptr, opcodes->takeNormalized(index));
+        callHost(vst::audioMasterAutomate, index, 0, nullptr,
+                 std::clamp(opcodes->takeNormalized(index), 0.0f, 1.0f));
     const std::thread::id outer = userChangeThread.exchange(std::this_thread::get_id());
     AudioEffectX::setParameterAutomated(index, value);
     userChangeThread.store(outer);

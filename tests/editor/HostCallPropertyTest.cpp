@@ -159,6 +159,9 @@ const Session kSessions[] = {
          s.click(s.centreOf("Solo"));
      },
      Expect::Sends},
+    // The host's values are not clamped: the step the host learns still is.
+    {"SoloAfterAHostValueAboveOne", [](EditorSession& s) { s.hostSets(kSolo, 2.0f); },
+     [](EditorSession& s) { s.click(s.centreOf("Solo")); }, Expect::Sends},
     {"ResetAll",
      [](EditorSession& s) {
          s.hostSets(kSolo, 1.0f);
