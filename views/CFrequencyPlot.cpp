@@ -81,6 +81,8 @@ CFrequencyPlot::CFrequencyPlot(const CRect& size, CControlListener* listener, lo
     std::fill(std::begin(editTags), std::end(editTags), -1);
     reset();
     setMouseEnabled(true);
+    setWantsFocus(true);
+    setTabStop(false);
 }
 
 // The copy owns copies of everything the original owns.
@@ -96,8 +98,8 @@ CFrequencyPlot::CFrequencyPlot(const CFrequencyPlot& other)
       bottomFrequency(other.bottomFrequency), topFrequency(other.topFrequency), spacing(other.spacing),
       gainMin(other.gainMin), gainMax(other.gainMax), frequencies(other.frequencies), gains(other.gains),
       maxBands(other.maxBands), bands(other.bands), selectedBand(other.selectedBand),
-      highlightSelected(other.highlightSelected), solo(other.solo), bandEditing(other.bandEditing),
-      allDisabled(other.allDisabled), enabled(other.enabled)
+      frequencyStep(other.frequencyStep), highlightSelected(other.highlightSelected), solo(other.solo),
+      bandEditing(other.bandEditing), allDisabled(other.allDisabled), enabled(other.enabled)
 {
     if (background)
         background->remember();
@@ -589,6 +591,11 @@ CMouseEventResult CFrequencyPlot::onMouseDown(CPoint& where, const long& buttons
         rightClick = 1;
 
     const CPoint local = toLocal(where);
+    // The arrow keys step the pressed handle; a press beside the handles
+    // gives the keys back.
+    keyTarget = hitTestHandle(local);
+    if (keyTarget < 0 && getFrame() && getFrame()->getFocusView() == this)
+        getFrame()->setFocusView(nullptr);
     begunTags[0] = begunTags[1] = -1;
     const int t = hitTag(where);
     if (t > -1) {
@@ -678,6 +685,105 @@ CMouseEventResult CFrequencyPlot::onMouseMoved(CPoint& where, const long& button
     tellListener();
     setDirty(true);
     return kMouseEventHandled;
+}
+
+namespace {
+
+// Share of a range one wheel notch or arrow key moves, and how much finer Shift is.
+constexpr float kStepShare = 1.0f / 60.0f;
+constexpr float kFineFactor = 10.0f;
+
+} // namespace
+
+void CFrequencyPlot::setFrequencyStep(float octaves)
+{
+    if (octaves > 0.0f && std::isfinite(octaves))
+        frequencyStep = octaves;
+}
+
+float CFrequencyPlot::getFrequencyStep() const
+{
+    if (frequencyStep > 0.0f)
+        return frequencyStep;
+    return (std::log2(topFrequency) - std::log2(bottomFrequency)) * kStepShare;
+}
+
+bool CFrequencyPlot::stepHandle(int hitIndex, float steps)
+{
+    const int n = bands;
+    if (hitIndex < 0 || hitIndex > 2 * n || hitIndex == n || hitIndex == 2 * n)
+        return false; // no handle, or a fixed edge
+    // The tags a press on this handle begins.
+    int tags[2] = {-1, -1};
+    if (hitIndex < n) {
+        tags[0] = hitIndex < kCrossover1Tag ? editTags[kGain0Tag + hitIndex] : -1;
+        const int extra = editTags[kExtraTag];
+        if (tags[0] > -1 && extra > -1 && extra != tags[0])
+            tags[1] = extra;
+    } else {
+        const int j = hitIndex - n;
+        tags[0] = j <= kExtraTag - kCrossover1Tag ? editTags[kCrossover1Tag + j - 1] : -1;
+    }
+
+    if (hitIndex < n) {
+        const float before = getGain(hitIndex);
+        setGain(hitIndex, before + steps * (gainMax - gainMin) * kStepShare);
+        if (getGain(hitIndex) == before)
+            return true;
+        selectedBand = hitIndex;
+        changeCode = kChangeGain | hitIndex;
+    } else {
+        const int j = hitIndex - n;
+        const float before = getFrequency(j);
+        setFrequency(j, before + steps * getFrequencyStep());
+        if (getFrequency(j) == before)
+            return true;
+        changeCode = kChangeFrequency | j;
+    }
+    CFrame* frame = getFrame();
+    for (int t : tags)
+        if (t > -1 && frame)
+            frame->beginEdit(t);
+    tellListener();
+    for (int t : tags)
+        if (t > -1 && frame)
+            frame->endEdit(t);
+    setDirty(true);
+    return true;
+}
+
+bool CFrequencyPlot::onWheel(const CPoint& where, const float& distance, const long& buttons)
+{
+    if (!bMouseEnabled || !size.pointInside(where) || begunTags[0] > -1)
+        return false; // a wheel during a drag is the drag's business
+    const float steps = (buttons & kShift) ? distance / kFineFactor : distance;
+    return stepHandle(hitTestHandle(toLocal(where)), steps);
+}
+
+long CFrequencyPlot::onKeyDown(VstKeyCode& keyCode)
+{
+    CFrame* frame = getFrame();
+    if (!frame || frame->getFocusView() != this)
+        return -1;
+    float steps = 0.0f;
+    switch (keyCode.virt) {
+    case vst::VKEY_UP:
+    case vst::VKEY_RIGHT:
+        steps = 1.0f;
+        break;
+    case vst::VKEY_DOWN:
+    case vst::VKEY_LEFT:
+        steps = -1.0f;
+        break;
+    case vst::VKEY_ESCAPE:
+        frame->setFocusView(nullptr);
+        return 1;
+    default:
+        return -1;
+    }
+    if (keyCode.modifier & vst::MODIFIER_SHIFT)
+        steps /= kFineFactor;
+    return stepHandle(keyTarget, steps) ? 1 : -1;
 }
 
 // --- CFrequencyPlot2 ---

@@ -14,6 +14,14 @@
 // kChangeGain | band (its gain handle moved), kChangeFrequency | index (that
 // frequency handle moved).
 //
+// A wheel notch over a handle steps it: a gain handle by 1/60 of the gain
+// range, a crossover handle by the frequency step (1/60 of the axis unless
+// set); Shift steps a tenth of that. A press on a handle gives the display
+// the keyboard focus, and then the arrow keys (up and right up, down and left
+// down) step that handle the same way; Escape gives the focus back. Each
+// notch and each key that moves a handle is one set of host edits (the tags
+// a press on that handle begins) around one change.
+//
 // Presses on a handle begin host edits with the handle's edit tag (slots 0 to
 // 2: gain handles 0 to 2; 3 and 4: crossovers 1 and 2; 5: an extra tag begun
 // with the gain handles, whose drags also select their band); the release
@@ -56,6 +64,9 @@ public:
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, const long& buttons) override;
     VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, const long& buttons) override;
     VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, const long& buttons) override;
+    bool onWheel(const VSTGUI::CPoint& where, const float& distance, const long& buttons) override;
+    using VSTGUI::CControl::onWheel;
+    long onKeyDown(VSTGUI::VstKeyCode& keyCode) override;
     bool isTypeOf(const char* s) const override;
     VSTGUI::CView* newCopy() const override;
 
@@ -113,6 +124,11 @@ public:
     void setHandleColour(const VSTGUI::CColor& colour) { handleFill = colour; }
     void setBandEnabled(int band, bool on);
     void setAllBandsDisabled(bool on) { allDisabled = on; }
+    // Octaves of one crossover wheel notch or arrow key (above 0).
+    void setFrequencyStep(float octaves);
+    float getFrequencyStep() const;
+    // Hit index the arrow keys step, -1 for none.
+    int getKeyTarget() const { return keyTarget; }
     // Slot 0 .. 5 (see above); tag < 0 begins no edit.
     void setEditTag(int slot, int tag);
     int getEditTag(int slot) const;
@@ -141,6 +157,9 @@ protected:
     virtual const VSTGUI::CPoint* currentGainPoints() const { return gainPoints.data(); }
 
     void tellListener();
+    // Moves handle hitIndex by steps wheel steps inside its host edits; true
+    // for a handle that can move.
+    bool stepHandle(int hitIndex, float steps);
     void refreshGridTicks();
     void buildFrequencyMapping();
     void buildGainMapping();
@@ -198,6 +217,8 @@ protected:
     int dragTarget = -1;
     int changeCode = 0;
     int rightClick = 0;
+    int keyTarget = -1;
+    float frequencyStep = 0.0f; // 0: 1/60 of the axis
     char readoutText[64] = {};
     bool moved = false;
     bool highlightSelected = false;

@@ -115,6 +115,8 @@ void CLogKnob::setBase(float b)
 
 CMouseEventResult CLogKnob::onMouseDown(CPoint& where, const long& buttons)
 {
+    if (resetOnDoubleClick(buttons))
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (buttons == (kLButton | kControl)) {
         value = defaultValue;
         if (isDirty() && listener)

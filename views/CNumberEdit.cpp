@@ -8,6 +8,9 @@ using namespace VSTGUI;
 namespace {
 
 // Writes v with the given decimals, whatever the process's locale.
+// How much finer a Shift wheel notch is.
+constexpr float kFineFactor = 10.0f;
+
 void writeFixed(float v, int decimals, char* out, std::size_t size)
 {
     const auto r = std::to_chars(out, out + size - 1, v, std::chars_format::fixed, decimals);
@@ -111,6 +114,22 @@ float CNumberEdit::getValue() const
     const_cast<CNumberEdit*>(this)->value = v;
     const float span = vmax - vmin;
     return span != 0.0f ? (v - vmin) / span : 0.0f;
+}
+
+bool CNumberEdit::onWheel(const CPoint& where, const float& distance, const long& buttons)
+{
+    if (!bMouseEnabled || isInlineEditing() || !size.pointInside(where))
+        return false;
+    const float steps = (buttons & kShift) ? distance / kFineFactor : distance;
+    float v = value + steps * wheelInc * (vmax - vmin);
+    clampValue(v);
+    if (v != value) {
+        beginEdit();
+        setRealValue(v);
+        valueChanged();
+        endEdit();
+    }
+    return true;
 }
 
 void CNumberEdit::setStringConvert(StringConvert convert)

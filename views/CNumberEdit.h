@@ -4,7 +4,9 @@
 // text (',' taken as the decimal point) and answers 0..1 again. A finished
 // edit keeps the typed number with one decimal ("-12,54" becomes "-12.5").
 //
-// The control's value holds the physical value in [vmin, vmax].
+// The control's value holds the physical value in [vmin, vmax]. A wheel
+// notch over the closed field moves it by the wheel increment of the range
+// (Shift: a tenth of that), as one edit; the open field takes no wheel.
 //
 // Editor thread only.
 #pragma once
@@ -27,6 +29,8 @@ public:
     void setValue(float x) override;
     // Reads the text into the value (clamped) and answers it normalized.
     float getValue() const override;
+    bool onWheel(const VSTGUI::CPoint& where, const float& distance, const long& buttons) override;
+    using VSTGUI::CTextEdit::onWheel;
     // Either function replaces the other; null removes it.
     void setStringConvert(StringConvert convert) override;
     void setStringConvert(StringConvertWithData convert, void* userData) override;
