@@ -757,7 +757,12 @@ bool CFrequencyPlot::onWheel(const CPoint& where, const float& distance, const l
     if (!bMouseEnabled || !size.pointInside(where) || begunTags[0] > -1)
         return false; // a wheel during a drag is the drag's business
     const float steps = (buttons & kShift) ? distance / kFineFactor : distance;
-    return stepHandle(hitTestHandle(toLocal(where)), steps);
+    // The handle moves away under a pointer that stays put: it keeps the
+    // wheel until the pointer moves.
+    if (wheelTarget < 0 || where != wheelPoint)
+        wheelTarget = hitTestHandle(toLocal(where));
+    wheelPoint = where;
+    return stepHandle(wheelTarget, steps);
 }
 
 long CFrequencyPlot::onKeyDown(VstKeyCode& keyCode)

@@ -16,7 +16,8 @@
 //
 // A wheel notch over a handle steps it: a gain handle by 1/60 of the gain
 // range, a crossover handle by the frequency step (1/60 of the axis unless
-// set); Shift steps a tenth of that. A press on a handle gives the display
+// set); Shift steps a tenth of that. The handle keeps the wheel while the
+// pointer stays where the last notch found it. A press on a handle gives the display
 // the keyboard focus, and then the arrow keys (up and right up, down and left
 // down) step that handle the same way; Escape gives the focus back. Each
 // notch and each key that moves a handle is one set of host edits (the tags
@@ -218,6 +219,8 @@ protected:
     int changeCode = 0;
     int rightClick = 0;
     int keyTarget = -1;
+    int wheelTarget = -1;      // hit index the last notch stepped
+    VSTGUI::CPoint wheelPoint; // pointer at that notch
     float frequencyStep = 0.0f; // 0: 1/60 of the axis
     char readoutText[64] = {};
     bool moved = false;
