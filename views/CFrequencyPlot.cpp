@@ -754,7 +754,7 @@ bool CFrequencyPlot::stepHandle(int hitIndex, float steps)
 
 bool CFrequencyPlot::onWheel(const CPoint& where, const float& distance, const long& buttons)
 {
-    if (!bMouseEnabled || !size.pointInside(where) || begunTags[0] > -1)
+    if (!bMouseEnabled || !size.pointInside(where) || (buttons & kLButton))
         return false; // a wheel during a drag is the drag's business
     const float steps = (buttons & kShift) ? distance / kFineFactor : distance;
     // The handle moves away under a pointer that stays put: it keeps the

@@ -219,8 +219,8 @@ protected:
     int changeCode = 0;
     int rightClick = 0;
     int keyTarget = -1;
-    int wheelTarget = -1;      // hit index the last notch stepped
-    VSTGUI::CPoint wheelPoint; // pointer at that notch
+    int wheelTarget = -1;       // hit index the last notch stepped
+    VSTGUI::CPoint wheelPoint;  // pointer at that notch
     float frequencyStep = 0.0f; // 0: 1/60 of the axis
     char readoutText[64] = {};
     bool moved = false;
