@@ -157,7 +157,17 @@ void CKnob::draw(CDrawContext* pContext)
                             startAngle + rangeAngle * std::min(norm, 1.0f), ring, flat::kAccent);
     }
     drawHandle(pContext);
+    drawFocusRing(pContext);
     setDirty(false);
+}
+
+void CKnob::drawFocusRing(CDrawContext* pContext)
+{
+    const CFrame* frame = getFrame();
+    if (!pContext || !frame || frame->getFocusView() != this)
+        return;
+    // A frame round the knob: a ring would read as the value's arc.
+    flat::strokeRoundRect(pContext, size, 4.0, 1.0, flat::faded(flat::kText, 150));
 }
 
 void CKnob::drawHandle(CDrawContext* pContext)

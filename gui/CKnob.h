@@ -41,6 +41,9 @@ public:
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
     using CControl::onWheel;
     long onKeyDown(VstKeyCode& keyCode) override;
+    // The focus frame follows the keyboard focus.
+    void takeFocus() override { setDirty(); }
+    void looseFocus() override { setDirty(); }
 
     // Angles in radians; both recompute the coefficients.
     virtual void setStartAngle(float val);
@@ -92,6 +95,8 @@ protected:
     void compute();
     // A left double click: the default value, as one edit; true when taken.
     bool resetOnDoubleClick(long buttons);
+    // A frame round the knob while it has the keyboard focus.
+    void drawFocusRing(CDrawContext* pContext);
 
     CPoint offset;
     CColor colorHandle = {255, 255, 255, 255};

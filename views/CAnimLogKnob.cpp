@@ -37,5 +37,6 @@ void CAnimLogKnob::draw(CDrawContext* pContext)
         else
             pBackground->draw(pContext, size, from);
     }
+    drawFocusRing(pContext);
     setDirty(false);
 }
