@@ -252,6 +252,43 @@ TEST_F(TrisectEditorSteps, NotchesFollowOneAnotherEachInItsGesture)
     EXPECT_NEAR(display()->getFrequency(1) - start, 4 * kCrossoverNotch, 1e-4f) << callText(plugin.calls);
 }
 
+TEST_F(TrisectEditorSteps, TheHostsWheelAndKeysReachThePointedAndTheFocusedControl)
+{
+    const int threshold = kLowThreshold;
+    auto automated = [&] {
+        std::vector<float> values;
+        for (const auto& c : plugin.calls)
+            if (c.what == "automate" && c.index == threshold)
+                values.push_back(table.denormalize(threshold, c.value));
+        return values;
+    };
+    // The host's wheel message at the pointer's last place.
+    CPoint knob = centreOf("KnobThreshold1");
+    frame()->onMouseMoved(knob, 0);
+    EXPECT_EQ(plugin.vendorSpecific(CPluginBasis::kWheelIndex, CPluginBasis::kWheelValue, nullptr, 1.0f), 1);
+    ASSERT_EQ(automated().size(), 1u) << callText(plugin.calls);
+    EXPECT_NEAR(automated()[0], -19.0f, 1e-3f);
+
+    // A forwarded key without a focused view is the plug-in's key hook's.
+    plugin.calls.clear();
+    plugin.keyAnswer = 0;
+    VSTGUI::VstKeyCode up{0, vst::VKEY_UP, 0};
+    EXPECT_FALSE(editor->onKeyDown(up));
+    EXPECT_EQ(plugin.keys, 1);
+    EXPECT_TRUE(plugin.calls.empty()) << callText(plugin.calls);
+
+    // With the knob focused it steps the knob and stays from the hook.
+    click(knob);
+    plugin.calls.clear();
+    EXPECT_TRUE(editor->onKeyDown(up));
+    EXPECT_EQ(plugin.keys, 1);
+    ASSERT_EQ(automated().size(), 1u) << callText(plugin.calls);
+    EXPECT_NEAR(automated()[0], -18.0f, 1e-3f);
+    VSTGUI::VstKeyCode space{' ', vst::VKEY_SPACE, 0};
+    EXPECT_FALSE(editor->onKeyDown(space)) << "a key the knob does not use goes on to the hook";
+    EXPECT_EQ(plugin.keys, 2);
+}
+
 TEST_F(TrisectEditorSteps, KeysNeedTheFocusAndAnOpenFieldKeepsThem)
 {
     // No click yet: the arrow keys reach no knob.
