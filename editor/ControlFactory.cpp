@@ -316,6 +316,20 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         m_ppControls[tag] = made;
         if (hasStyle(record.style, "noMouse", true))
             made->setMouseEnabled(false);
+        // A field steps on the scale of a logarithmic knob of its parameter,
+        // whichever of the two is made first.
+        for (int j = 0; parameter >= 0 && j < m_nRecords; ++j) {
+            if (j == tag || m_pRecords[j].parameter != parameter || !m_ppControls[j])
+                continue;
+            auto* knob = dynamic_cast<CLogKnob*>(made);
+            auto* edit = dynamic_cast<CNumberEdit*>(m_ppControls[j]);
+            if (!knob || !edit) {
+                knob = dynamic_cast<CLogKnob*>(m_ppControls[j]);
+                edit = dynamic_cast<CNumberEdit*>(made);
+            }
+            if (knob && edit)
+                edit->setStepLogBase(knob->getBase());
+        }
     }
     return true;
 }

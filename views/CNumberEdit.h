@@ -6,7 +6,10 @@
 //
 // The control's value holds the physical value in [vmin, vmax]. A wheel
 // notch over the closed field moves it by the wheel increment of the range
-// (Shift: a tenth of that), as one edit; the open field takes no wheel.
+// (Shift: a tenth of that), as one edit; the open field takes no wheel. A
+// field beside a logarithmic knob steps on the knob's scale instead (the
+// share of the knob's pointer travel). A step too fine for the text goes on
+// to the next value the text shows.
 //
 // Editor thread only.
 #pragma once
@@ -42,6 +45,10 @@ public:
     // Values above 0 only. Stored only, as are the increments.
     virtual void setCount(int n);
     virtual void setIncrements(float coarse, float fine);
+    // Wheel steps on the scale of a logarithmic knob of this base over the
+    // normalized value; <= 1: even steps of the value.
+    void setStepLogBase(float base);
+    float getStepLogBase() const { return stepLogBase; }
     // Closes an open field (keeping what was typed) and takes the text's
     // number as the value, unclamped.
     virtual void commitText();
@@ -67,4 +74,5 @@ protected:
     float coarseIncrement = 0.01f;
     float fineIncrement = 0.0015f;
     int count = 10;
+    float stepLogBase = 0.0f;
 };

@@ -184,7 +184,6 @@ TEST_P(TrisectEditorSteps, OneNotchOrKeyIsOneFineStepInOneGesture)
 
 constexpr float kThresholdNotch = 60.0f / 60.0f; // dB
 constexpr float kMakeUpNotch = 36.0f / 60.0f;    // dB
-constexpr float kAttackNotch = 99.0f / 60.0f;    // ms
 constexpr float kPositionNotch = 1.0f / 60.0f;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,8 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
                                kLowThreshold, kThresholdNotch},
                       StepCase{"ThresholdFieldWheelDownShift", Target::Record, "EditThresh1",
                                Input::WheelDown, true, kLowThreshold, -kThresholdNotch / 10},
-                      StepCase{"AttackFieldWheelUp", Target::Record, "EditAttack1", Input::WheelUp, false,
-                               kLowAttack, kAttackNotch},
                       StepCase{"GainHandleWheelUp", Target::GainHandle0, nullptr, Input::WheelUp, false,
                                kLowMakeUp, kMakeUpNotch},
                       StepCase{"GainHandleKeyDownShift", Target::GainHandle0, nullptr, Input::KeyDown, true,
@@ -220,6 +217,46 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"CrossoverHandleKeyRight", Target::Crossover2Handle, nullptr, Input::KeyRight,
                                false, kCrossoverFreq2, kCrossoverNotch}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TrisectEditorSteps, AFieldStepsAsFarAsTheKnobOfItsParameter)
+{
+    // Knob and field of one parameter, linear and logarithmic knobs, and how
+    // finely the field shows the value there.
+    struct Pair {
+        const char* knob;
+        const char* field;
+        float shown;
+    };
+    const Pair pairs[] = {{"KnobThreshold1", "EditThresh1", 0.01f},
+                          {"KnobRatio1", "EditRatio1", 0.01f},
+                          {"KnobAttack2", "EditAttack2", 0.01f},
+                          {"KnobRelease3", "EditRelease3", 0.1f}};
+    for (const Pair& pair : pairs) {
+        const int parameter = editor->getRecords()[find(pair.knob)].parameter;
+        auto notch = [&](const char* record) {
+            plugin.calls.clear();
+            frame()->onWheel(centreOf(record), VSTGUI::kMouseWheelAxisY, 1.0f, 0);
+            for (const auto& c : plugin.calls)
+                if (c.what == "automate" && c.index == parameter)
+                    return table.denormalize(parameter, c.value) - table.getPhysical(parameter);
+            ADD_FAILURE() << record << ": " << callText(plugin.calls);
+            return 0.0f;
+        };
+        const float knob = notch(pair.knob);
+        const float field = notch(pair.field);
+        EXPECT_GT(knob, 2 * pair.shown) << pair.knob;
+        EXPECT_NEAR(field, knob, pair.shown / 2 + 1e-4f) << pair.knob << " and " << pair.field;
+    }
+
+    // A Shift notch finer than the text still moves the field, by what it shows.
+    plugin.calls.clear();
+    frame()->onWheel(centreOf("EditRatio2"), VSTGUI::kMouseWheelAxisY, 1.0f, VSTGUI::kShift);
+    float ratio = 0.0f;
+    for (const auto& c : plugin.calls)
+        if (c.what == "automate" && c.index == kMidRatio)
+            ratio = table.denormalize(kMidRatio, c.value);
+    EXPECT_NEAR(ratio, 1.01f, 1e-4f) << callText(plugin.calls);
+}
 
 TEST_F(TrisectEditorSteps, NotchesFollowOneAnotherEachInItsGesture)
 {
