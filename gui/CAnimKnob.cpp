@@ -41,7 +41,7 @@ void CAnimKnob::draw(CDrawContext* pContext)
         else
             pBackground->draw(pContext, size, where);
     }
-    drawFocusRing(pContext);
+    drawFocusFrame(pContext);
     setDirty(false);
 }
 

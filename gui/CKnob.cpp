@@ -157,11 +157,11 @@ void CKnob::draw(CDrawContext* pContext)
                             startAngle + rangeAngle * std::min(norm, 1.0f), ring, flat::kAccent);
     }
     drawHandle(pContext);
-    drawFocusRing(pContext);
+    drawFocusFrame(pContext);
     setDirty(false);
 }
 
-void CKnob::drawFocusRing(CDrawContext* pContext)
+void CKnob::drawFocusFrame(CDrawContext* pContext)
 {
     const CFrame* frame = getFrame();
     if (!pContext || !frame || frame->getFocusView() != this)

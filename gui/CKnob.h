@@ -96,7 +96,7 @@ protected:
     // A left double click: the default value, as one edit; true when taken.
     bool resetOnDoubleClick(long buttons);
     // A frame round the knob while it has the keyboard focus.
-    void drawFocusRing(CDrawContext* pContext);
+    void drawFocusFrame(CDrawContext* pContext);
 
     CPoint offset;
     CColor colorHandle = {255, 255, 255, 255};

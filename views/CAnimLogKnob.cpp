@@ -37,6 +37,6 @@ void CAnimLogKnob::draw(CDrawContext* pContext)
         else
             pBackground->draw(pContext, size, from);
     }
-    drawFocusRing(pContext);
+    drawFocusFrame(pContext);
     setDirty(false);
 }

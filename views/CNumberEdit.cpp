@@ -9,12 +9,12 @@ using namespace VSTGUI;
 
 namespace {
 
-// Writes v with the given decimals, whatever the process's locale.
 // How much finer a Shift wheel notch is.
 constexpr float kFineFactor = 10.0f;
 // A notch goes at most this many steps on to change the text.
 constexpr int kMaxHiddenSteps = 1000;
 
+// Writes v with the given decimals, whatever the process's locale.
 void writeFixed(float v, int decimals, char* out, std::size_t size)
 {
     const auto r = std::to_chars(out, out + size - 1, v, std::chars_format::fixed, decimals);
