@@ -156,6 +156,9 @@ bool APTrisectEditor::buildControls()
                 display->setEditTag(slot, kDisplayGestureBase + parameter);
         }
         if (m_pOpcodes) {
+            // A crossover notch on the display is one on the crossover knobs.
+            if (const ParameterRecord* r = m_pOpcodes->getRecord(kCrossoverFreq1))
+                display->setFrequencyStep((r->max - r->min) / 60.0f);
             display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
             display->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
             display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));

@@ -264,6 +264,10 @@ void CEditorBasis::idle()
 
 bool CEditorBasis::onKeyDown(vst::VstKeyCode& keyCode)
 {
+    // A view with the keyboard focus (an open field, a clicked knob) takes a
+    // key the host forwards first; with none the host's keys stay the host's.
+    if (frame && frame->getFocusView() && AEffGUIEditor::onKeyDown(keyCode))
+        return true;
     auto* plugin = dynamic_cast<CPluginBasis*>(effect);
     return plugin && plugin->keyDown(keyCode) != 0;
 }

@@ -90,7 +90,8 @@ public:
     void close() override;
     // Reload request, idle refresh of output parameters, meter request, redraw.
     void idle() override;
-    // The plug-in's key hook (CPluginBasis::keyDown); true when it took the key.
+    // The frame's focus view, when there is one, then the plug-in's key hook
+    // (CPluginBasis::keyDown); true when either took the key.
     bool onKeyDown(vst::VstKeyCode& keyCode) override;
     // A parameter changed (normalized): every control bound to it follows.
     // Editor's thread; a change reported from another thread waits for idle.

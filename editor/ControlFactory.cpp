@@ -40,7 +40,20 @@ constexpr long kSystemBackStyle = 0x8000;
 constexpr int kWinButtonFontHeight = 12;
 constexpr int kWinRadioFontHeight = 13;
 
+// One wheel notch or arrow key moves a stepping control by this share of its
+// range (Shift: a tenth of it).
+constexpr float kStepShare = 1.0f / 60.0f;
+
 bool sameWord(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+// Knobs and sliders: fine wheel and key steps; a click gives them the
+// keyboard focus for the arrow keys, Tab passes them by.
+void makeStepping(CControl* control)
+{
+    control->setWheelInc(kStepShare);
+    control->setWantsFocus(true);
+    control->setTabStop(false);
+}
 
 // Whether the record's style text holds word; words are separated by blanks,
 // commas or '|'. Only "noMouse" is taken in any case.
@@ -157,6 +170,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         if (background)
             knob->setTransparency(m_bTransparent);
         setDefault(knob);
+        makeStepping(knob);
         record.bNormalized = true;
         made = knob;
     } else if (sameWord(type, "knob_log")) {
@@ -164,6 +178,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         if (background)
             knob->setTransparency(m_bTransparent);
         setDefault(knob);
+        makeStepping(knob);
         record.bNormalized = true;
         made = knob;
     } else if (sameWord(type, "WinButton") || sameWord(type, "WinKickButton") ||
@@ -200,6 +215,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
             if (steps > 0.0f)
                 edit->setIncrements(1.0f / steps, 0.1f / steps);
         }
+        edit->setWheelInc(kStepShare);
         edit->setStringConvert(displayText, edit);
         if (background && background == windowBackground)
             edit->setBackOffset(origin);
@@ -222,6 +238,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         slider->setTransparency(m_bTransparent);
         slider->setDrawTransparentHandle(m_bTransparent);
         setDefault(slider);
+        makeStepping(slider);
         made = slider;
     } else if (sameWord(type, "VerticalSlider") || sameWord(type, "VSlider")) {
         const CCoord handleHeight = handle ? handle->getHeight() : 0;
@@ -231,6 +248,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         slider->setTransparency(m_bTransparent);
         slider->setDrawTransparentHandle(m_bTransparent);
         setDefault(slider);
+        makeStepping(slider);
         made = slider;
     } else if (sameWord(type, "AboutBox")) {
         CBitmap* picture = background ? background : handle;
@@ -277,6 +295,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
                 setDefault(knob);
                 knob->setTransparency(m_bTransparent);
             }
+            makeStepping(knob);
             made = knob;
         }
     } else if (sameWord(type, "User")) {
@@ -297,6 +316,20 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         m_ppControls[tag] = made;
         if (hasStyle(record.style, "noMouse", true))
             made->setMouseEnabled(false);
+        // A field steps on the scale of a logarithmic knob of its parameter,
+        // whichever of the two is made first.
+        for (int j = 0; parameter >= 0 && j < m_nRecords; ++j) {
+            if (j == tag || m_pRecords[j].parameter != parameter || !m_ppControls[j])
+                continue;
+            auto* knob = dynamic_cast<CLogKnob*>(made);
+            auto* edit = dynamic_cast<CNumberEdit*>(m_ppControls[j]);
+            if (!knob || !edit) {
+                knob = dynamic_cast<CLogKnob*>(m_ppControls[j]);
+                edit = dynamic_cast<CNumberEdit*>(made);
+            }
+            if (knob && edit)
+                edit->setStepLogBase(knob->getBase());
+        }
     }
     return true;
 }
@@ -344,6 +377,7 @@ CControl* CEditorBasis::createKnob(const CRect& size, long tag, CBitmap* backgro
         return nullptr;
     auto* knob = new CKnob(size, this, tag, background, handle, CPoint(0, 0));
     knob->setTransparency(m_bTransparent);
+    makeStepping(knob);
     return adopt(knob, add);
 }
 
@@ -351,7 +385,9 @@ CControl* CEditorBasis::createKnob(const CRect& size, long tag, CBitmap* handle,
 {
     if (add && !frame)
         return nullptr;
-    return adopt(new CKnob(size, this, tag, m_bitmaps.get(m_nBackgroundId), handle, size.getTopLeft()), add);
+    auto* knob = new CKnob(size, this, tag, m_bitmaps.get(m_nBackgroundId), handle, size.getTopLeft());
+    makeStepping(knob);
+    return adopt(knob, add);
 }
 
 CControl* CEditorBasis::createAnimKnob(const CRect& size, long tag, CBitmap* strip, bool add)
@@ -361,6 +397,7 @@ CControl* CEditorBasis::createAnimKnob(const CRect& size, long tag, CBitmap* str
     const long subPixmaps = static_cast<long>(strip->getHeight() / size.height());
     auto* knob = new CAnimKnob(size, this, tag, subPixmaps, size.height(), strip, CPoint(0, 0));
     knob->setTransparency(m_bTransparent);
+    makeStepping(knob);
     return adopt(knob, add);
 }
 

@@ -41,6 +41,7 @@ void CAnimKnob::draw(CDrawContext* pContext)
         else
             pBackground->draw(pContext, size, where);
     }
+    drawFocusFrame(pContext);
     setDirty(false);
 }
 

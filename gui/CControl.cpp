@@ -75,8 +75,11 @@ bool CControl::checkDefaultValue(long button)
     if (button != (kControl | kLButton))
         return false;
     beginEdit();
+    // The value, not the dirty mark, tells: a click that gives the keyboard
+    // focus marks the control dirty too.
+    const float before = value;
     setValue(getDefaultValue());
-    if (isDirty() && listener)
+    if (value != before && listener)
         listener->valueChanged(this);
     endEdit();
     return true;

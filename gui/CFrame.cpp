@@ -263,14 +263,14 @@ void CFrame::setFocusView(CView* pView)
         window->setKeyboardFocus(pFocusView != nullptr);
 }
 
-void CFrame::collectFocusable(CViewContainer* container, std::vector<CView*>& out)
+void CFrame::collectFocusable(CViewContainer* container, const CView* keep, std::vector<CView*>& out)
 {
     for (CView* v : container->children) {
         if (!v->isVisible())
             continue;
         if (auto* c = dynamic_cast<CViewContainer*>(v))
-            collectFocusable(c, out);
-        else if (v->getWantsFocus() && v->getMouseEnabled())
+            collectFocusable(c, keep, out);
+        else if (v == keep || (v->getWantsFocus() && v->isTabStop() && v->getMouseEnabled()))
             out.push_back(v);
     }
 }
@@ -281,7 +281,7 @@ bool CFrame::advanceNextFocusView(CView* oldFocus, bool reverse)
     CViewContainer* root = this;
     if (auto* modal = dynamic_cast<CViewContainer*>(pModalView))
         root = modal;
-    collectFocusable(root, list);
+    collectFocusable(root, oldFocus, list);
     if (list.empty())
         return false;
     auto it = std::find(list.begin(), list.end(), oldFocus);

@@ -128,7 +128,8 @@ private:
     void redrawRects(const std::vector<CRect>& rects);
     void updateMouseView(const CPoint& where, const long& buttons);
     void forgetView(CView* view);
-    void collectFocusable(CViewContainer* container, std::vector<CView*>& out);
+    // The views Tab stops at, and keep (the focus view Tab leaves) in its place.
+    void collectFocusable(CViewContainer* container, const CView* keep, std::vector<CView*>& out);
 
     void* parentSystemWindow = nullptr;
     VSTGUIEditorInterface* pEditor = nullptr;

@@ -157,7 +157,17 @@ void CKnob::draw(CDrawContext* pContext)
                             startAngle + rangeAngle * std::min(norm, 1.0f), ring, flat::kAccent);
     }
     drawHandle(pContext);
+    drawFocusFrame(pContext);
     setDirty(false);
+}
+
+void CKnob::drawFocusFrame(CDrawContext* pContext)
+{
+    const CFrame* frame = getFrame();
+    if (!pContext || !frame || frame->getFocusView() != this)
+        return;
+    // A frame round the knob: a ring would read as the value's arc.
+    flat::strokeRoundRect(pContext, size, 4.0, 1.0, flat::faded(flat::kText, 150));
 }
 
 void CKnob::drawHandle(CDrawContext* pContext)
@@ -194,7 +204,7 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const long& buttons)
 {
     if (!bMouseEnabled)
         return kMouseEventNotHandled;
-    if (clickTakenBeforeDrag(buttons))
+    if (resetOnDoubleClick(buttons) || clickTakenBeforeDrag(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (!(buttons & kLButton))
         return kMouseEventNotHandled;
@@ -296,12 +306,40 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const long& buttons)
     return kMouseEventHandled;
 }
 
+bool CKnob::resetOnDoubleClick(long buttons)
+{
+    if ((buttons & (kDoubleClick | kLButton)) != (kDoubleClick | kLButton))
+        return false;
+    // The first click began and ended its own gesture; this is another.
+    beginEdit();
+    const float before = getValue();
+    setValue(getDefaultValue());
+    if (getValue() != before) {
+        valueChanged();
+        setDirty();
+    }
+    endEdit();
+    return true;
+}
+
 bool CKnob::onWheel(const CPoint& where, const float& distance, const long& buttons)
 {
+    // Only over the knob: the frame also offers a wheel that nothing took to
+    // the focus view.
+    if (!size.pointInside(where))
+        return false;
     return stepByWheel(distance, buttons, zoomFactor);
 }
 
-long CKnob::onKeyDown(VstKeyCode& keyCode) { return stepByArrowKey(keyCode, zoomFactor); }
+long CKnob::onKeyDown(VstKeyCode& keyCode)
+{
+    // Escape hands the keys back (to the window's other views or the host).
+    if (keyCode.virt == vst::VKEY_ESCAPE && getFrame() && getFrame()->getFocusView() == this) {
+        getFrame()->setFocusView(nullptr);
+        return 1;
+    }
+    return stepByArrowKey(keyCode, zoomFactor);
+}
 
 bool CKnob::isTypeOf(const char* s) const
 {

@@ -12,9 +12,12 @@
 // makes it zoomFactor times finer). The Alt key swaps linear and circular.
 // Control plus left click sets the default value. A click with a modifier or
 // the right button is offered to the listener's controlModifierClicked first;
-// when it takes it, nothing else happens. The wheel and the arrow keys
-// step by the wheel increment (Shift: zoomFactor times finer). Every gesture
-// is an edit (beginEdit / endEdit) and every change tells the listener.
+// when it takes it, nothing else happens. A double click sets the default
+// value. The wheel over the knob and the arrow keys (up and right up, down
+// and left down; while the knob has the keyboard focus) step by the wheel
+// increment (Shift: zoomFactor times finer); Escape gives the focus back.
+// Every gesture (each wheel notch and each key) is an edit (beginEdit /
+// endEdit) and every change tells the listener.
 #pragma once
 
 #include "gui/CControl.h"
@@ -38,6 +41,9 @@ public:
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
     using CControl::onWheel;
     long onKeyDown(VstKeyCode& keyCode) override;
+    // The focus frame follows the keyboard focus.
+    void takeFocus() override { setDirty(); }
+    void looseFocus() override { setDirty(); }
 
     // Angles in radians; both recompute the coefficients.
     virtual void setStartAngle(float val);
@@ -87,6 +93,10 @@ public:
 protected:
     // The coefficients from the range and the angles, and the radius from the size.
     void compute();
+    // A left double click: the default value, as one edit; true when taken.
+    bool resetOnDoubleClick(long buttons);
+    // A frame round the knob while it has the keyboard focus.
+    void drawFocusFrame(CDrawContext* pContext);
 
     CPoint offset;
     CColor colorHandle = {255, 255, 255, 255};

@@ -13,7 +13,8 @@ CView::CView(const CView& other)
     : CBaseObject(), size(other.size), mouseableArea(other.mouseableArea), pBackground(other.pBackground),
       bDirty(other.bDirty), bMouseEnabled(other.bMouseEnabled),
       bTransparencyEnabled(other.bTransparencyEnabled), bWantsFocus(other.bWantsFocus),
-      bWantsIdle(other.bWantsIdle), bVisible(other.bVisible), attributes(other.attributes)
+      bTabStop(other.bTabStop), bWantsIdle(other.bWantsIdle), bVisible(other.bVisible),
+      attributes(other.attributes)
 {
     if (pBackground)
         pBackground->remember();

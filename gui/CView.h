@@ -139,6 +139,10 @@ public:
     // Keyboard focus: a view that wants it gets it when clicked, and then the keys.
     virtual void setWantsFocus(bool state) { bWantsFocus = state; }
     virtual bool getWantsFocus() const { return bWantsFocus; }
+    // Whether Tab stops at the view (when it wants the focus); a view that is
+    // no tab stop takes the focus only by a click.
+    virtual void setTabStop(bool state) { bTabStop = state; }
+    virtual bool isTabStop() const { return bTabStop; }
     // Called by the frame when the view gains or loses the focus.
     virtual void takeFocus() {}
     virtual void looseFocus() {}
@@ -206,6 +210,7 @@ protected:
     bool bMouseEnabled = true;
     bool bTransparencyEnabled = false;
     bool bWantsFocus = false;
+    bool bTabStop = true;
     bool bWantsIdle = false;
     bool bVisible = true;
     bool bIsAttached = false;

@@ -37,5 +37,6 @@ void CAnimLogKnob::draw(CDrawContext* pContext)
         else
             pBackground->draw(pContext, size, from);
     }
+    drawFocusFrame(pContext);
     setDirty(false);
 }

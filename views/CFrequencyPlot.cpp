@@ -81,6 +81,8 @@ CFrequencyPlot::CFrequencyPlot(const CRect& size, CControlListener* listener, lo
     std::fill(std::begin(editTags), std::end(editTags), -1);
     reset();
     setMouseEnabled(true);
+    setWantsFocus(true);
+    setTabStop(false);
 }
 
 // The copy owns copies of everything the original owns.
@@ -96,8 +98,8 @@ CFrequencyPlot::CFrequencyPlot(const CFrequencyPlot& other)
       bottomFrequency(other.bottomFrequency), topFrequency(other.topFrequency), spacing(other.spacing),
       gainMin(other.gainMin), gainMax(other.gainMax), frequencies(other.frequencies), gains(other.gains),
       maxBands(other.maxBands), bands(other.bands), selectedBand(other.selectedBand),
-      highlightSelected(other.highlightSelected), solo(other.solo), bandEditing(other.bandEditing),
-      allDisabled(other.allDisabled), enabled(other.enabled)
+      frequencyStep(other.frequencyStep), highlightSelected(other.highlightSelected), solo(other.solo),
+      bandEditing(other.bandEditing), allDisabled(other.allDisabled), enabled(other.enabled)
 {
     if (background)
         background->remember();
@@ -625,9 +627,14 @@ CMouseEventResult CFrequencyPlot::onMouseDown(CPoint& where, const long& buttons
         rightClick = 1;
 
     const CPoint local = toLocal(where);
+    // The arrow keys step the pressed handle; a press beside the handles
+    // gives the keys back.
+    keyTarget = hitTestHandle(local);
+    if (keyTarget < 0 && getFrame() && getFrame()->getFocusView() == this)
+        getFrame()->setFocusView(nullptr);
     // A press that follows a press without release ends that one's edits.
     endHandleEdits();
-    beginHandleEdits(hitTestHandle(local));
+    beginHandleEdits(keyTarget);
 
     const int band = bandAt(local.x);
     changeCode = 0;
@@ -702,6 +709,94 @@ CMouseEventResult CFrequencyPlot::onMouseMoved(CPoint& where, const long& button
     tellListener();
     setDirty(true);
     return kMouseEventHandled;
+}
+
+namespace {
+
+// Share of a range one wheel notch or arrow key moves, and how much finer Shift is.
+constexpr float kStepShare = 1.0f / 60.0f;
+constexpr float kFineFactor = 10.0f;
+
+} // namespace
+
+void CFrequencyPlot::setFrequencyStep(float octaves)
+{
+    if (octaves > 0.0f && std::isfinite(octaves))
+        frequencyStep = octaves;
+}
+
+float CFrequencyPlot::getFrequencyStep() const
+{
+    if (frequencyStep > 0.0f)
+        return frequencyStep;
+    return (std::log2(topFrequency) - std::log2(bottomFrequency)) * kStepShare;
+}
+
+bool CFrequencyPlot::stepHandle(int hitIndex, float steps)
+{
+    const int n = bands;
+    if (hitIndex < 0 || hitIndex > 2 * n || hitIndex == n || hitIndex == 2 * n)
+        return false; // no handle, or a fixed edge
+    if (hitIndex < n) {
+        const float before = getGain(hitIndex);
+        setGain(hitIndex, before + steps * (gainMax - gainMin) * kStepShare);
+        if (getGain(hitIndex) == before)
+            return true;
+        selectedBand = hitIndex;
+        changeCode = kChangeGain | hitIndex;
+    } else {
+        const int j = hitIndex - n;
+        const float before = getFrequency(j);
+        setFrequency(j, before + steps * getFrequencyStep());
+        if (getFrequency(j) == before)
+            return true;
+        changeCode = kChangeFrequency | j;
+    }
+    // The same edits a press on this handle begins, around the one change.
+    beginHandleEdits(hitIndex);
+    tellListener();
+    endHandleEdits();
+    setDirty(true);
+    return true;
+}
+
+bool CFrequencyPlot::onWheel(const CPoint& where, const float& distance, const long& buttons)
+{
+    if (!bMouseEnabled || !size.pointInside(where) || (buttons & kLButton))
+        return false; // a wheel during a drag is the drag's business
+    const float steps = (buttons & kShift) ? distance / kFineFactor : distance;
+    // The handle moves away under a pointer that stays put: it keeps the
+    // wheel until the pointer moves.
+    if (wheelTarget < 0 || where != wheelPoint)
+        wheelTarget = hitTestHandle(toLocal(where));
+    wheelPoint = where;
+    return stepHandle(wheelTarget, steps);
+}
+
+long CFrequencyPlot::onKeyDown(VstKeyCode& keyCode)
+{
+    CFrame* frame = getFrame();
+    if (!frame || frame->getFocusView() != this)
+        return -1;
+    float steps = 0.0f;
+    switch (keyCode.virt) {
+    case vst::VKEY_UP:
+    case vst::VKEY_RIGHT:
+        steps = 1.0f;
+        break;
+    case vst::VKEY_DOWN:
+    case vst::VKEY_LEFT:
+        steps = -1.0f;
+        break;
+    case vst::VKEY_ESCAPE:
+        frame->setFocusView(nullptr);
+        return 1;
+    default:
+        return -1;
+    }
+    if (keyCode.modifier & vst::MODIFIER_SHIFT)
+        steps /= kFineFactor;
+    return stepHandle(keyTarget, steps) ? 1 : -1;
 }
 
 // --- CFrequencyPlot2 ---

@@ -14,6 +14,15 @@
 // kChangeGain | band (its gain handle moved), kChangeFrequency | index (that
 // frequency handle moved).
 //
+// A wheel notch over a handle steps it: a gain handle by 1/60 of the gain
+// range, a crossover handle by the frequency step (1/60 of the axis unless
+// set); Shift steps a tenth of that. The handle keeps the wheel while the
+// pointer stays where the last notch found it. A press on a handle gives the display
+// the keyboard focus, and then the arrow keys (up and right up, down and left
+// down) step that handle the same way; Escape gives the focus back. Each
+// notch and each key that moves a handle is one set of host edits (the tags
+// a press on that handle begins) around one change.
+//
 // A press on a handle begins host edits with the handle's edit tag (slots 0
 // to 2: gain handles 0 to 2; 3 and 4: crossovers 1 and 2; 5: an extra tag
 // begun with the gain handles, whose drags also select their band); a drag
@@ -57,6 +66,9 @@ public:
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, const long& buttons) override;
     VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, const long& buttons) override;
     VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, const long& buttons) override;
+    bool onWheel(const VSTGUI::CPoint& where, const float& distance, const long& buttons) override;
+    using VSTGUI::CControl::onWheel;
+    long onKeyDown(VSTGUI::VstKeyCode& keyCode) override;
     bool isTypeOf(const char* s) const override;
     VSTGUI::CView* newCopy() const override;
 
@@ -117,6 +129,11 @@ public:
     void setHandleColour(const VSTGUI::CColor& colour) { handleFill = colour; }
     void setBandEnabled(int band, bool on);
     void setAllBandsDisabled(bool on) { allDisabled = on; }
+    // Octaves of one crossover wheel notch or arrow key (above 0).
+    void setFrequencyStep(float octaves);
+    float getFrequencyStep() const;
+    // Hit index the arrow keys step, -1 for none.
+    int getKeyTarget() const { return keyTarget; }
     // Slot 0 .. 5 (see above); tag < 0 begins no edit.
     void setEditTag(int slot, int tag);
     int getEditTag(int slot) const;
@@ -150,6 +167,9 @@ protected:
     void beginHandleEdits(int hitIndex);
     // Ends every edit begun since the press.
     void endHandleEdits();
+    // Moves handle hitIndex by steps wheel steps inside its host edits; true
+    // for a handle that can move.
+    bool stepHandle(int hitIndex, float steps);
     void refreshGridTicks();
     void buildFrequencyMapping();
     void buildGainMapping();
@@ -207,6 +227,10 @@ protected:
     int dragTarget = -1;
     int changeCode = 0;
     int rightClick = 0;
+    int keyTarget = -1;
+    int wheelTarget = -1;       // hit index the last notch stepped
+    VSTGUI::CPoint wheelPoint;  // pointer at that notch
+    float frequencyStep = 0.0f; // 0: 1/60 of the axis
     char readoutText[64] = {};
     bool moved = false;
     bool highlightSelected = false;

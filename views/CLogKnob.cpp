@@ -115,10 +115,17 @@ void CLogKnob::setBase(float b)
 
 CMouseEventResult CLogKnob::onMouseDown(CPoint& where, const long& buttons)
 {
+    if (resetOnDoubleClick(buttons))
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    // Control click: the default, as one gesture, and only when it changes
+    // the value (the click's keyboard focus marks the knob dirty as well).
     if (buttons == (kLButton | kControl)) {
+        beginEdit();
+        const float before = value;
         value = defaultValue;
-        if (isDirty() && listener)
+        if (value != before && listener)
             listener->valueChanged(this);
+        endEdit();
         return kMouseEventHandled;
     }
     firstPoint = where;
@@ -129,7 +136,7 @@ CMouseEventResult CLogKnob::onMouseDown(CPoint& where, const long& buttons)
 
 CMouseEventResult CLogKnob::onMouseUp(CPoint& where, const long& buttons)
 {
-    // A Control click started no gesture, so there is none to end.
+    // A Control click's gesture has ended already.
     if (isEditing())
         endEdit();
     return kMouseEventHandled;

@@ -7,9 +7,10 @@
 // convert, so the listener reads and writes plain values.
 //
 // Mouse: Control plus left click puts the default value back without an edit
-// gesture; a drag is linear (200 pixels right or up sweep the range, Shift
+// gesture, a double click puts it back as one; a drag is linear (200 pixels right or up sweep the range, Shift
 // zoomFactor times finer) or circular by the frame's knob mode, the Alt key
-// swapping the two.
+// swapping the two. The wheel and the arrow keys step the position (the
+// pointer's scale), as the kit knob steps its value.
 //
 // Editor thread only.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "plugin/TypedNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,11 @@
 using namespace VSTGUI;
 
 namespace {
+
+// How much finer a Shift wheel notch is.
+constexpr float kFineFactor = 10.0f;
+// A notch goes at most this many steps on to change the text.
+constexpr int kMaxHiddenSteps = 1000;
 
 // Writes v with the given decimals, whatever the process's locale.
 void writeFixed(float v, int decimals, char* out, std::size_t size)
@@ -127,6 +133,52 @@ float CNumberEdit::getValue() const
     const_cast<CNumberEdit*>(this)->value = v;
     const float span = vmax - vmin;
     return span != 0.0f ? (v - vmin) / span : 0.0f;
+}
+
+bool CNumberEdit::onWheel(const CPoint& where, const float& distance, const long& buttons)
+{
+    if (!bMouseEnabled || isInlineEditing() || !size.pointInside(where))
+        return false;
+    const float steps = (buttons & kShift) ? distance / kFineFactor : distance;
+    const float span = vmax - vmin;
+    // The value n steps on, clamped.
+    auto stepped = [&](int n) {
+        float v = value + n * steps * wheelInc * span;
+        if (stepLogBase > 1.0f && span > 0.0f) {
+            // On the warped scale of a logarithmic knob over the normalized value.
+            const double b = stepLogBase;
+            const double x = std::clamp((value - vmin) / span, 0.0f, 1.0f);
+            const double p = std::log(x * (b - 1.0) + 1.0) / std::log(b) + n * steps * wheelInc;
+            const double y = (std::pow(b, std::clamp(p, 0.0, 1.0)) - 1.0) / (b - 1.0);
+            v = vmin + static_cast<float>(y) * span;
+        }
+        clampValue(v);
+        return v;
+    };
+    // The field keeps what it shows: a step finer than the text goes on to
+    // the next value the text shows.
+    char shown[kTextSize];
+    char next[kTextSize];
+    valueText(value, shown);
+    float v = value;
+    for (int n = 1; n <= kMaxHiddenSteps; ++n) {
+        v = stepped(n);
+        valueText(v, next);
+        if (std::strcmp(next, shown) != 0)
+            break;
+    }
+    if (std::strcmp(next, shown) != 0) {
+        beginEdit();
+        setRealValue(v);
+        valueChanged();
+        endEdit();
+    }
+    return true;
+}
+
+void CNumberEdit::setStepLogBase(float base)
+{
+    stepLogBase = base > 1.0f && std::isfinite(base) ? base : 0.0f;
 }
 
 void CNumberEdit::setStringConvert(StringConvert convert)

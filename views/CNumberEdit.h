@@ -6,7 +6,12 @@
 // an edit that leaves the text as it was, or whose text does not start with
 // a number, puts the shown value back and tells nobody.
 //
-// The control's value holds the physical value in [vmin, vmax].
+// The control's value holds the physical value in [vmin, vmax]. A wheel
+// notch over the closed field moves it by the wheel increment of the range
+// (Shift: a tenth of that), as one edit; the open field takes no wheel. A
+// field beside a logarithmic knob steps on the knob's scale instead (the
+// share of the knob's pointer travel). A step too fine for the text goes on
+// to the next value the text shows.
 //
 // Editor thread only.
 #pragma once
@@ -31,6 +36,8 @@ public:
     float getValue() const override;
     // Commits only a typed number (see above); anything else cancels.
     bool endEditing(bool accept) override;
+    bool onWheel(const VSTGUI::CPoint& where, const float& distance, const long& buttons) override;
+    using VSTGUI::CTextEdit::onWheel;
     // Either function replaces the other; null removes it.
     void setStringConvert(StringConvert convert) override;
     void setStringConvert(StringConvertWithData convert, void* userData) override;
@@ -42,6 +49,10 @@ public:
     // Values above 0 only. Stored only, as are the increments.
     virtual void setCount(int n);
     virtual void setIncrements(float coarse, float fine);
+    // Wheel steps on the scale of a logarithmic knob of this base over the
+    // normalized value; <= 1: even steps of the value.
+    void setStepLogBase(float base);
+    float getStepLogBase() const { return stepLogBase; }
     // Closes an open field as Return does and takes the text's number as the
     // value, unclamped; a field whose edit was not committed keeps its value.
     virtual void commitText();
@@ -69,4 +80,5 @@ protected:
     float coarseIncrement = 0.01f;
     float fineIncrement = 0.0015f;
     int count = 10;
+    float stepLogBase = 0.0f;
 };

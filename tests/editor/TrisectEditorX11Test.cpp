@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -306,6 +307,58 @@ TEST_F(EditorWindow, KnobsButtonsAndResetReachTheHost)
     EXPECT_FLOAT_EQ(plugin->getParameter(ratio), ratioBefore);
     EXPECT_FLOAT_EQ(plugin->getParameter(solo), 0.0f);
     EXPECT_FLOAT_EQ(plugin->getParameter(band), 1.0f) << "default: the high band";
+}
+
+TEST_F(EditorWindow, WheelNotchesAndArrowKeysStepFinelyEachInItsGesture)
+{
+    const int entry = plugin->findParameter("LowThreshold");
+    ASSERT_GE(entry, 0);
+    float min = 0, max = 0;
+    parameterRange("LowThreshold", min, max);
+    auto threshold = [&] { return min + plugin->getParameter(entry) * (max - min); };
+    const float start = threshold();
+    // Per input: (xdotool arguments, the threshold's change in dB).
+    struct Step {
+        const char* args;
+        float change;
+    };
+    const Step onKnob[] = {{"click 4", 1.0f},
+                           {"click 4", 1.0f},
+                           {"click 5", -1.0f},
+                           {"keydown shift click 4 keyup shift", 0.1f}};
+    const Step onKeys[] = {{"key Up", 1.0f}, {"key shift+Down", -0.1f}, {"key Left", -1.0f}};
+    const Step onField[] = {{"click 5", -1.0f}, {"keydown shift click 5 keyup shift", -0.1f}};
+
+    float expected = start;
+    auto run = [&](const Step* steps, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            plugin->clearEvents();
+            input(steps[i].args);
+            expected += steps[i].change;
+            EXPECT_NEAR(threshold(), expected, 1e-3f) << steps[i].args;
+            int begins = 0, automations = 0, ends = 0;
+            for (const auto& e : plugin->events()) {
+                EXPECT_LT(e.index, 20) << steps[i].args;
+                if (e.index != entry)
+                    continue;
+                begins += e.kind == host::HostEvent::Kind::BeginEdit;
+                automations += e.kind == host::HostEvent::Kind::Automate;
+                ends += e.kind == host::HostEvent::Kind::EndEdit;
+            }
+            EXPECT_EQ(begins, 1) << steps[i].args;
+            EXPECT_EQ(automations, 1) << steps[i].args;
+            EXPECT_EQ(ends, 1) << steps[i].args;
+        }
+    };
+    const Record knob = record("KnobThreshold1");
+    pointTo(knob.cx(), knob.cy());
+    run(onKnob, std::size(onKnob));
+    input("click 1"); // the keyboard focus for the arrows
+    run(onKeys, std::size(onKeys));
+    input("key Escape");
+    const Record field = record("EditThresh1");
+    pointTo(field.cx(), field.cy());
+    run(onField, std::size(onField));
 }
 
 } // namespace

@@ -106,13 +106,18 @@ protected:
 
 } // namespace
 
-TEST_F(LogKnobMouse, ControlClickPutsTheDefaultBackWithoutGesture)
+TEST_F(LogKnobMouse, ControlClickPutsTheDefaultBackInOneGesture)
 {
     EXPECT_EQ(down(CPoint(30, 30), kLButton | kControl), kMouseEventHandled);
     EXPECT_EQ(up(CPoint(30, 30), kLButton | kControl), kMouseEventHandled);
     EXPECT_NEAR(knob->getValue(), 0.1f, 1e-6f);
-    EXPECT_EQ(frame.editor.events, (std::vector<std::string>{"changed 7"}))
-        << "no begin or end edit for a default click";
+    EXPECT_EQ(frame.editor.events, (std::vector<std::string>{"begin 7", "changed 7", "end 7"}));
+
+    // At the default already: the gesture changes nothing and tells no listener.
+    frame.editor.events.clear();
+    down(CPoint(30, 30), kLButton | kControl);
+    up(CPoint(30, 30), kLButton | kControl);
+    EXPECT_EQ(frame.editor.events, (std::vector<std::string>{"begin 7", "end 7"}));
 }
 
 TEST_F(LogKnobMouse, OtherClicksStartAGesture)

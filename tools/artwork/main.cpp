@@ -723,9 +723,9 @@ std::vector<Control> controls()
     add({"AboutBox", "About", kAboutArea, "", "about", "", "", "", "", "", "",
          "About Trisect: click for version and credits."});
     add({"User", "FilterDisplay", kFilterDisplay, "", "", "", "", "", "", "", "",
-         "Bands and crossovers. Drag a diamond on the bottom edge to move a crossover frequency, drag the "
-         "handle on top of a band to set its make-up gain; click a band to select it.\\nShift+drag resets a "
-         "handle, Ctrl+drag moves it finely."});
+         "Bands and crossovers. Drag a diamond on the bottom edge to move a crossover frequency, the one on "
+         "top of a band to set its make-up gain; click a band to select it.\\nShift+drag: reset. Ctrl+drag: "
+         "fine. Wheel, or arrows after a click: steps (Shift finer)."});
     const char* bandWords[3] = {"Low", "Mid", "High"};
     for (int b = 0; b < 3; ++b)
         add({"WinRadioButton", std::string("BandSelect") + bandWords[b], bandButton(b), "BandSelect", "",
@@ -737,6 +737,11 @@ std::vector<Control> controls()
                  " band: it is highlighted in both displays and is the band heard when Solo is on."});
     add({"WinCheckBox", "Solo", kSoloBox, "Solo", "", "", "Solo", "", "", "", "",
          "Solo: hear only the selected band."});
+    // What the mouse, the wheel and the keys do, under every knob's and field's tip.
+    const std::string knobHelp =
+        "\\nDouble-click or Ctrl+click: default. Shift+drag: fine. Wheel, or arrows after a click: steps "
+        "(Shift finer).";
+    const std::string fieldHelp = "\\nClick to type a value. Wheel: steps (Shift finer).";
     const char* crossoverTips[2] = {
         "Crossover between the low and the mid band (35 Hz to 16 kHz). It stays at least half an octave "
         "below "
@@ -746,7 +751,7 @@ std::vector<Control> controls()
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i + 1);
         add({"AnimKnob", "KnobCrossover" + n, crossoverKnob(i), "CrossoverFreq" + n, "knob44", "", "", "", "",
-             "", "", crossoverTips[i]});
+             "", "", crossoverTips[i] + knobHelp});
         field(("DisplayCrossover" + n).c_str(), crossoverReadout(i), "CrossoverFreq" + n, "display",
               crossoverTips[i]);
     }
@@ -789,17 +794,16 @@ std::vector<Control> controls()
         for (int s = 0; s < 5; ++s) {
             const std::string parameter = p + knobs[s].what;
             add({knobs[s].type, std::string("Knob") + knobs[s].what + k, bandKnob(b, s), parameter, "knob48",
-                 "", "", "", "", "", knobs[s].base,
-                 knobs[s].tip + "\\nCtrl+click: default. Shift+drag: fine adjustment."});
+                 "", "", "", "", "", knobs[s].base, knobs[s].tip + knobHelp});
             field((knobs[s].editName + k).c_str(), bandEdit(b, s), parameter, "edit",
-                  knobs[s].tip + "\\nClick to type a value.");
+                  knobs[s].tip + fieldHelp);
         }
     }
 
     const std::string gainTip = "Output make-up gain (-12 to +24 dB), applied to the sum of the bands.";
     add({"AnimKnob", "KnobGain", outputKnob(), "MakeUp", "knob56", "", "", "", "", "", "",
-         gainTip + "\\nCtrl+click: default. Shift+drag: fine adjustment."});
-    field("EditGain", outputEdit(), "MakeUp", "edit", gainTip + "\\nClick to type a value.");
+         gainTip + knobHelp});
+    field("EditGain", outputEdit(), "MakeUp", "edit", gainTip + fieldHelp);
     add({"WinKickButton", "ButtonGlobalReset", resetButton(), "", "", "", "Reset all", "", "", "", "",
          "Reset every parameter to its default value."});
     return v;

@@ -178,6 +178,36 @@ TEST(Knob, ArrowKeysStepWhenTheKnobGetsKeys)
     EXPECT_FLOAT_EQ(p.knob->getValue(), 0.25f);
 }
 
+TEST(Knob, FocusedKnobTakesArrowsDoubleClickResetsAndEscapeLetsGo)
+{
+    KnobPanel p;
+    p.knob->setWantsFocus(true);
+    p.knob->setWheelInc(0.25f);
+    p.knob->setDefaultValue(0.5f);
+    const CColor unfocused = p->renderImage().pixel(30, 20); // the knob's top edge
+    p.click(40, 40);
+    ASSERT_EQ(p->getFocusView(), p.knob);
+    EXPECT_NE(p->renderImage().pixel(30, 20), unfocused) << "a frame marks the focus";
+    p.events().clear();
+    EXPECT_EQ(p.key(0, vst::VKEY_UP), 1);
+    EXPECT_EQ(p.key(0, vst::VKEY_RIGHT, vst::MODIFIER_SHIFT), 1);
+    EXPECT_NEAR(p.knob->getValue(), 0.275f, 1e-6f);
+    EXPECT_EQ(join(p.events()), "begin 7 | value 7 0.250 | end 7 | begin 7 | value 7 0.275 | end 7");
+
+    p.wheel(150, 150, 1.0f);
+    EXPECT_NEAR(p.knob->getValue(), 0.275f, 1e-6f) << "the wheel beside the focused knob is not its";
+
+    p.events().clear();
+    p.down(40, 40, kLButton | kDoubleClick);
+    p.up(40, 40, 0);
+    EXPECT_FLOAT_EQ(p.knob->getValue(), 0.5f);
+    EXPECT_EQ(join(p.events()), "begin 7 | value 7 0.500 | end 7");
+
+    EXPECT_EQ(p.key(0, vst::VKEY_ESCAPE), 1);
+    EXPECT_EQ(p->getFocusView(), nullptr);
+    EXPECT_EQ(p->renderImage().pixel(30, 20), unfocused);
+}
+
 TEST(Knob, ValueAndHandlePointAgreeOverTheRange)
 {
     CKnob knob(CRect(0, 0, 100, 100), nullptr, 0, nullptr, nullptr);
