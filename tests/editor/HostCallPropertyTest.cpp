@@ -159,6 +159,41 @@ const Session kSessions[] = {
          s.click(s.centreOf("Solo"));
      },
      Expect::Sends},
+    // Wheel notches and arrow keys: each step one gesture.
+    {"WheelOnAKnobOfAnotherBand", [](EditorSession& s) { selectBand(s, 2); },
+     [](EditorSession& s) {
+         for (float notch : {1.0f, 1.0f, -1.0f})
+             s.wheel(s.centreOf("KnobThreshold1"), notch);
+         s.wheel(s.centreOf("KnobRatio2"), 1.0f, kShift);
+     },
+     Expect::Sends},
+    {"WheelOnAField", {}, [](EditorSession& s) { s.wheel(s.centreOf("EditAttack3"), -1.0f); }, Expect::Sends},
+    {"WheelOnDisplayHandles", [](EditorSession& s) { selectBand(s, 0); },
+     [](EditorSession& s) {
+         s.wheel(s.gainHandle(2), 1.0f);
+         s.wheel(s.crossoverHandle(1), -1.0f);
+         s.wheel(s.crossoverHandle(2), 1.0f, kShift);
+     },
+     Expect::Sends},
+    {"ArrowKeysOnAFocusedKnob",
+     {},
+     [](EditorSession& s) {
+         s.click(s.centreOf("KnobMakeUp3"));
+         s.key(vst::VKEY_UP);
+         s.key(vst::VKEY_RIGHT, vst::MODIFIER_SHIFT);
+         s.key(vst::VKEY_DOWN);
+     },
+     Expect::Sends},
+    {"ArrowKeysOnADisplayHandle",
+     {},
+     [](EditorSession& s) {
+         s.click(s.crossoverHandle(2));
+         s.key(vst::VKEY_LEFT);
+         s.key(vst::VKEY_LEFT, vst::MODIFIER_SHIFT);
+     },
+     Expect::Sends},
+    {"WheelAtTheEndOfTheRange", [](EditorSession& s) { s.hostSets(kLowRatio, 1.0f); },
+     [](EditorSession& s) { s.wheel(s.centreOf("KnobRatio1"), 1.0f); }, Expect::Silent},
     // The host's values are not clamped: the step the host learns still is.
     {"SoloAfterAHostValueAboveOne", [](EditorSession& s) { s.hostSets(kSolo, 2.0f); },
      [](EditorSession& s) { s.click(s.centreOf("Solo")); }, Expect::Sends},
