@@ -242,13 +242,15 @@ EditorHarness::~EditorHarness()
         editor->close();
 }
 
-int EditorHarness::find(const char* name) const
+int recordIndex(const CEditorBasis& editor, const char* name)
 {
-    for (int i = 0; i < editor->getRecordCount(); ++i)
-        if (std::strcmp(editor->getRecords()[i].name, name) == 0)
+    for (int i = 0; i < editor.getRecordCount(); ++i)
+        if (std::strcmp(editor.getRecords()[i].name, name) == 0)
             return i;
     return -1;
 }
+
+int EditorHarness::find(const char* name) const { return recordIndex(*editor, name); }
 
 VSTGUI::CView* EditorHarness::view(const char* name) const { return editor->getControl(find(name)); }
 

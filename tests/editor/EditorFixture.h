@@ -97,6 +97,9 @@ public:
     bool buildControls() override;
 };
 
+// Index of the editor's control record with that name; -1 none.
+int recordIndex(const CEditorBasis& editor, const char* name);
+
 // Plug-in, table and editor for one description; the window is opened
 // offscreen on request.
 class EditorHarness {

@@ -82,11 +82,10 @@ protected:
     CFrequencyPlot2* display() const { return editor->getCrossoverDisplay(); }
     int find(const char* name) const
     {
-        for (int i = 0; i < editor->getRecordCount(); ++i)
-            if (std::strcmp(editor->getRecords()[i].name, name) == 0)
-                return i;
-        ADD_FAILURE() << "no record " << name;
-        return -1;
+        const int i = editortest::recordIndex(*editor, name);
+        if (i < 0)
+            ADD_FAILURE() << "no record " << name;
+        return i;
     }
     CPoint centreOf(const char* record) const
     {

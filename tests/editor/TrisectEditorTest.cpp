@@ -78,11 +78,10 @@ protected:
     CCompressPlot* curves() const { return editor->getCurveDisplay(); }
     int find(const char* name) const
     {
-        for (int i = 0; i < editor->getRecordCount(); ++i)
-            if (std::strcmp(editor->getRecords()[i].name, name) == 0)
-                return i;
-        ADD_FAILURE() << "no record " << name;
-        return -1;
+        const int i = editortest::recordIndex(*editor, name);
+        if (i < 0)
+            ADD_FAILURE() << "no record " << name;
+        return i;
     }
     // A point of the crossover display (view coordinates) in the frame's.
     CPoint onDisplay(const CPoint& local) const

@@ -2,6 +2,7 @@
 // host that records what it receives: a field changes its parameter only when
 // the user typed a number, and then inside one gesture; the Solo button and
 // the crossover display read Solo as the host's display text does.
+#include "EditorFixture.h"
 #include "editor/APTrisectEditor.h"
 #include "gui/CFrame.h"
 #include "plugin/APTrisectOpcodes.h"
@@ -61,11 +62,10 @@ protected:
 
     int find(const char* name) const
     {
-        for (int i = 0; i < editor->getRecordCount(); ++i)
-            if (std::strcmp(editor->getRecords()[i].name, name) == 0)
-                return i;
-        ADD_FAILURE() << "no record " << name;
-        return -1;
+        const int i = editortest::recordIndex(*editor, name);
+        if (i < 0)
+            ADD_FAILURE() << "no record " << name;
+        return i;
     }
     CPoint centre(int record) const
     {
