@@ -169,6 +169,7 @@ public:
         char log[4096] = {};
         sf_command(file_, SFC_GET_LOG_INFO, log, sizeof log);
         log_ = log;
+        trimBlockPadding();
         if (!stream_ && info_.frames <= 0)
             throw CliError("'" + path + "' holds no audio (0 frames); nothing rendered");
     }
@@ -185,7 +186,11 @@ public:
     }
     std::size_t read(float* interleaved, std::size_t n) override
     {
+        if (trimmed_)
+            n = static_cast<std::size_t>(
+                std::min<sf_count_t>(static_cast<sf_count_t>(n), info_.frames - pos_));
         const sf_count_t got = sf_readf_float(file_, interleaved, static_cast<sf_count_t>(n));
+        pos_ += std::max<sf_count_t>(0, got);
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
     std::string shortfall(std::size_t framesRead) const override
@@ -210,6 +215,29 @@ public:
     }
 
 private:
+    // Block codecs (ADPCM, GSM) fill their last block; libsndfile reads the
+    // padding as audio, while the fact chunk holds the true length. It is
+    // taken when it lies within the last block (libsndfile's own IMA ADPCM
+    // writer puts a smaller number there).
+    void trimBlockPadding()
+    {
+        if (plainSamples(info_.format & SF_FORMAT_SUBMASK))
+            return;
+        const auto fact = log_.find("fact : ");
+        const auto spb = log_.find("Samples/Block : ");
+        if (fact == std::string::npos || spb == std::string::npos)
+            return;
+        long long frames = 0, perBlock = 0;
+        const auto at = log_.find("frames  : ", fact);
+        if (at == std::string::npos || std::sscanf(log_.c_str() + at, "frames  : %lld", &frames) != 1 ||
+            std::sscanf(log_.c_str() + spb, "Samples/Block : %lld", &perBlock) != 1)
+            return;
+        if (frames > 0 && frames < info_.frames && frames > info_.frames - perBlock) {
+            info_.frames = frames;
+            trimmed_ = true;
+        }
+    }
+
     unsigned long long claimedBytes() const
     {
         const auto at = log_.find("data : ");
@@ -224,6 +252,8 @@ private:
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
     std::string log_;
+    bool trimmed_ = false;
+    sf_count_t pos_ = 0;
 };
 
 class DemoSource : public Source {
@@ -376,9 +406,10 @@ public:
         put32(h, known ? static_cast<std::uint32_t>(dataBytes) : 0xFFFFFFFFu);
         if (::write(STDOUT_FILENO, h.data(), h.size()) != static_cast<ssize_t>(h.size()))
             throw CliError(std::string("cannot write standard output: ") + std::strerror(errno));
+        pos_ = static_cast<sf_count_t>(h.size());
         SF_INFO raw = info;
         raw.format = SF_FORMAT_RAW | sub | SF_ENDIAN_LITTLE;
-        file_ = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &raw, SF_FALSE);
+        file_ = sf_open_virtual(&io_, SFM_WRITE, &raw, this);
         if (!file_)
             throw CliError(std::string("cannot write standard output: ") + sf_strerror(nullptr));
         enableClipping(file_, raw.format);
@@ -403,7 +434,33 @@ public:
     }
 
 private:
+    // Standard output as libsndfile's virtual I/O: written in order, never
+    // seeked (it may be a pipe or a file already holding the header).
+    static StdoutSink* me(void* data) { return static_cast<StdoutSink*>(data); }
+    static sf_count_t length(void* data) { return me(data)->pos_; }
+    static sf_count_t seek(sf_count_t, int, void* data) { return me(data)->pos_; }
+    static sf_count_t readNothing(void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* data) { return me(data)->pos_; }
+    static sf_count_t put(const void* ptr, sf_count_t count, void* data)
+    {
+        const char* p = static_cast<const char*>(ptr);
+        sf_count_t left = count;
+        while (left > 0) {
+            const ssize_t n = ::write(STDOUT_FILENO, p, static_cast<std::size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            p += n;
+            left -= n;
+        }
+        me(data)->pos_ += count - left;
+        return count - left;
+    }
+
+    SF_VIRTUAL_IO io_{length, seek, readNothing, put, tell};
     SNDFILE* file_ = nullptr;
+    sf_count_t pos_ = 0;
 };
 
 } // namespace
