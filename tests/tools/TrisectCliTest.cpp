@@ -818,3 +818,25 @@ TEST_F(TrisectCli, BatchRendersEveryFileAndReportsFailures)
         EXPECT_FALSE(fs::exists(file("o")));
     }
 }
+
+TEST_F(TrisectCli, ClippingHintNamesAFormatTheOutputTakes)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3000));
+    struct Case {
+        std::string out;
+        std::string hint; // in the summary's output line
+    };
+    const Case cases[] = {
+        {"out.wav", "--format float keeps them"},
+        {"out.aiff", "--format float keeps them"},
+        {"out.flac", "FLAC has no float format; .wav or .caf with --format float keeps them"},
+    };
+    for (const auto& c : cases) {
+        // Gain 2: the input's peaks go past full scale.
+        const RunResult r =
+            run({"render", file("in.wav"), file(c.out), "--module", DELAY_MODULE, "--set", "Gain=1"});
+        ASSERT_EQ(r.exitCode, 0) << c.out << ": " << describe(r);
+        EXPECT_NE(r.out.find("clipped to full scale; " + c.hint), std::string::npos)
+            << c.out << ": " << r.out;
+    }
+}

@@ -51,7 +51,8 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
     std::atomic<int> failed{0};
     std::atomic<int> interrupted{0};
     auto worker = [&] {
-        for (std::size_t i = next++; i < inputs.size(); i = next++) {
+        // After Ctrl-C no further file is started.
+        for (std::size_t i = next++; i < inputs.size() && !interrupted; i = next++) {
             try {
                 const RenderSummary s = renderFile(settings, inputs[i], outputs[i]);
                 std::lock_guard<std::mutex> lock(printMutex);
