@@ -589,6 +589,35 @@ TEST_F(TrisectCli, StandardInputAndOutput)
         expectSameAudio(readAudio(file("in.wav")), out, 1.0, 0.0, c.command);
         fs::remove(file("out.wav"));
     }
+
+    // A stream that ends before its header's length: rendered as far as it
+    // goes, with a warning. One whose header leaves the length open (all
+    // ones, or sox's 0x7ffff000) is no shortfall.
+    std::string bytes = slurp(file("in.wav"));
+    const std::size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    struct Stream {
+        std::uint32_t dataSize; // 0: as written
+        std::size_t keepFrames;
+        bool warns;
+    };
+    for (const Stream& st :
+         {Stream{0, 2500, true}, Stream{0xFFFFFFFFu, 2500, false}, Stream{0x7ffff000u, 6000, false}}) {
+        std::string cut = bytes.substr(0, data + 8 + 4 * st.keepFrames);
+        if (st.dataSize != 0)
+            for (int b = 0; b < 4; ++b)
+                cut[data + 4 + static_cast<std::size_t>(b)] =
+                    static_cast<char>((st.dataSize >> (8 * b)) & 0xff);
+        std::ofstream(file("cut.wav"), std::ios::binary) << cut;
+        const std::string cmd = "cat " + quote(file("cut.wav")) + " | " + exe + " render - " + outQ + mod +
+                                " >/dev/null 2>" + quote(file("err.txt"));
+        const std::string what =
+            "data size " + std::to_string(st.dataSize) + ", " + std::to_string(st.keepFrames) + " frames";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << what << ": " << slurp(file("err.txt"));
+        EXPECT_EQ(slurp(file("err.txt")).find("truncated") != std::string::npos, st.warns)
+            << what << ": " << slurp(file("err.txt"));
+        EXPECT_EQ(readAudio(file("out.wav")).frames(), st.keepFrames) << what;
+    }
 }
 
 TEST_F(TrisectCli, StereoThroughAMonoPlugInIsDualMono)

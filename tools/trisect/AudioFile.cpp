@@ -179,8 +179,9 @@ public:
     int format() const override { return info_.format; }
     std::size_t frames() const override
     {
-        // A stream whose header leaves the length open says 0 or all ones.
-        if (info_.frames <= 0 || (stream_ && claimedBytes() >= 0xFFFFFF00ull))
+        // A stream whose header leaves the length open says 0, all ones or
+        // (sox) 0x7ffff000.
+        if (info_.frames <= 0 || (stream_ && claimedBytes() >= 0x7ffff000ull))
             return 0;
         return static_cast<std::size_t>(info_.frames);
     }
