@@ -649,7 +649,9 @@ TEST_F(TrisectCli, StereoThroughDebiansMonoLspPlugIn)
         GTEST_SKIP() << lsp << " is not installed (Debian package lsp-plugins-vst)";
     const Audio in = makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 24000);
     writeAudio(file("in.wav"), in);
-    const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", lsp.string()});
+    // The module leaks at exit; leak checking stays on for everything else.
+    const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", lsp.string()},
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_NE(r.out.find("dual mono"), std::string::npos) << r.out;
     const Audio out = readAudio(file("out.wav"));
