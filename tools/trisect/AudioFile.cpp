@@ -106,8 +106,11 @@ int majorForExtension(const std::string& ext)
     static const struct {
         const char* ext;
         int major;
-    } kAliases[] = {{"aif", SF_FORMAT_AIFF}, {"aifc", SF_FORMAT_AIFF}, {"snd", SF_FORMAT_AU},
-                    {"ogg", SF_FORMAT_OGG},  {"opus", SF_FORMAT_OGG},  {"wave", SF_FORMAT_WAV}};
+    } kAliases[] = {{"aif", SF_FORMAT_AIFF},
+                    {"aifc", SF_FORMAT_AIFF},
+                    {"snd", SF_FORMAT_AU},
+                    {"ogg", SF_FORMAT_OGG},
+                    {"wave", SF_FORMAT_WAV}};
     for (const auto& a : kAliases)
         if (ext == a.ext)
             return a.major;
