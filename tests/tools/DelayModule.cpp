@@ -3,7 +3,8 @@
 // compensated render must give the input back exactly (times the gain).
 // Parameters: "Gain" (normalized v -> gain 2v; the plug-in reads texts
 // like "0.5x" as a linear gain) and "Gain Reduction" (display: the gain in
-// dB when below unity). Programs: "Unity" and "Half".
+// dB when below unity). Programs: "Unity" and "Half". Built with
+// DELAY_PROBE_MONO it has one input and one output (the name "MonoDelayProbe").
 #include "vst/AEffect.h"
 
 #include <cmath>
@@ -14,6 +15,11 @@
 namespace {
 
 constexpr int kDelay = 37;
+#ifdef DELAY_PROBE_MONO
+constexpr int kChannels = 1;
+#else
+constexpr int kChannels = 2;
+#endif
 
 struct Delay {
     vst::AEffect effect{};
@@ -35,7 +41,7 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
         delete d;
         return 1;
     case vst::effGetEffectName:
-        std::strcpy(text, "DelayProbe");
+        std::strcpy(text, kChannels == 1 ? "MonoDelayProbe" : "DelayProbe");
         return 1;
     case vst::effGetVendorString:
         std::strcpy(text, "Test Vendor");
@@ -97,7 +103,7 @@ void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frame
     Delay* d = self(e);
     const float g = 2.0f * d->gain;
     for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < kChannels; ++c) {
             const float x = in[c][i];
             out[c][i] = g * d->line[c][d->pos];
             d->line[c][d->pos] = x;
@@ -129,8 +135,8 @@ extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vs
     e.getParameter = getParameter;
     e.numPrograms = 2;
     e.numParams = 2;
-    e.numInputs = 2;
-    e.numOutputs = 2;
+    e.numInputs = kChannels;
+    e.numOutputs = kChannels;
     e.flags = vst::effFlagsCanReplacing;
     e.object = d;
     e.uniqueID = vst::fourCC('D', 'l', 'y', '1');

@@ -1,4 +1,7 @@
 // The trisect executable, run as a user runs it, on WAV files made here.
+#include "tools/trisect/AudioFile.h"
+#include "tools/trisect/Cli.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -475,3 +479,395 @@ TEST_F(TrisectCli, TrisectModuleRendersAlignedAndKeepsLength)
 #endif
 
 } // namespace
+
+namespace files {
+
+std::string head(const fs::path& p, std::size_t n)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::string s(n, '\0');
+    f.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(f.gcount()));
+    return s;
+}
+
+bool canWrite(int format, int channels = 2)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = 44100;
+    return sf_format_check(&info) != 0;
+}
+
+} // namespace files
+
+TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
+{
+    struct Case {
+        std::string name;
+        int inputSubtype;
+        int expected; // container and sample format read back
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"out.wav", SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+        {"out.flac", SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+        {"OUT.FLAC", SF_FORMAT_PCM_24, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, true},
+        {"out.flac", SF_FORMAT_FLOAT, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, false}, // FLAC has no float
+        {"out.aiff", SF_FORMAT_PCM_16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
+        {"out.aif", SF_FORMAT_FLOAT, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, true},
+        {"out.w64", SF_FORMAT_PCM_24, SF_FORMAT_W64 | SF_FORMAT_PCM_24, true},
+        {"out.caf", SF_FORMAT_FLOAT, SF_FORMAT_CAF | SF_FORMAT_FLOAT, true},
+        {"out.au", SF_FORMAT_PCM_16, SF_FORMAT_AU | SF_FORMAT_PCM_16, true},
+        {"out.ogg", SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+    };
+    for (const auto& c : cases) {
+        if (!files::canWrite(c.expected)) {
+            ADD_FAILURE() << "this libsndfile cannot write " << c.name << "; the case needs it";
+            continue;
+        }
+        const std::string what = c.name + " from subtype " + std::to_string(c.inputSubtype);
+        const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | c.inputSubtype, 4000);
+        writeAudio(file("in.wav"), in);
+        const RunResult r = run({"render", file("in.wav"), file(c.name), "--module", DELAY_MODULE});
+        ASSERT_EQ(r.exitCode, 0) << what << ": " << describe(r);
+        const Audio out = readAudio(file(c.name));
+        EXPECT_EQ(out.format, c.expected) << what;
+        EXPECT_EQ(out.frames(), in.frames()) << what << ": length must be kept";
+        if (c.lossless)
+            expectSameAudio(readAudio(file("in.wav")), out, 1.0, 1e-9, what);
+        fs::remove(file(c.name));
+        EXPECT_TRUE(strayFiles({"in.wav"}).empty()) << what;
+    }
+}
+
+TEST_F(TrisectCli, WavOutputIsPlainRiffAndStreamsTooWhenSmall)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3000));
+    ASSERT_EQ(run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE}).exitCode, 0);
+    const std::string h = files::head(file("out.wav"), 12);
+    EXPECT_EQ(h.substr(0, 4), "RIFF");
+    EXPECT_EQ(h.substr(8, 4), "WAVE");
+
+    // From a pipe the length is not known beforehand: the file starts as RF64
+    // and is turned back into RIFF/WAVE at close (libsndfile's downgrade).
+    const std::string cmd = "cat " + quote(file("in.wav")) + " | " + quote(TRISECT_EXE) + " render - " +
+                            quote(file("piped.wav")) + " --module " + quote(DELAY_MODULE) +
+                            " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string p = files::head(file("piped.wav"), 12);
+    EXPECT_EQ(p.substr(0, 4), "RIFF");
+    EXPECT_EQ(p.substr(8, 4), "WAVE");
+    expectSameAudio(readAudio(file("in.wav")), readAudio(file("piped.wav")), 1.0, 1.0 / 8388607,
+                    "from a pipe");
+}
+
+TEST_F(TrisectCli, StandardInputAndOutput)
+{
+    writeAudio(file("in.wav"), makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6000));
+    struct Case {
+        std::string command; // IN and OUT as the shell sees them
+        bool summaryOnStderr;
+    };
+    const std::string exe = quote(TRISECT_EXE), mod = " --module " + quote(DELAY_MODULE);
+    const std::string inQ = quote(file("in.wav")), outQ = quote(file("out.wav"));
+    const Case cases[] = {
+        {exe + " render - - " + mod + " <" + inQ + " >" + outQ, true},
+        {"cat " + inQ + " | " + exe + " render - - " + mod + " | cat >" + outQ, true},
+        {exe + " render " + inQ + " - " + mod + " | cat >" + outQ, true},
+        {"cat " + inQ + " | " + exe + " render - " + outQ + mod, false},
+    };
+    for (const auto& c : cases) {
+        const std::string cmd = "{ " + c.command + (c.summaryOnStderr ? "" : " >" + quote(file("sum.txt"))) +
+                                "; } 2>" + quote(file("err.txt"));
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << c.command << ": " << slurp(file("err.txt"));
+        const std::string summary = slurp(file(c.summaryOnStderr ? "err.txt" : "sum.txt"));
+        EXPECT_NE(summary.find("rendered"), std::string::npos) << c.command << ": " << summary;
+        const Audio out = readAudio(file("out.wav"));
+        EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << c.command;
+        expectSameAudio(readAudio(file("in.wav")), out, 1.0, 0.0, c.command);
+        fs::remove(file("out.wav"));
+    }
+
+    // A stream that ends before its header's length: rendered as far as it
+    // goes, with a warning. One whose header leaves the length open (all
+    // ones, or sox's 0x7ffff000) is no shortfall.
+    std::string bytes = slurp(file("in.wav"));
+    const std::size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    struct Stream {
+        std::uint32_t dataSize; // 0: as written
+        std::size_t keepFrames;
+        bool warns;
+    };
+    for (const Stream& st :
+         {Stream{0, 2500, true}, Stream{0xFFFFFFFFu, 2500, false}, Stream{0x7ffff000u, 6000, false}}) {
+        std::string cut = bytes.substr(0, data + 8 + 4 * st.keepFrames);
+        if (st.dataSize != 0)
+            for (int b = 0; b < 4; ++b)
+                cut[data + 4 + static_cast<std::size_t>(b)] =
+                    static_cast<char>((st.dataSize >> (8 * b)) & 0xff);
+        std::ofstream(file("cut.wav"), std::ios::binary) << cut;
+        const std::string cmd = "cat " + quote(file("cut.wav")) + " | " + exe + " render - " + outQ + mod +
+                                " >/dev/null 2>" + quote(file("err.txt"));
+        const std::string what =
+            "data size " + std::to_string(st.dataSize) + ", " + std::to_string(st.keepFrames) + " frames";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << what << ": " << slurp(file("err.txt"));
+        EXPECT_EQ(slurp(file("err.txt")).find("truncated") != std::string::npos, st.warns)
+            << what << ": " << slurp(file("err.txt"));
+        EXPECT_EQ(readAudio(file("out.wav")).frames(), st.keepFrames) << what;
+    }
+}
+
+TEST_F(TrisectCli, StereoThroughAMonoPlugInIsDualMono)
+{
+    const Audio stereo = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4000);
+    const Audio mono = makeSignal(44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4000);
+    writeAudio(file("stereo.wav"), stereo);
+    writeAudio(file("mono.wav"), mono);
+    struct Case {
+        std::string in;
+        const Audio* audio;
+        bool dual;
+    };
+    for (const Case& c : {Case{"stereo.wav", &stereo, true}, Case{"mono.wav", &mono, false}}) {
+        const RunResult r =
+            run({"render", file(c.in), file("out.wav"), "--module", MONO_DELAY_MODULE, "--program", "Half"});
+        ASSERT_EQ(r.exitCode, 0) << c.in << ": " << describe(r);
+        // Both channels delayed and compensated alike, each with the program's gain.
+        expectSameAudio(*c.audio, readAudio(file("out.wav")), 0.5, 1e-7, c.in);
+        EXPECT_EQ(r.out.find("dual mono") != std::string::npos, c.dual) << c.in << ": " << r.out;
+    }
+}
+
+TEST_F(TrisectCli, StereoThroughDebiansMonoLspPlugIn)
+{
+    // A mono LSP module (scripts/install-deps installs lsp-plugins-vst).
+    const fs::path lsp = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
+    if (!fs::exists(lsp))
+        GTEST_SKIP() << lsp << " is not installed (Debian package lsp-plugins-vst)";
+    const Audio in = makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 24000);
+    writeAudio(file("in.wav"), in);
+    // The module leaks at exit; leak checking stays on for everything else.
+    const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", lsp.string()},
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_NE(r.out.find("dual mono"), std::string::npos) << r.out;
+    const Audio out = readAudio(file("out.wav"));
+    ASSERT_EQ(out.frames(), in.frames());
+    // The right channel is the right channel's own render, not a copy of the left.
+    double left = 0, right = 0, rightFromLeft = 0;
+    for (std::size_t i = 0; i < out.frames(); ++i) {
+        left += std::fabs(out.samples[2 * i] - in.samples[2 * i]);
+        right += std::fabs(out.samples[2 * i + 1] - in.samples[2 * i + 1]);
+        rightFromLeft += std::fabs(out.samples[2 * i + 1] - in.samples[2 * i]);
+    }
+    EXPECT_LT(right, rightFromLeft) << "the right channel must come from the right input";
+}
+
+TEST_F(TrisectCli, SmallFileFaults)
+{
+    // Each row: a file made here, rendered; the exit, what stderr says, and
+    // the output's length and sample format.
+    struct Case {
+        std::string what;
+        std::string in;  // written by `make`
+        std::string out; // file name of OUT
+        std::function<void(const fs::path&)> make;
+        bool ok;
+        std::string err;    // part of standard error
+        std::size_t frames; // of the output, when ok
+        int subtype;        // of the output, when ok
+    };
+    const auto pcm = [](int format, int channels, int rate, std::size_t frames) {
+        return [=](const fs::path& p) { writeAudio(p, makeSignal(rate, channels, format, frames)); };
+    };
+    const std::string longName = std::string(245, 'n') + ".wav"; // 249 characters
+    const Case cases[] = {
+        {"a 0-frame input is refused", "empty.wav", "out.wav",
+         pcm(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0), false, "no audio", 0, 0},
+        {"a truncated WAV warns and renders what it holds", "cut.wav", "out.wav",
+         [&](const fs::path& p) {
+             writeAudio(file("whole.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 10000));
+             const std::string all = slurp(file("whole.wav"));
+             std::ofstream(p, std::ios::binary) << all.substr(0, 44 + 4 * 4000);
+             fs::remove(file("whole.wav"));
+         },
+         true, "truncated", 4000, SF_FORMAT_PCM_16},
+        {"IMA ADPCM input writes PCM of the same length", "ima.wav", "out.wav",
+         [&](const fs::path& p) {
+             // libsndfile's IMA ADPCM writer puts a wrong length in the fact
+             // chunk; other writers put the true one.
+             writeAudio(p, makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 3001));
+             std::string bytes = slurp(p);
+             const auto fact = bytes.find("fact");
+             ASSERT_NE(fact, std::string::npos);
+             const std::uint32_t frames = 3001;
+             for (int b = 0; b < 4; ++b)
+                 bytes[fact + 8 + static_cast<std::size_t>(b)] =
+                     static_cast<char>((frames >> (8 * b)) & 0xff);
+             std::ofstream(p, std::ios::binary) << bytes;
+         },
+         true, "", 3001, SF_FORMAT_PCM_16},
+        {"MS ADPCM input writes PCM of the same length", "ms.wav", "out.wav",
+         pcm(SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 44100, 2999), true, "", 2999, SF_FORMAT_PCM_16},
+        {"GSM input writes PCM of the same length", "gsm.wav", "out.wav",
+         pcm(SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000, 1234), true, "", 1234, SF_FORMAT_PCM_16},
+        {"a 249-character OUT name", "in.wav", longName, pcm(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 500),
+         true, "", 500, SF_FORMAT_PCM_16},
+        {"an extension libsndfile cannot write", "in.wav", "out.mp4",
+         pcm(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 500), false, "extension '.mp4'", 0, 0},
+        {"a sample format the file type cannot take", "in.wav", "out.flac",
+         pcm(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 500), false, "FLAC takes pcm16, pcm24", 0, 0},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(file(c.in));
+        // An earlier OUT that a failure must leave as it was.
+        std::ofstream(file(c.out)) << "earlier";
+        std::vector<std::string> args = {"render", file(c.in), file(c.out), "--module", DELAY_MODULE};
+        if (c.what.find("sample format") != std::string::npos)
+            args.insert(args.end(), {"--format", "float"});
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode == 0, c.ok) << c.what << ": " << describe(r);
+        if (!c.err.empty())
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
+        else
+            EXPECT_EQ(r.err, "") << c.what;
+        if (c.ok) {
+            const Audio out = readAudio(file(c.out));
+            EXPECT_EQ(out.frames(), c.frames) << c.what;
+            EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, c.subtype) << c.what;
+        } else {
+            EXPECT_EQ(slurp(file(c.out)), "earlier") << c.what << ": OUT must be left as it was";
+        }
+        EXPECT_TRUE(strayFiles({c.in, c.out}).empty()) << c.what;
+    }
+}
+
+TEST_F(TrisectCli, LengthsPastFourGiB)
+{
+    // Through the executable without writing gigabytes: a one-frame input and
+    // a tail that makes the output 10 GiB, for file types that cannot hold it
+    // (refused before rendering).
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1));
+    for (const std::string out : {"out.aiff", "-"}) {
+        const RunResult r = run({"render", file("in.wav"), out == "-" ? out : file(out).string(), "--module",
+                                 DELAY_MODULE, "--tail", "30000"});
+        EXPECT_NE(r.exitCode, 0) << out;
+        EXPECT_NE(r.err.find("4 GiB"), std::string::npos) << out << ": " << r.err;
+        EXPECT_TRUE(strayFiles({"in.wav"}).empty()) << out;
+    }
+    // The file format chosen for a length: WAV up to its 4 GiB, RF64 past it;
+    // containers with 32-bit sizes refuse.
+    struct Case {
+        std::string out;
+        std::size_t frames;
+        int expected; // 0: refused
+    };
+    const std::size_t fourGiBStereoFloat = (std::size_t{1} << 32) / 8;
+    const int in = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    const Case cases[] = {
+        {"a.wav", 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"a.wav", fourGiBStereoFloat - (1 << 20), SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"a.wav", fourGiBStereoFloat, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        {"a.wav", std::size_t{6000} * 96000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        {"a.w64", std::size_t{6000} * 96000, SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        {"a.caf", std::size_t{6000} * 96000, SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+        {"a.aiff", 1000, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        {"a.aiff", fourGiBStereoFloat, 0},
+        {"-", fourGiBStereoFloat, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.out + ", " + std::to_string(c.frames) + " frames";
+        int got = 0;
+        try {
+            got = cli::outputFormat(c.out, in, 0, 2, 96000, c.frames);
+        } catch (const cli::CliError& e) {
+            EXPECT_NE(std::string(e.what()).find("4 GiB"), std::string::npos) << what << ": " << e.what();
+        }
+        EXPECT_EQ(got, c.expected) << what;
+    }
+}
+
+TEST_F(TrisectCli, TailRendersPastTheInputsEnd)
+{
+    const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2000);
+    writeAudio(file("in.wav"), in);
+    const RunResult r =
+        run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE, "--tail", "0.5"});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_NE(r.out.find("+ 0.50 s tail"), std::string::npos) << r.out;
+    const Audio out = readAudio(file("out.wav"));
+    ASSERT_EQ(out.frames(), in.frames() + 22050) << "longer by the tail";
+    Audio head = out;
+    head.samples.resize(in.samples.size());
+    expectSameAudio(in, head, 1.0, 0.0, "before the tail: aligned as without it");
+    for (std::size_t i = in.samples.size(); i < out.samples.size(); ++i)
+        ASSERT_EQ(out.samples[i], 0.0f) << "the delay has nothing left to give at " << i / 2;
+}
+
+TEST_F(TrisectCli, BatchRendersEveryFileAndReportsFailures)
+{
+    const int subtypes[] = {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT, SF_FORMAT_PCM_16};
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 4; ++i) {
+        inputs.push_back(file("in" + std::to_string(i) + ".wav"));
+        writeAudio(inputs.back(), makeSignal(44100, 1 + i % 2, SF_FORMAT_WAV | subtypes[i], 3000 + 100 * i));
+    }
+    std::ofstream(file("bad.wav")) << "not audio\n";
+    inputs.insert(inputs.begin() + 2, file("bad.wav"));
+    for (const char* jobs : {"1", "3"}) {
+        std::vector<std::string> args = {"render"};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(),
+                    {"--out-dir", file("out").string(), "--jobs", jobs, "--module", DELAY_MODULE});
+        const RunResult r = run(args);
+        EXPECT_NE(r.exitCode, 0) << "--jobs " << jobs << ": a failed file fails the batch";
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << "one line per rendered file:\n"
+                                                                   << r.out;
+        EXPECT_NE(r.err.find("bad.wav: cannot read"), std::string::npos) << r.err;
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "in" + std::to_string(i) + ".wav";
+            EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
+            expectSameAudio(readAudio(file(name)), readAudio(file("out") / name), 1.0, 0.0, name);
+        }
+        EXPECT_FALSE(fs::exists(file("out") / "bad.wav"));
+        fs::remove_all(file("out"));
+    }
+    // Names settled before anything is rendered: two inputs of one name, and
+    // an input that would be replaced by its own render.
+    fs::create_directories(file("sub"));
+    writeAudio(file("sub") / "in0.wav", makeSignal(44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 10));
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"render", inputs[0], file("sub") / "in0.wav", "--out-dir", file("o"), "--module", DELAY_MODULE},
+             {"render", inputs[0], "--out-dir", dir_, "--module", DELAY_MODULE}}) {
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << describe(r);
+        EXPECT_FALSE(fs::exists(file("o")));
+    }
+}
+
+TEST_F(TrisectCli, ClippingHintNamesAFormatTheOutputTakes)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3000));
+    struct Case {
+        std::string out;
+        std::string hint; // in the summary's output line
+    };
+    const Case cases[] = {
+        {"out.wav", "--format float keeps them"},
+        {"out.aiff", "--format float keeps them"},
+        {"out.flac", "FLAC has no float format; .wav or .caf with --format float keeps them"},
+    };
+    for (const auto& c : cases) {
+        // Gain 2: the input's peaks go past full scale.
+        const RunResult r =
+            run({"render", file("in.wav"), file(c.out), "--module", DELAY_MODULE, "--set", "Gain=1"});
+        ASSERT_EQ(r.exitCode, 0) << c.out << ": " << describe(r);
+        EXPECT_NE(r.out.find("clipped to full scale; " + c.hint), std::string::npos)
+            << c.out << ": " << r.out;
+    }
+}

@@ -1,7 +1,8 @@
 // trisect render: a file (or the demo signal) through a plug-in into a file.
+#include "tools/trisect/Render.h"
+#include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
-#include "tools/trisect/DemoSignal.h"
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -14,7 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,184 +24,8 @@ namespace cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void onInterrupt(int) { gInterrupted = 1; }
-
-struct FormatName {
-    int subtype;
-    const char* option;
-    const char* text;
-};
-const FormatName kFormats[] = {
-    {SF_FORMAT_PCM_16, "pcm16", "16-bit PCM"},
-    {SF_FORMAT_PCM_24, "pcm24", "24-bit PCM"},
-    {SF_FORMAT_PCM_32, "pcm32", "32-bit PCM"},
-    {SF_FORMAT_FLOAT, "float", "32-bit float"},
-};
-
-std::string formatText(int format)
-{
-    const int sub = format & SF_FORMAT_SUBMASK;
-    for (const auto& f : kFormats)
-        if (f.subtype == sub)
-            return f.text;
-    if (sub == SF_FORMAT_PCM_U8 || sub == SF_FORMAT_PCM_S8)
-        return "8-bit PCM";
-    if (sub == SF_FORMAT_DOUBLE)
-        return "64-bit float";
-    SF_FORMAT_INFO info{};
-    info.format = sub;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
-        return info.name;
-    return "format " + std::to_string(sub);
-}
-
-int parseFormat(const std::string& text)
-{
-    std::string t = text;
-    for (char& c : t)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& f : kFormats)
-        if (t == f.option)
-            return f.subtype;
-    throw usageError("bad value '" + text + "' for --format (pcm16, pcm24, pcm32 or float)");
-}
-
-// Audio to render: a file read block by block, or the demo in memory.
-class Source {
-public:
-    virtual ~Source() = default;
-    virtual int sampleRate() const = 0;
-    virtual int channels() const = 0;
-    virtual int format() const = 0;
-    virtual std::size_t frames() const = 0;
-    // Reads up to n interleaved frames; returns the number read.
-    virtual std::size_t read(float* interleaved, std::size_t n) = 0;
-};
-
-class FileSource : public Source {
-public:
-    explicit FileSource(const std::string& path)
-    {
-        std::error_code ec;
-        if (!fs::exists(path, ec))
-            throw CliError("cannot open '" + path + "': no such file");
-        if (fs::is_directory(path, ec))
-            throw CliError("cannot read '" + path + "': it is a directory");
-        if (::access(path.c_str(), R_OK) != 0)
-            throw CliError("cannot read '" + path + "': " + std::strerror(errno));
-        file_ = sf_open(path.c_str(), SFM_READ, &info_);
-        if (!file_)
-            throw CliError("cannot read '" + path + "': " + sf_strerror(nullptr));
-        if (info_.channels < 1 || info_.channels > 2) {
-            sf_close(file_);
-            throw CliError("'" + path + "' has " + std::to_string(info_.channels) +
-                           " channels; trisect renders mono or stereo files");
-        }
-    }
-    ~FileSource() override { sf_close(file_); }
-    int sampleRate() const override { return info_.samplerate; }
-    int channels() const override { return info_.channels; }
-    int format() const override { return info_.format; }
-    std::size_t frames() const override
-    {
-        return static_cast<std::size_t>(std::max<sf_count_t>(0, info_.frames));
-    }
-    std::size_t read(float* interleaved, std::size_t n) override
-    {
-        const sf_count_t got = sf_readf_float(file_, interleaved, static_cast<sf_count_t>(n));
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-
-private:
-    SF_INFO info_{};
-    SNDFILE* file_ = nullptr;
-};
-
-class DemoSource : public Source {
-public:
-    DemoSource() : signal_(makeDemoSignal()) {}
-    int sampleRate() const override { return signal_.sampleRate; }
-    int channels() const override { return 2; }
-    int format() const override { return SF_FORMAT_WAV | SF_FORMAT_PCM_24; }
-    std::size_t frames() const override { return signal_.frames(); }
-    std::size_t read(float* interleaved, std::size_t n) override
-    {
-        const std::size_t k = std::min(n, signal_.frames() - pos_);
-        for (std::size_t i = 0; i < k; ++i) {
-            interleaved[2 * i] = signal_.left[pos_ + i];
-            interleaved[2 * i + 1] = signal_.right[pos_ + i];
-        }
-        pos_ += k;
-        return k;
-    }
-
-private:
-    StereoSignal signal_;
-    std::size_t pos_ = 0;
-};
-
-// The output goes to a temporary file beside OUT, renamed over OUT only
-// when everything went well; otherwise it is removed.
-class PendingOutput {
-public:
-    PendingOutput(const std::string& path, SF_INFO info) : path_(path)
-    {
-        fs::path p(path);
-        std::error_code ec;
-        if (fs::is_directory(p, ec))
-            throw CliError("cannot write '" + path + "': it is a directory");
-        std::string name(1, '.');
-        name += p.filename().string();
-        name += ".part-";
-        name += std::to_string(::getpid());
-        temp_ = (p.parent_path() / name).string();
-        file_ = sf_open(temp_.c_str(), SFM_WRITE, &info);
-        if (!file_) {
-            const std::string why = sf_strerror(nullptr);
-            std::remove(temp_.c_str());
-            throw CliError("cannot write '" + path + "': " + why);
-        }
-        if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
-            (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE)
-            sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    }
-    ~PendingOutput()
-    {
-        if (file_)
-            sf_close(file_);
-        if (!committed_)
-            std::remove(temp_.c_str());
-    }
-    void write(const float* interleaved, std::size_t frames)
-    {
-        if (frames == 0)
-            return;
-        if (sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) !=
-            static_cast<sf_count_t>(frames))
-            throw CliError("cannot write '" + path_ + "': " + sf_strerror(file_));
-    }
-    void commit()
-    {
-        const int rc = sf_close(file_);
-        file_ = nullptr;
-        if (rc != 0)
-            throw CliError("cannot write '" + path_ + "': " + sf_error_number(rc));
-        std::error_code ec;
-        fs::rename(temp_, path_, ec);
-        if (ec)
-            throw CliError("cannot write '" + path_ + "': " + ec.message());
-        committed_ = true;
-    }
-
-private:
-    std::string path_;
-    std::string temp_;
-    SNDFILE* file_ = nullptr;
-    bool committed_ = false;
-};
 
 class ProgressBar {
 public:
@@ -289,155 +115,259 @@ void readReductionMeters(const host::Plugin& p, std::vector<ReductionMeter>& met
     }
 }
 
+// One plug-in instance and its buffers. A mono plug-in given a stereo file
+// runs as dual mono: one lane per channel, each fed its own channel.
+struct Lane {
+    std::unique_ptr<host::Plugin> plugin;
+    std::vector<std::vector<float>> inBuf, outBuf;
+    std::vector<float*> inPtr, outPtr;
+    bool replacing = false;
+
+    void setUp(std::size_t blk)
+    {
+        const auto nIn = static_cast<std::size_t>(std::max(0, plugin->numInputs()));
+        const auto nOut = static_cast<std::size_t>(std::max(0, plugin->numOutputs()));
+        inBuf.assign(nIn, std::vector<float>(blk));
+        outBuf.assign(nOut, std::vector<float>(blk));
+        inPtr.resize(nIn);
+        outPtr.resize(nOut);
+        for (std::size_t c = 0; c < nIn; ++c)
+            inPtr[c] = inBuf[c].data();
+        for (std::size_t c = 0; c < nOut; ++c)
+            outPtr[c] = outBuf[c].data();
+        replacing = plugin->canReplacing() && plugin->effect()->processReplacing;
+    }
+};
+
+// Modules are loaded and set up one at a time, even in a batch: not every
+// plug-in's entry point and constructor take being run in parallel.
+std::mutex gLoadMutex;
+
 } // namespace
 
-int runRender(int argc, char** argv, int first)
+RenderSummary renderFile(const RenderSettings& settings, const std::string& inPath,
+                         const std::string& outPath)
 {
-    Args args = parseArgs(argc, argv, first, {"program", "set", "block", "module", "format"});
-    if (args.positional.empty() || args.positional.size() > 2)
-        throw usageError("render needs [IN.wav] OUT.wav");
-    const bool demo = args.positional.size() == 1;
-    const std::string outPath = args.positional.back();
-    const int block = args.has("block") ? parseInt("block", args.get("block"), 1, 1 << 20) : 512;
-    const int subtype = args.has("format") ? parseFormat(args.get("format")) : 0;
-    const std::string modulePath = args.has("module") ? args.get("module") : defaultModule();
-
-    std::unique_ptr<Source> source;
-    if (demo)
-        source = std::make_unique<DemoSource>();
-    else
-        source = std::make_unique<FileSource>(args.positional[0]);
+    std::unique_ptr<Source> source = inPath.empty() ? demoSource() : openSource(inPath);
     const int channels = source->channels();
-    const std::size_t frames = source->frames();
-
-    host::HostConfig config;
-    config.sampleRate = static_cast<float>(source->sampleRate());
-    config.blockSize = block;
-    auto plugin = loadPlugin(modulePath, config);
-    host::Plugin& p = *plugin;
-    if (args.has("program"))
-        selectProgram(p, args.get("program"));
-    for (const auto& s : args.sets)
-        applySet(p, s, false);
-    p.resume();
-    const std::size_t latency = static_cast<std::size_t>(std::max(0, p.initialDelay()));
+    const std::size_t claimed = source->frames();
+    const std::size_t tailFrames =
+        static_cast<std::size_t>(std::llround(settings.tailSeconds * source->sampleRate()));
 
     SF_INFO outInfo{};
     outInfo.samplerate = source->sampleRate();
     outInfo.channels = channels;
-    outInfo.format = (source->format() & SF_FORMAT_TYPEMASK) |
-                     (subtype ? subtype : (source->format() & SF_FORMAT_SUBMASK));
-    if (!sf_format_check(&outInfo))
-        throw CliError("cannot write '" + outPath + "' as " + formatText(outInfo.format) +
-                       " in the input's file type");
-    PendingOutput output(outPath, outInfo);
+    outInfo.format = outputFormat(outPath, source->format(), settings.subtype, channels, source->sampleRate(),
+                                  claimed + tailFrames);
 
-    const auto nIn = static_cast<std::size_t>(std::max(0, p.numInputs()));
-    const auto nOut = static_cast<std::size_t>(std::max(0, p.numOutputs()));
-    const auto blk = static_cast<std::size_t>(block);
+    host::HostConfig config;
+    config.sampleRate = static_cast<float>(source->sampleRate());
+    config.blockSize = settings.block;
+    std::vector<Lane> lanes(1);
+    {
+        std::lock_guard<std::mutex> lock(gLoadMutex);
+        auto setUp = [&](Lane& lane) {
+            lane.plugin = loadPlugin(settings.modulePath, config);
+            if (!settings.program.empty())
+                selectProgram(*lane.plugin, settings.program);
+            for (const auto& s : settings.sets)
+                applySet(*lane.plugin, s, false);
+        };
+        setUp(lanes[0]);
+        const bool mono = lanes[0].plugin->numInputs() <= 1 && lanes[0].plugin->numOutputs() == 1;
+        if (channels == 2 && mono) {
+            lanes.emplace_back();
+            setUp(lanes[1]);
+        }
+        for (auto& lane : lanes)
+            lane.plugin->resume();
+    }
+    host::Plugin& p = *lanes[0].plugin;
+    const bool dualMono = lanes.size() == 2;
+    const std::size_t latency = static_cast<std::size_t>(std::max(0, p.initialDelay()));
+
+    auto output = openSink(outPath, outInfo, claimed > 0 ? claimed + tailFrames : 0);
+
+    const auto blk = static_cast<std::size_t>(settings.block);
     const auto ch = static_cast<std::size_t>(channels);
-    std::vector<std::vector<float>> inBuf(nIn, std::vector<float>(blk)),
-        outBuf(nOut, std::vector<float>(blk));
-    std::vector<float*> inPtr(nIn), outPtr(nOut);
-    for (std::size_t c = 0; c < nIn; ++c)
-        inPtr[c] = inBuf[c].data();
-    for (std::size_t c = 0; c < nOut; ++c)
-        outPtr[c] = outBuf[c].data();
+    for (auto& lane : lanes)
+        lane.setUp(blk);
     std::vector<float> readBuf(blk * ch), writeBuf(blk * ch);
 
-    const bool replacing = p.canReplacing() && p.effect()->processReplacing;
     auto meters = findReductionMeters(p);
     Level inLevel, outLevel;
-    ProgressBar progress(frames);
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    std::unique_ptr<ProgressBar> progress;
+    if (settings.progress)
+        progress = std::make_unique<ProgressBar>(claimed + tailFrames);
 
     // The plug-in delays by `latency` frames: feed latency frames of silence
-    // after the input and drop as many from the start of the output.
-    const std::size_t total = frames + latency;
+    // (after the tail's) past the input and drop as many from the start of
+    // the output. The input's length is known once it has been read to the
+    // end (a stream may not say it beforehand).
+    bool inputEnded = false;
+    std::size_t framesRead = 0;
     std::size_t written = 0;
     std::size_t clipped = 0; // output samples beyond full scale
-    for (std::size_t done = 0; done < total;) {
+    for (std::size_t done = 0;;) {
         if (gInterrupted)
             throw CliError("interrupted; no output written", 130);
-        const std::size_t n = std::min(blk, total - done);
+        std::size_t n = blk;
+        if (inputEnded) {
+            const std::size_t total = framesRead + tailFrames + latency;
+            if (done >= total)
+                break;
+            n = std::min(blk, total - done);
+        }
         std::size_t got = 0;
-        if (done < frames)
-            got = source->read(readBuf.data(), std::min(n, frames - done));
-        if (done < frames && got < std::min(n, frames - done))
-            throw CliError("cannot read '" + args.positional[0] + "': the file ends early");
+        if (!inputEnded) {
+            got = source->read(readBuf.data(), n);
+            framesRead += got;
+            inputEnded = got < n;
+        }
+        const std::size_t limit = inputEnded ? framesRead + tailFrames : SIZE_MAX;
         std::fill(readBuf.begin() + static_cast<std::ptrdiff_t>(got * ch), readBuf.end(), 0.0f);
         for (std::size_t i = 0; i < got * ch; ++i)
             inLevel.add(readBuf[i]);
-        for (std::size_t c = 0; c < nIn; ++c)
-            for (std::size_t i = 0; i < n; ++i)
-                inBuf[c][i] = readBuf[i * ch + c % ch];
-        for (std::size_t c = 0; c < nOut; ++c)
-            std::fill(outBuf[c].begin(), outBuf[c].end(), 0.0f);
-        // Plug-ins without processReplacing add into the (cleared) outputs.
-        if (replacing)
-            p.processReplacing(inPtr.data(), outPtr.data(), static_cast<int>(n));
-        else
-            p.processAccumulating(inPtr.data(), outPtr.data(), static_cast<int>(n));
+        for (std::size_t l = 0; l < lanes.size(); ++l) {
+            Lane& lane = lanes[l];
+            for (std::size_t c = 0; c < lane.inBuf.size(); ++c)
+                for (std::size_t i = 0; i < n; ++i)
+                    lane.inBuf[c][i] = readBuf[i * ch + (dualMono ? l : c % ch)];
+            for (auto& buf : lane.outBuf)
+                std::fill(buf.begin(), buf.end(), 0.0f);
+            // Plug-ins without processReplacing add into the (cleared) outputs.
+            if (lane.replacing)
+                lane.plugin->processReplacing(lane.inPtr.data(), lane.outPtr.data(), static_cast<int>(n));
+            else
+                lane.plugin->processAccumulating(lane.inPtr.data(), lane.outPtr.data(), static_cast<int>(n));
+        }
         readReductionMeters(p, meters);
 
+        const std::size_t nOut = lanes[0].outBuf.size();
         std::size_t k = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (done + i < latency || written + k >= frames)
+            if (done + i < latency || written + k >= limit)
                 continue;
             for (std::size_t c = 0; c < ch; ++c) {
                 float v = 0.0f;
                 if (nOut == 0)
                     v = 0.0f;
+                else if (dualMono)
+                    v = lanes[c].outBuf[0][i];
                 else if (ch == 1 && nOut >= 2)
-                    v = 0.5f * (outBuf[0][i] + outBuf[1][i]);
+                    v = 0.5f * (lanes[0].outBuf[0][i] + lanes[0].outBuf[1][i]);
                 else
-                    v = outBuf[c % nOut][i];
+                    v = lanes[0].outBuf[c % nOut][i];
                 writeBuf[k * ch + c] = v;
                 outLevel.add(v);
                 clipped += std::fabs(v) > 1.0f ? 1u : 0u;
             }
             ++k;
         }
-        output.write(writeBuf.data(), k);
+        output->write(writeBuf.data(), k);
         written += k;
         done += n;
-        progress.update(written);
+        if (progress)
+            progress->update(written);
     }
-    p.suspend();
-    output.commit();
-    progress.clear();
+    for (auto& lane : lanes)
+        lane.plugin->suspend();
+    if (framesRead == 0)
+        throw CliError((inPath == "-" ? std::string("standard input") : "'" + inPath + "'") +
+                       " holds no audio (0 frames); nothing rendered");
+    output->commit();
+    if (progress)
+        progress->clear();
 
-    const double seconds = static_cast<double>(frames) / source->sampleRate();
-    std::printf("rendered  %.2f s, %d Hz, %s, %s -> %s\n", seconds, source->sampleRate(),
-                channels == 1 ? "mono" : "stereo", formatText(outInfo.format).c_str(), outPath.c_str());
-    std::string programText;
+    RenderSummary s;
+    s.outPath = outPath;
+    s.seconds = static_cast<double>(framesRead) / source->sampleRate();
+    s.tailSeconds = static_cast<double>(tailFrames) / source->sampleRate();
+    s.sampleRate = source->sampleRate();
+    s.channels = channels;
+    s.format = outInfo.format;
+    s.effectName = p.effectName();
     if (p.numPrograms() > 0)
-        programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
-    std::printf("plug-in   %s%s, latency %zu samples (compensated)\n", p.effectName().c_str(),
-                programText.c_str(), latency);
-    std::printf("           peak dBFS  RMS dBFS\n");
-    std::printf("  input    %9s %9s%s\n", formatDb(inLevel.peak).c_str(), formatDb(inLevel.rms()).c_str(),
-                demo ? "   (built-in demo signal)" : "");
-    const int outSub = outInfo.format & SF_FORMAT_SUBMASK;
-    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
-    std::string clipText;
-    if (clipped > 0)
-        clipText = floatFile ? "   (" + std::to_string(clipped) + " samples above full scale)"
-                             : "   (" + std::to_string(clipped) +
-                                   " samples clipped to full scale; --format float keeps them)";
-    std::printf("  output   %9s %9s%s\n", formatDb(outLevel.peak).c_str(), formatDb(outLevel.rms()).c_str(),
-                clipText.c_str());
-    std::string reduction;
+        s.programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
+    s.latency = latency;
+    s.dualMono = dualMono;
+    s.inPeak = inLevel.peak;
+    s.inRms = inLevel.rms();
+    s.outPeak = outLevel.peak;
+    s.outRms = outLevel.rms();
+    s.clipped = clipped;
     for (const auto& m : meters)
         if (m.seen) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "%s%s %.1f dB", reduction.empty() ? "" : ", ", m.name.c_str(),
+            std::snprintf(buf, sizeof buf, "%s%s %.1f dB", s.reduction.empty() ? "" : ", ", m.name.c_str(),
                           m.largest);
-            reduction += buf;
+            s.reduction += buf;
         }
-    if (!reduction.empty())
-        std::printf("largest gain reduction: %s\n", reduction.c_str());
+    if (const std::string w = source->shortfall(framesRead); !w.empty())
+        s.warnings.push_back(w);
+    return s;
+}
+
+int runRender(int argc, char** argv, int first)
+{
+    Args args = parseArgs(argc, argv, first,
+                          {"program", "set", "block", "module", "format", "tail", "out-dir", "jobs"});
+    RenderSettings settings;
+    settings.block = args.has("block") ? parseInt("block", args.get("block"), 1, 1 << 20) : 512;
+    settings.subtype = args.has("format") ? parseFormat(args.get("format")) : 0;
+    settings.modulePath = args.has("module") ? args.get("module") : defaultModule();
+    settings.program = args.get("program");
+    settings.sets = args.sets;
+    settings.tailSeconds = args.has("tail") ? parseDouble("tail", args.get("tail"), 0.0, 86400.0) : 0.0;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    if (args.has("out-dir")) {
+        if (args.positional.empty())
+            throw usageError("render --out-dir needs IN...");
+        const int jobs = args.has("jobs") ? parseInt("jobs", args.get("jobs"), 1, 256) : 1;
+        return runBatch(settings, args.positional, args.get("out-dir"), jobs);
+    }
+    if (args.has("jobs"))
+        throw usageError("--jobs goes with --out-dir");
+    if (args.positional.empty() || args.positional.size() > 2)
+        throw usageError("render needs [IN.wav] OUT.wav, or IN... --out-dir DIR");
+    const bool demo = args.positional.size() == 1;
+    const std::string outPath = args.positional.back();
+    settings.progress = outPath != "-";
+
+    const RenderSummary s = renderFile(settings, demo ? std::string() : args.positional[0], outPath);
+    for (const auto& w : s.warnings)
+        std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
+
+    // With the audio on standard output, the summary goes to standard error.
+    std::FILE* out = outPath == "-" ? stderr : stdout;
+    std::string tailText;
+    if (s.tailSeconds > 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " + %.2f s tail", s.tailSeconds);
+        tailText = buf;
+    }
+    std::fprintf(out, "rendered  %.2f s%s, %d Hz, %s, %s -> %s\n", s.seconds, tailText.c_str(), s.sampleRate,
+                 s.channels == 1 ? "mono" : "stereo", formatText(s.format).c_str(),
+                 outPath == "-" ? "standard output" : outPath.c_str());
+    std::fprintf(out, "plug-in   %s%s, latency %zu samples (compensated)%s\n", s.effectName.c_str(),
+                 s.programText.c_str(), s.latency,
+                 s.dualMono ? ", dual mono (a mono plug-in: one instance per channel)" : "");
+    std::fprintf(out, "           peak dBFS  RMS dBFS\n");
+    std::fprintf(out, "  input    %9s %9s%s\n", formatDb(s.inPeak).c_str(), formatDb(s.inRms).c_str(),
+                 demo ? "   (built-in demo signal)" : "");
+    const int outSub = s.format & SF_FORMAT_SUBMASK;
+    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
+    std::string clipText;
+    if (s.clipped > 0)
+        clipText = floatFile ? "   (" + std::to_string(s.clipped) + " samples above full scale)"
+                             : "   (" + std::to_string(s.clipped) + " samples clipped to full scale; " +
+                                   floatHint(s.format) + ")";
+    std::fprintf(out, "  output   %9s %9s%s\n", formatDb(s.outPeak).c_str(), formatDb(s.outRms).c_str(),
+                 clipText.c_str());
+    if (!s.reduction.empty())
+        std::fprintf(out, "largest gain reduction: %s\n", s.reduction.c_str());
     return 0;
 }
 
