@@ -2,6 +2,7 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
+#include "tools/trisect/Isolation.h"
 
 #include <time.h>
 
@@ -93,8 +94,11 @@ int runBench(int argc, char** argv, int first)
     std::fprintf(stderr,
                  "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
                  all.size(), sr, block, audioSeconds, rounds);
+    noteStage("processing");
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {
+            noteModule(c.plugin->modulePath());
+            noteAlive();
             const auto in = inputsFor(*c.plugin);
             const double t0 = threadCpuSeconds();
             c.plugin->processBlocks(in.data(), c.outPtr.data(), frames, block);

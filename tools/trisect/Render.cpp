@@ -2,6 +2,7 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
+#include "tools/trisect/Isolation.h"
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -162,6 +163,7 @@ public:
             std::remove(temp_.c_str());
             throw CliError("cannot write '" + path + "': " + why);
         }
+        notePartFile(temp_);
         if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
             (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE)
             sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -289,16 +291,70 @@ void readReductionMeters(const host::Plugin& p, std::vector<ReductionMeter>& met
     }
 }
 
+// Rates and block sizes trisect drives a plug-in with (bench uses the same
+// block limit).
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 768000;
+constexpr int kMaxBlock = 1 << 16;
+
+// NaN and infinite output samples: how many, and the first (output frame,
+// channel).
+struct NonFinite {
+    std::size_t count = 0;
+    std::size_t frame = 0;
+    std::size_t channel = 0;
+    void add(std::size_t f, std::size_t c)
+    {
+        if (count++ == 0) {
+            frame = f;
+            channel = c;
+        }
+    }
+    std::string text() const
+    {
+        return std::to_string(count) + " non-finite output sample" + (count == 1 ? "" : "s") +
+               " (NaN or infinite), the first at frame " + std::to_string(frame) + ", channel " +
+               std::to_string(channel + 1);
+    }
+};
+
+// Plug-ins may report a new latency (audioMasterIOChanged) once processing
+// has started. Silent blocks go through until the latency has not changed
+// for a few blocks; the latency then in force is the one to compensate.
+std::size_t settleLatency(host::Plugin& p, std::vector<float*>& inPtr, std::vector<float*>& outPtr,
+                          std::vector<std::vector<float>>& inBuf, int block)
+{
+    constexpr int kStableBlocks = 4;
+    constexpr int kMaxBlocks = 256;
+    for (auto& b : inBuf)
+        std::fill(b.begin(), b.end(), 0.0f);
+    const bool replacing = p.canReplacing() && p.effect()->processReplacing;
+    int last = p.latency();
+    int stable = 0;
+    for (int i = 0; i < kMaxBlocks && stable < kStableBlocks; ++i) {
+        if (replacing)
+            p.processReplacing(inPtr.data(), outPtr.data(), block);
+        else
+            p.processAccumulating(inPtr.data(), outPtr.data(), block);
+        const int now = p.latency();
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+        noteAlive();
+    }
+    return static_cast<std::size_t>(std::max(0, last));
+}
+
 } // namespace
 
 int runRender(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"program", "set", "block", "module", "format"});
+    Args args =
+        parseArgs(argc, argv, first, {"program", "set", "block", "module", "format"}, {"allow-nonfinite"});
     if (args.positional.empty() || args.positional.size() > 2)
         throw usageError("render needs [IN.wav] OUT.wav");
     const bool demo = args.positional.size() == 1;
     const std::string outPath = args.positional.back();
-    const int block = args.has("block") ? parseInt("block", args.get("block"), 1, 1 << 20) : 512;
+    const int block = args.has("block") ? parseInt("block", args.get("block"), 1, kMaxBlock) : 512;
     const int subtype = args.has("format") ? parseFormat(args.get("format")) : 0;
     const std::string modulePath = args.has("module") ? args.get("module") : defaultModule();
 
@@ -307,6 +363,11 @@ int runRender(int argc, char** argv, int first)
         source = std::make_unique<DemoSource>();
     else
         source = std::make_unique<FileSource>(args.positional[0]);
+    if (source->sampleRate() < kMinRate || source->sampleRate() > kMaxRate)
+        throw CliError((demo ? std::string("the input") : "'" + args.positional[0] + "'") +
+                       " has a sample rate of " + std::to_string(source->sampleRate()) +
+                       " Hz; trisect renders " + std::to_string(kMinRate) + " to " +
+                       std::to_string(kMaxRate) + " Hz");
     const int channels = source->channels();
     const std::size_t frames = source->frames();
 
@@ -320,7 +381,6 @@ int runRender(int argc, char** argv, int first)
     for (const auto& s : args.sets)
         applySet(p, s, false);
     p.resume();
-    const std::size_t latency = static_cast<std::size_t>(std::max(0, p.initialDelay()));
 
     SF_INFO outInfo{};
     outInfo.samplerate = source->sampleRate();
@@ -351,6 +411,17 @@ int runRender(int argc, char** argv, int first)
     ProgressBar progress(frames);
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
+
+    noteStage("processing");
+    const int resumeLatency = p.latency();
+    const std::size_t latency = settleLatency(p, inPtr, outPtr, inBuf, block);
+    const unsigned changesBefore = p.latencyChanges();
+    const int latencyInForce = p.latency();
+    NonFinite nonFinite;
+    bool outputSilent = true;
+    const bool pcmOut = (outInfo.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
+                        (outInfo.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE;
 
     // The plug-in delays by `latency` frames: feed latency frames of silence
     // after the input and drop as many from the start of the output.
@@ -380,6 +451,7 @@ int runRender(int argc, char** argv, int first)
         else
             p.processAccumulating(inPtr.data(), outPtr.data(), static_cast<int>(n));
         readReductionMeters(p, meters);
+        noteAlive();
 
         std::size_t k = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -393,6 +465,14 @@ int runRender(int argc, char** argv, int first)
                     v = 0.5f * (outBuf[0][i] + outBuf[1][i]);
                 else
                     v = outBuf[c % nOut][i];
+                if (!std::isfinite(v)) {
+                    nonFinite.add(written + k, c);
+                    if (pcmOut)
+                        v = 0.0f;
+                    writeBuf[k * ch + c] = v;
+                    continue;
+                }
+                outputSilent = outputSilent && v == 0.0f;
                 writeBuf[k * ch + c] = v;
                 outLevel.add(v);
                 clipped += std::fabs(v) > 1.0f ? 1u : 0u;
@@ -404,7 +484,11 @@ int runRender(int argc, char** argv, int first)
         done += n;
         progress.update(written);
     }
+    noteStage("closing");
     p.suspend();
+    if (nonFinite.count > 0 && !args.has("allow-nonfinite"))
+        throw CliError(nonFinite.text() + "; no output written (--allow-nonfinite writes them" +
+                       (pcmOut ? ", as 0)" : ")"));
     output.commit();
     progress.clear();
 
@@ -414,8 +498,11 @@ int runRender(int argc, char** argv, int first)
     std::string programText;
     if (p.numPrograms() > 0)
         programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
-    std::printf("plug-in   %s%s, latency %zu samples (compensated)\n", p.effectName().c_str(),
-                programText.c_str(), latency);
+    std::string latencyText = std::to_string(latency) + " samples (compensated)";
+    if (static_cast<int>(latency) != resumeLatency)
+        latencyText += ", changed from " + std::to_string(resumeLatency) + " after processing started";
+    std::printf("plug-in   %s%s, latency %s\n", p.effectName().c_str(), programText.c_str(),
+                latencyText.c_str());
     std::printf("           peak dBFS  RMS dBFS\n");
     std::printf("  input    %9s %9s%s\n", formatDb(inLevel.peak).c_str(), formatDb(inLevel.rms()).c_str(),
                 demo ? "   (built-in demo signal)" : "");
@@ -438,6 +525,19 @@ int runRender(int argc, char** argv, int first)
         }
     if (!reduction.empty())
         std::printf("largest gain reduction: %s\n", reduction.c_str());
+    if (nonFinite.count > 0)
+        std::fprintf(stderr, "trisect: warning: %s%s\n", nonFinite.text().c_str(),
+                     pcmOut ? "; written as 0" : "; written as they are");
+    if (p.latencyChanges() != changesBefore)
+        std::fprintf(stderr,
+                     "trisect: warning: the plug-in changed its latency during the render (now %d samples); "
+                     "the output is aligned for %d\n",
+                     p.latency(), latencyInForce);
+    if (outputSilent && inLevel.peak > 0.0)
+        std::fprintf(stderr,
+                     "trisect: warning: the output is entirely silent while the input is not; the plug-in "
+                     "probably did not process at %d Hz or with blocks of %d frames\n",
+                     source->sampleRate(), block);
     return 0;
 }
 

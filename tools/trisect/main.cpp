@@ -2,6 +2,7 @@
 // VST 2.4 module.
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
+#include "tools/trisect/Isolation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -70,11 +71,11 @@ int main(int argc, char** argv)
         }
     try {
         if (command == "info")
-            return cli::runInfo(argc, argv, 2);
+            return cli::runIsolated(cli::runInfo, argc, argv, 2);
         if (command == "render")
-            return cli::runRender(argc, argv, 2);
+            return cli::runIsolated(cli::runRender, argc, argv, 2);
         if (command == "bench")
-            return cli::runBench(argc, argv, 2);
+            return cli::runIsolated(cli::runBench, argc, argv, 2);
         if (command == "editor")
             return cli::runEditor(argc, argv, 2);
         throw cli::usageError("unknown command '" + command + "'");
