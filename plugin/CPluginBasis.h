@@ -120,8 +120,12 @@ protected:
     // True on the thread of a setParameterAutomated under way: the change
     // comes from the user, not from the host.
     bool inUserChange() const { return userChangeThread.load() == std::this_thread::get_id(); }
-    // Runs processAudio unless a rebuild holds the processing object.
-    void runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
+    // Runs processAudio unless a rebuild holds the processing object (or
+    // there is none); true when it ran.
+    bool runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
+    // Builds the first processing object for a block longer than the block
+    // size when none is running yet.
+    void buildForLongBlock(vst::int32 frames);
     void freePrograms();
 
     int numMappedParams;
