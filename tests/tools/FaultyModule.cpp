@@ -4,6 +4,8 @@
 //   1 crash in the entry        2 crash in effOpen      3 crash in processing
 //   4 exit(3) in processing     5 hang in processing    6 NaN and inf output
 //   7 silent output (refuses to process)                8 exit(0) in the entry
+//   9 a delay of 100 frames, reported (audioMasterIOChanged) only once
+//     processing has started
 #include "vst/AEffect.h"
 
 #include <unistd.h>
@@ -19,6 +21,11 @@
 namespace {
 
 volatile int* gNowhere = nullptr;
+vst::audioMasterCallback gHost = nullptr;
+
+constexpr int kLateDelay = 100;
+float gLine[2][kLateDelay] = {};
+int gPos = 0;
 
 void crash() { *gNowhere = 1; }
 
@@ -40,8 +47,23 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32, vst::VstIn
     }
 }
 
-void processReplacing(vst::AEffect*, float** in, float** out, vst::int32 frames)
+void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frames)
 {
+    if (FAULT == 9) {
+        if (e->initialDelay != kLateDelay) {
+            e->initialDelay = kLateDelay;
+            gHost(e, vst::audioMasterIOChanged, 0, 0, nullptr, 0.0f);
+        }
+        for (int i = 0; i < frames; ++i) {
+            for (int c = 0; c < 2; ++c) {
+                const float x = in[c][i];
+                out[c][i] = gLine[c][gPos];
+                gLine[c][gPos] = x;
+            }
+            gPos = (gPos + 1) % kLateDelay;
+        }
+        return;
+    }
     if (FAULT == 3)
         crash();
     if (FAULT == 4)
@@ -64,8 +86,9 @@ void processReplacing(vst::AEffect*, float** in, float** out, vst::int32 frames)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback)
+extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback host)
 {
+    gHost = host;
     if (FAULT == 1)
         crash();
     if (FAULT == 8)

@@ -205,7 +205,7 @@ int runIsolated(Command command, int argc, char** argv, int first)
         if (gSignal && !passedOn) {
             passedOn = gSignal;
             ::kill(child, passedOn);
-            killAt = monotonicSeconds() + 5.0;
+            killAt = monotonicSeconds() + 2.0;
         }
         const double now = monotonicSeconds();
         if ((passedOn && now > killAt) || (!passedOn && timeout > 0 && now - lastReport > timeout)) {
