@@ -25,6 +25,7 @@ double threadCpuSeconds()
 
 struct Contender {
     std::unique_ptr<host::Plugin> plugin;
+    std::string path; // as the user named it
     std::string label;
     std::vector<std::vector<float>> out;
     std::vector<float*> outPtr;
@@ -66,6 +67,7 @@ int runBench(int argc, char** argv, int first)
     for (const auto& path : modules) {
         Contender c;
         c.plugin = loadPlugin(path, config);
+        c.path = path;
         for (std::size_t s = 0; s < args.sets.size(); ++s)
             if (applySet(*c.plugin, args.sets[s], true))
                 setUsed[s] = true;
@@ -97,7 +99,7 @@ int runBench(int argc, char** argv, int first)
     noteStage("processing");
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {
-            noteModule(c.plugin->modulePath());
+            noteModule(c.path);
             noteAlive();
             const auto in = inputsFor(*c.plugin);
             const double t0 = threadCpuSeconds();
