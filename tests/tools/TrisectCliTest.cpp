@@ -368,7 +368,8 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
             args.insert(args.end(), {"--seconds", "0.1", "--rounds", "1"});
         args.insert(args.end(), {"--timeout", "1"});
         const std::string what = c.command + " " + c.module;
-        RunResult r = run(args);
+        // Under AddressSanitizer the crash must reach the parent as a signal.
+        RunResult r = run(args, "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0");
         EXPECT_NE(r.exitCode, 0) << what;
         if (c.command == "bench") // its heading goes to standard error first
             r.err.erase(0, r.err.find('\n') + 1);
