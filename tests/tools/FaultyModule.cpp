@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,14 +21,16 @@
 
 namespace {
 
-volatile int* gNowhere = nullptr;
+// An unmapped address that is not null (a null store would be reported by
+// UndefinedBehaviorSanitizer instead of faulting).
+volatile std::uintptr_t gNowhere = 16;
 vst::audioMasterCallback gHost = nullptr;
 
 constexpr int kLateDelay = 100;
 float gLine[2][kLateDelay] = {};
 int gPos = 0;
 
-void crash() { *gNowhere = 1; }
+void crash() { *reinterpret_cast<volatile int*>(gNowhere) = 1; }
 
 vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32, vst::VstIntPtr, void* ptr, float)
 {
