@@ -125,6 +125,7 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
                         "'" + modulePath + "' is not a VST 2.4 plug-in (bad magic in its effect record)");
     }
     effect_ = e;
+    latency_.store(e->initialDelay, std::memory_order_relaxed);
     effect_->user = this;
 
     // Sized here so that processBlocks does not allocate on the audio thread.
@@ -204,6 +205,7 @@ void Plugin::resume()
 {
     dispatch(vst::effMainsChanged, 0, 1);
     dispatch(vst::effStartProcess);
+    latency_.store(effect_->initialDelay, std::memory_order_relaxed);
     resumed_ = true;
 }
 
@@ -484,6 +486,11 @@ VstIntPtr Plugin::answer(vst::int32 opcode, vst::int32 index, VstIntPtr value, v
     case audioMasterGetTime:
         return 0;
     case audioMasterIOChanged:
+        // The plug-in changed its channels or latency: read the record again.
+        if (effect_ && effect_->initialDelay != latency_.load(std::memory_order_relaxed)) {
+            latency_.store(effect_->initialDelay, std::memory_order_relaxed);
+            latencyChanges_.fetch_add(1, std::memory_order_relaxed);
+        }
         record({HostEvent::Kind::IOChanged, 0, 0, 0});
         return 1;
     case audioMasterSizeWindow:

@@ -17,6 +17,7 @@
 
 #include "vst/AEffect.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,11 @@ public:
     bool programChunks() const { return (flags() & vst::effFlagsProgramChunks) != 0; }
     // Latency in samples, as the record says now (plug-ins update it on resume).
     int initialDelay() const { return effect_->initialDelay; }
+    // The latency in force: initialDelay as read on resume and again each
+    // time the plug-in reports audioMasterIOChanged (any thread).
+    int latency() const { return latency_.load(std::memory_order_relaxed); }
+    // How many times audioMasterIOChanged came with a new initialDelay.
+    unsigned latencyChanges() const { return latencyChanges_.load(std::memory_order_relaxed); }
     int tailSize() const;
     // effCanDo: 1 yes, -1 no, 0 unknown.
     int canDo(const std::string& what) const;
@@ -206,6 +212,8 @@ private:
     float sampleRate_;
     int blockSize_;
     bool resumed_ = false;
+    std::atomic<int> latency_{0};
+    std::atomic<unsigned> latencyChanges_{0};
     bool editorOpen_ = false;
     vst::VstSpeakerArrangement inArr_{};
     vst::VstSpeakerArrangement outArr_{};

@@ -99,7 +99,7 @@ void APTrisectPlugIn::rebuildAlgorithm()
     // Without an object nothing is processed, so nothing is delayed either.
     setInitialDelay(algo ? algo->getLatency() : 0);
     if (algo) {
-        // A new object starts resumed: a rebuild for an oversized block comes
+        // A new object starts resumed: a build for an oversized block comes
         // mid-stream, with no resume from the host to follow (the silence
         // limit and the bypass delay take the new latency here).
         algo->resume();

@@ -48,8 +48,8 @@ public:
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
 
-    // Control thread, or the audio thread when a block is longer than the
-    // block size. Allocates.
+    // Control thread, or the audio thread when a block longer than the block
+    // size comes before any build. Allocates.
     void rebuildAlgorithm() override;
     void createComponents() override;
     // Audio thread, while ready.
@@ -78,8 +78,8 @@ private:
 
     // Replaced only while nothing processes (ready cleared, inProcess seen false).
     std::unique_ptr<APTrisectAlgo> algo;
-    // Rebuilds may come from the control thread and, for an oversized block,
-    // from the audio thread; they take turns.
+    // Rebuilds may come from the control thread and, for an oversized block
+    // before any build, from the audio thread; they take turns.
     std::atomic_flag rebuilding = ATOMIC_FLAG_INIT;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -87,11 +88,24 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, vst::int32 
 {
     if (frames <= 0 || !inputs || !outputs)
         return;
-    if (frames > blockSize) {
-        setBlockSize(frames);
-        rebuildAlgorithm(); // the audio path's only allocation: a block longer than any announced
+    buildForLongBlock(frames);
+    if (!runProcessing(inputs, outputs, frames, false)) {
+        // Nothing to process with: silence, not whatever the host's buffers held.
+        for (int c = 0; c < cEffect.numOutputs; ++c)
+            if (outputs[c])
+                std::fill_n(outputs[c], frames, 0.0f);
     }
-    runProcessing(inputs, outputs, frames, false);
+}
+
+void CPluginBasis::buildForLongBlock(vst::int32 frames)
+{
+    // A running algorithm takes a block longer than its own in pieces of
+    // its block size, so the latency stays what the host read on resume.
+    // Only a first build can come from here.
+    if (frames > blockSize && !ready.load(std::memory_order_acquire)) {
+        setBlockSize(frames);
+        rebuildAlgorithm(); // the audio path's only allocation: processing before any build
+    }
 }
 
 void CPluginBasis::process(float** inputs, float** outputs, vst::int32 frames)
@@ -103,17 +117,15 @@ void CPluginBasis::processAccumulating(float** inputs, float** outputs, vst::int
 {
     if (frames <= 0 || !inputs || !outputs)
         return;
-    if (frames > blockSize) {
-        setBlockSize(frames);
-        rebuildAlgorithm(); // the audio path's only allocation: a block longer than any announced
-    }
+    buildForLongBlock(frames);
     runProcessing(inputs, outputs, frames, true);
 }
 
-void CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate)
+bool CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate)
 {
     if (!ready.load(std::memory_order_acquire))
-        return;
+        return false;
+    bool processed = false;
     // Announce the use first, then look again: a rebuild clears ready before
     // it waits for inProcess, so one of the two sees the other (both seq_cst).
     inProcess.store(true, std::memory_order_seq_cst);
@@ -127,8 +139,10 @@ void CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 fra
 #ifdef TRISECT_HAVE_MXCSR
         _mm_setcsr(mxcsr);
 #endif
+        processed = true;
     }
     inProcess.store(false, std::memory_order_seq_cst);
+    return processed;
 }
 
 int CPluginBasis::getInputChannels() { return inputArrangement ? inputArrangement->numChannels : 0; }

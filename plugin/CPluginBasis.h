@@ -34,7 +34,9 @@ public:
     void setSampleRate(float rate) override;
     // Control thread. Remembered only; the next resume rebuilds.
     void setBlockSize(vst::int32 size) override;
-    // Audio thread. A block longer than the block size rebuilds first.
+    // Audio thread. A block longer than the block size goes through in pieces
+    // of it; only without any processing object yet does it build one first.
+    // Without one, the outputs get silence.
     void processReplacing(float** inputs, float** outputs, vst::int32 frames) override;
     // Audio thread: the host's accumulating call.
     void process(float** inputs, float** outputs, vst::int32 frames) override;
@@ -76,7 +78,7 @@ public:
     // Right after construction: createComponents(); true.
     virtual bool initialize();
     virtual void initPrograms();
-    // Control thread, or audio thread for an oversized block.
+    // Control thread, or audio thread for an oversized block before any build.
     virtual void rebuildAlgorithm() = 0;
     virtual void createComponents() = 0;
     virtual void storeProgram(int program);
@@ -120,8 +122,12 @@ protected:
     // True on the thread of a setParameterAutomated under way: the change
     // comes from the user, not from the host.
     bool inUserChange() const { return userChangeThread.load() == std::this_thread::get_id(); }
-    // Runs processAudio unless a rebuild holds the processing object.
-    void runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
+    // Runs processAudio unless a rebuild holds the processing object (or
+    // there is none); true when it ran.
+    bool runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
+    // Builds the first processing object for a block longer than the block
+    // size when none is running yet.
+    void buildForLongBlock(vst::int32 frames);
     void freePrograms();
 
     int numMappedParams;

@@ -273,3 +273,24 @@ TEST_F(ZamTest, ParameterChangesFromASecondThreadDuringProcessing)
 }
 
 } // namespace
+
+// audioMasterIOChanged makes the host read the record's initialDelay again;
+// only a different value counts as a change.
+TEST(HostProbe, IOChangedRereadsTheLatency)
+{
+    Plugin p(PROBE_MODULE);
+    p.resume();
+    EXPECT_EQ(p.latency(), 7);
+    vst::AEffect* e = p.effect();
+    e->initialDelay = 300;
+    EXPECT_EQ(p.latency(), 7) << "no IOChanged yet: the latency in force stays";
+    EXPECT_EQ(Plugin::callback(e, vst::audioMasterIOChanged, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(p.latency(), 300);
+    EXPECT_EQ(p.latencyChanges(), 1u);
+    Plugin::callback(e, vst::audioMasterIOChanged, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(p.latencyChanges(), 1u) << "an unchanged delay counted as a change";
+    e->initialDelay = 7;
+    p.suspend();
+    p.resume();
+    EXPECT_EQ(p.latency(), 7) << "resume reads the record again";
+}

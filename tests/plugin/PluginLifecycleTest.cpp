@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -109,7 +110,7 @@ TEST(PluginRebuild, InitialDelayIsTheLatencyOfTheAlgorithmBuilt)
     EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 512));
 }
 
-TEST(PluginRebuild, ABlockLongerThanTheBlockSizeRebuildsBeforeProcessing)
+TEST(PluginRebuild, ABlockLongerThanTheBlockSizeIsProcessedWithoutARebuild)
 {
     CountingPlugIn p;
     p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -117,21 +118,30 @@ TEST(PluginRebuild, ABlockLongerThanTheBlockSizeRebuildsBeforeProcessing)
     p.dispatch(vst::effMainsChanged, 0, 1);
     const std::size_t before = p.builds.size();
 
-    Buffers b(2048);
-    processReplacing(p, b, 2048);
-    ASSERT_EQ(p.builds.size(), before + 1);
-    expectBuild(p.builds.back(), 2, 48000, 2, 2048);
-    EXPECT_EQ(p.getBlockSize(), 2048);
-    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 2048));
-    EXPECT_FALSE(b.channelUntouched(0)) << "the oversized block was not processed";
-
-    // Blocks up to the new size leave the object alone.
-    processReplacing(p, b, 2048);
-    processReplacing(p, b, 100);
-    EXPECT_EQ(p.builds.size(), before + 1);
+    for (const int frames : {2048, 100000}) {
+        Buffers b(frames);
+        processReplacing(p, b, frames);
+        EXPECT_FALSE(b.channelUntouched(0)) << "the oversized block of " << frames << " was not processed";
+    }
+    EXPECT_EQ(p.builds.size(), before) << "an oversized block rebuilt a running algorithm";
+    EXPECT_EQ(p.getBlockSize(), 512);
+    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 512));
 }
 
-TEST(PluginRebuild, ConfigurationsThatCannotBeBuiltLeaveTheOutputUntouched)
+TEST(PluginRebuild, ABlockLongerThanTheBlockSizeBuildsTheFirstAlgorithm)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effSetBlockSize, 0, 512);
+    ASSERT_TRUE(p.builds.empty());
+    Buffers b(2048);
+    processReplacing(p, b, 2048);
+    ASSERT_EQ(p.builds.size(), 1u);
+    expectBuild(p.builds.back(), 2, 44100, 2, 2048);
+    EXPECT_FALSE(b.channelUntouched(0));
+}
+
+// A replacing call that cannot process writes silence.
+TEST(PluginRebuild, ConfigurationsThatCannotBeBuiltGiveSilence)
 {
     struct Case {
         float rate;
@@ -151,19 +161,28 @@ TEST(PluginRebuild, ConfigurationsThatCannotBeBuiltLeaveTheOutputUntouched)
         EXPECT_EQ(p.getAeffect()->initialDelay, 0) << "rate " << c.rate << " block " << c.block;
         Buffers b(64);
         processReplacing(p, b, 64);
-        EXPECT_EQ(b.channelUntouched(0) && b.channelUntouched(1), !c.blockBuildsLater)
-            << "rate " << c.rate << " block " << c.block;
+        if (!c.blockBuildsLater)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ(std::count(b.out[ch].begin(), b.out[ch].end(), 0.0f), 64)
+                    << "rate " << c.rate << " block " << c.block << " channel " << ch;
+        else
+            EXPECT_FALSE(b.channelUntouched(0)) << "rate " << c.rate << " block " << c.block;
         EXPECT_EQ(p.isReady(), c.blockBuildsLater) << "rate " << c.rate << " block " << c.block;
     }
 }
 
-TEST(PluginProcessing, NothingIsWrittenBeforeTheFirstBuild)
+TEST(PluginProcessing, OnlySilenceIsWrittenBeforeTheFirstBuild)
 {
     CountingPlugIn p;
     Buffers b(256);
-    processReplacing(p, b, 256);
     p.getAeffect()->process(p.getAeffect(), b.inPtrs, b.outPtrs, 256);
-    EXPECT_TRUE(b.channelUntouched(0) && b.channelUntouched(1));
+    EXPECT_TRUE(b.channelUntouched(0) && b.channelUntouched(1)) << "accumulating added something";
+    processReplacing(p, b, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(std::count(b.out[ch].begin(), b.out[ch].end(), 0.0f), 256) << "channel " << ch;
+    EXPECT_TRUE(p.builds.empty());
+    for (auto& o : b.out)
+        std::fill(o.begin(), o.end(), kUntouched);
     // Degenerate calls are ignored even when ready.
     p.dispatch(vst::effMainsChanged, 0, 1);
     processReplacing(p, b, 0);

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,21 +95,59 @@ TEST(PluginModule, LatencyAtFortyEightKilohertzAndBlocksOf512)
     EXPECT_EQ(p.initialDelay(), 1119);
     EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 512));
 
-    // A longer block rebuilds for its length and the delay follows.
+    // A longer block goes through in pieces: the delay the host read stays.
     Buffers b(2, 2048);
     p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 2048);
-    EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 2048));
-    EXPECT_NE(p.initialDelay(), 1119) << "the delay was not updated for blocks of 2048";
+    EXPECT_EQ(p.initialDelay(), 1119) << "the delay changed under the host's feet";
     EXPECT_FALSE(b.untouched(0));
 }
 
-TEST(PluginModule, ProcessingBeforeAnyResumeLeavesTheOutputUntouched)
+// Calls longer than the block size (even beyond the largest block an
+// algorithm can be built for) give what calls of the block size give.
+TEST(PluginModule, LongCallsAreProcessedInPiecesOfTheBlockSize)
+{
+    const int kBlock = 512;
+    for (const int call : {kBlock + 1, 4 * kBlock, 70000}) {
+        const int frames = 2 * call + 20077; // well beyond the latency
+        std::vector<float> noise(static_cast<std::size_t>(frames));
+        unsigned seed = 12345;
+        for (float& v : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            v = static_cast<float>(static_cast<int>(seed >> 9) - (1 << 22)) / static_cast<float>(1 << 23);
+        }
+        auto render = [&](int callFrames) {
+            host::HostConfig config;
+            config.sampleRate = 48000.0f;
+            config.blockSize = kBlock;
+            host::Plugin p(TRISECT_MODULE_PATH, config);
+            p.resume();
+            std::vector<float> left(noise.size()), right(noise.size());
+            const float* in[2] = {noise.data(), noise.data()};
+            float* out[2] = {left.data(), right.data()};
+            p.processBlocks(in, out, noise.size(), callFrames);
+            EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, kBlock)) << "calls of " << callFrames;
+            return left;
+        };
+        const std::vector<float> want = render(kBlock);
+        const std::vector<float> got = render(call);
+        ASSERT_EQ(got.size(), want.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            differ += got[i] != want[i] ? 1u : 0u;
+        EXPECT_EQ(differ, 0u) << "calls of " << call << " frames differ from calls of " << kBlock;
+        EXPECT_GT(*std::max_element(got.begin(), got.end()), 0.1f) << "calls of " << call << " gave silence";
+    }
+}
+
+TEST(PluginModule, ProcessingBeforeAnyResumeGivesSilence)
 {
     host::Plugin p(TRISECT_MODULE_PATH);
     Buffers b(2, 256);
-    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 256);
     p.processAccumulating(b.inPtrs.data(), b.outPtrs.data(), 256);
-    EXPECT_TRUE(b.untouched(0) && b.untouched(1));
+    EXPECT_TRUE(b.untouched(0) && b.untouched(1)) << "accumulating added something";
+    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 256);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(std::count(b.out[c].begin(), b.out[c].end(), 0.0f), 256) << "channel " << c;
 
     p.resume();
     p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 256);
@@ -163,7 +202,7 @@ TEST(PluginModule, ScannerCallsBeforeAnyResumeAreSafe)
     p.suspend();
     Buffers b(2, 64);
     p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 64);
-    EXPECT_TRUE(b.untouched(0));
+    EXPECT_EQ(std::count(b.out[0].begin(), b.out[0].end(), 0.0f), 64) << "not resumed: silence";
 }
 
 vst::VstIntPtr answersVersion(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*, float)

@@ -240,7 +240,7 @@ void expectSilenceRoundTrip(const SilenceCase& c)
     loadDefault(p);
     p.resume();
     if (d.callFrames > d.blockSize) {
-        // A call longer than the block size rebuilds the algorithm first.
+        // A call longer than the block size goes in pieces; the latency stays.
         const Stereo primer{Channel(static_cast<std::size_t>(d.callFrames), 0.0f),
                             Channel(static_cast<std::size_t>(d.callFrames), 0.0f)};
         process(p, primer, d.callFrames);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -261,6 +262,7 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
     std::ofstream(file("notes.wav")) << "not audio\n";
     std::ofstream(file("text.so")) << "not a module\n";
     writeAudio(file("quad.wav"), makeSignal(44100, 4, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
+    writeAudio(file("slow.wav"), makeSignal(999, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
 
     struct Case {
         std::vector<std::string> args;
@@ -280,6 +282,9 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=1.5"}, "bad value '1.5'"},
         {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain"}, "NAME=VALUE"},
         {{"render", in, out, "--module", DELAY_MODULE, "--block", "0"}, "--block"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--block", "65537"}, "from 1 to 65536"},
+        {{"render", file("slow.wav"), out, "--module", DELAY_MODULE}, "sample rate of 999 Hz"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--timeout", "soon"}, "--timeout"},
         {{"render", in, out, "--module", DELAY_MODULE, "--format", "mp3"}, "--format"},
         {{"render", in, out, "--module", DELAY_MODULE, "--loud"}, "unknown option '--loud'"},
         {{"render", in, out, file("extra.wav"), "--module", DELAY_MODULE}, "render needs"},
@@ -313,11 +318,201 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         EXPECT_NE(r.err.find(c.message), std::string::npos)
             << what << ": expected '" << c.message << "' in: " << r.err;
         EXPECT_FALSE(fs::exists(out)) << what << ": no output after a failure";
-        const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav"});
+        const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav", "slow.wav"});
         EXPECT_TRUE(stray.empty()) << what << ": left behind " << (stray.empty() ? "" : stray[0]);
     }
     if (notRun > 0)
         GTEST_SKIP() << notRun << " editor cases not run: no X display (DISPLAY is unset)";
+}
+
+std::string faulty(const std::string& fault) { return std::string(FAULTY_DIR) + "/faulty_" + fault + ".so"; }
+
+// A module that crashes, exits or hangs takes only trisect's child process
+// with it: one line naming the module and the stage, no output, no part file.
+TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    std::set<std::string> kept = {"in.wav"};
+#ifdef TRISECT_MODULE
+    // A truncated copy of a real module: the loader touches pages past its end.
+    {
+        std::ifstream whole(TRISECT_MODULE, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        std::ofstream(file("truncated.so"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        kept.insert("truncated.so");
+    }
+#endif
+    struct Case {
+        std::string command;
+        std::string module;
+        std::string message; // after the module's name
+    };
+    const Case cases[] = {
+        {"render", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
+        {"render", faulty("open_crash"), "crashed (segmentation fault) while loading"},
+        {"render", faulty("process_crash"), "crashed (segmentation fault) while processing"},
+        {"render", faulty("process_exit"), "called exit (status 3) while processing"},
+        {"render", faulty("entry_exit"), "called exit (status 0) while loading"},
+        {"render", faulty("process_hang"), "did not answer within 1 s while processing (hung; stopped it)"},
+        {"info", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
+        {"bench", faulty("process_crash"), "crashed (segmentation fault) while processing"},
+        {"bench", faulty("process_hang"), "did not answer within 1 s while processing (hung; stopped it)"},
+#ifdef TRISECT_MODULE
+        {"render", file("truncated.so"), "crashed (bus error) while loading"},
+        {"info", file("truncated.so"), "crashed (bus error) while loading"},
+#endif
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {c.command};
+        if (c.command == "render")
+            args.insert(args.end(), {file("in.wav"), file("out.wav"), "--module", c.module});
+        else
+            args.push_back(c.module);
+        if (c.command == "bench")
+            args.insert(args.end(), {"--seconds", "0.1", "--rounds", "1"});
+        args.insert(args.end(), {"--timeout", "1"});
+        const std::string what = c.command + " " + c.module;
+        // Under AddressSanitizer the crash must reach the parent as a signal.
+        RunResult r = run(args, "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0");
+        EXPECT_NE(r.exitCode, 0) << what;
+        if (c.command == "bench") // its heading goes to standard error first
+            r.err.erase(0, r.err.find('\n') + 1);
+        EXPECT_EQ(r.err, "trisect: '" + c.module + "' " + c.message + "\n") << what << ": " << describe(r);
+        const auto stray = strayFiles(kept);
+        EXPECT_TRUE(stray.empty()) << what << ": left behind " << (stray.empty() ? "" : stray[0]);
+    }
+}
+
+// SIGTERM and SIGHUP end a render as Ctrl-C does, even with a module that
+// does not return: no output and no part file.
+TEST_F(TrisectCli, TermAndHupCleanUpAsInterruptDoes)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    for (const std::string sig : {"TERM", "HUP"}) {
+        const std::string cmd =
+            quote(TRISECT_EXE) + " render " + quote(file("in.wav")) + " " + quote(file("out.wav")) +
+            " --module " + quote(faulty("process_hang")) + " >/dev/null 2>" + quote(file("err.txt")) +
+            " </dev/null & p=$!; sleep 0.5; kill -" + sig + " $p; wait $p; echo $? >" + quote(file("rc.txt"));
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << sig;
+        EXPECT_EQ(slurp(file("rc.txt")), "130\n") << sig;
+        EXPECT_EQ(slurp(file("err.txt")), "trisect: interrupted; no output written\n") << sig;
+        fs::remove(file("rc.txt"));
+        fs::remove(file("err.txt"));
+        const auto stray = strayFiles({"in.wav"});
+        EXPECT_TRUE(stray.empty()) << sig << ": left behind " << (stray.empty() ? "" : stray[0]);
+    }
+}
+
+// NaN and infinite output: counted, the first one located, written as 0 in
+// PCM; an error unless --allow-nonfinite.
+TEST_F(TrisectCli, NonFiniteOutputIsCountedAndZeroedInPcm)
+{
+    const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 9000);
+    writeAudio(file("in.wav"), in);
+    // The module's faults: -inf on the left below -0.5, NaN on the right above 0.5.
+    std::size_t count = 0, firstFrame = 0, firstChannel = 0;
+    for (std::size_t i = 0; i < in.frames(); ++i)
+        for (std::size_t c = 0; c < 2; ++c) {
+            const float v = in.samples[2 * i + c];
+            if (c == 0 ? v < -0.5f : v > 0.5f) {
+                if (count++ == 0) {
+                    firstFrame = i;
+                    firstChannel = c + 1;
+                }
+            }
+        }
+    ASSERT_GT(count, 10u);
+    const std::string where = std::to_string(count) +
+                              " non-finite output samples (NaN or infinite), the first at frame " +
+                              std::to_string(firstFrame) + ", channel " + std::to_string(firstChannel);
+    struct Case {
+        std::string format;
+        bool allow;
+        bool zeroed; // the bad samples are 0 in the file
+    };
+    const Case cases[] = {
+        {"pcm16", false, false}, {"float", false, false}, {"pcm16", true, true}, {"float", true, false}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {
+            "render", file("in.wav"), file("out.wav"), "--module", faulty("nonfinite"), "--format", c.format};
+        if (c.allow)
+            args.push_back("--allow-nonfinite");
+        const std::string what = c.format + (c.allow ? " --allow-nonfinite" : "");
+        const RunResult r = run(args);
+        EXPECT_NE(r.err.find(where), std::string::npos) << what << ": " << describe(r);
+        if (!c.allow) {
+            EXPECT_NE(r.exitCode, 0) << what;
+            EXPECT_FALSE(fs::exists(file("out.wav"))) << what;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << what << ": " << describe(r);
+        const Audio out = readAudio(file("out.wav"));
+        ASSERT_EQ(out.frames(), in.frames()) << what;
+        std::size_t bad = 0, zero = 0, finiteWrong = 0;
+        for (std::size_t i = 0; i < in.samples.size(); ++i) {
+            const float v = in.samples[i];
+            const bool faulty = (i % 2 == 0) ? v < -0.5f : v > 0.5f;
+            if (faulty) {
+                bad += std::isfinite(out.samples[i]) ? 0u : 1u;
+                zero += out.samples[i] == 0.0f ? 1u : 0u;
+            } else {
+                finiteWrong += std::fabs(out.samples[i] - v) > 1e-4f ? 1u : 0u;
+            }
+        }
+        EXPECT_EQ(zero, c.zeroed ? count : 0u) << what;
+        EXPECT_EQ(bad, c.zeroed ? 0u : count) << what;
+        EXPECT_EQ(finiteWrong, 0u) << what;
+        fs::remove(file("out.wav"));
+    }
+}
+
+// An output that is silent while the input is not ends with a warning that
+// names the likely cause.
+TEST_F(TrisectCli, SilentOutputFromSoundWarns)
+{
+    writeAudio(file("in.wav"), makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3000));
+    const RunResult r =
+        run({"render", file("in.wav"), file("out.wav"), "--module", faulty("silent"), "--block", "300"});
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_NE(r.err.find("warning: the output is entirely silent while the input is not; the plug-in "
+                         "probably did not process at 48000 Hz or with blocks of 300 frames"),
+              std::string::npos)
+        << describe(r);
+    const RunResult pass = run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE});
+    EXPECT_EQ(pass.err, "") << describe(pass);
+}
+
+// A module that reports its latency (audioMasterIOChanged) only once it
+// processes: the render is aligned for the latency in force.
+TEST_F(TrisectCli, LatencyReportedAfterProcessingStartsIsCompensated)
+{
+    // Quiet enough (peak -13 dBFS) for the limiter to leave it alone.
+    Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 20000);
+    for (float& v : in.samples)
+        v *= 0.25f;
+    writeAudio(file("in.wav"), in);
+    struct Case {
+        std::string module;
+        int latency;
+        double tolerance;
+    };
+    std::vector<Case> cases = {{faulty("late_latency"), 100, 0.0}};
+    std::string skipped;
+    if (fs::exists(LSP_LIMITER))
+        cases.push_back({LSP_LIMITER, 220, 1e-3});
+    else
+        skipped = std::string(LSP_LIMITER) + " is not installed (Debian package lsp-plugins-vst)";
+    for (const auto& c : cases) {
+        const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", c.module});
+        ASSERT_EQ(r.exitCode, 0) << c.module << ": " << describe(r);
+        EXPECT_NE(
+            r.out.find("latency " + std::to_string(c.latency) + " samples (compensated), changed from 0"),
+            std::string::npos)
+            << describe(r);
+        expectSameAudio(in, readAudio(file("out.wav")), 1.0, c.tolerance, c.module);
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST_F(TrisectCli, DemoSignalWithoutInput)

@@ -341,6 +341,7 @@ public:
             static_cast<sf_count_t>(frames))
             throw CliError("cannot write '" + path_ + "': " + sf_strerror(file_));
     }
+    std::string partFile() const override { return temp_; }
     void commit() override
     {
         const int rc = sf_close(file_);

@@ -62,6 +62,8 @@ public:
     virtual ~Sink() = default;
     virtual void write(const float* interleaved, std::size_t frames) = 0;
     virtual void commit() = 0;
+    // The temporary file that becomes OUT at commit; empty for a stream.
+    virtual std::string partFile() const { return {}; }
 };
 
 std::unique_ptr<Sink> openSink(const std::string& path, const SF_INFO& info, std::size_t frames);

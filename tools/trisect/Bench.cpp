@@ -2,6 +2,7 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
+#include "tools/trisect/Isolation.h"
 
 #include <time.h>
 
@@ -24,6 +25,7 @@ double threadCpuSeconds()
 
 struct Contender {
     std::unique_ptr<host::Plugin> plugin;
+    std::string path; // as the user named it
     std::string label;
     std::vector<std::vector<float>> out;
     std::vector<float*> outPtr;
@@ -65,6 +67,7 @@ int runBench(int argc, char** argv, int first)
     for (const auto& path : modules) {
         Contender c;
         c.plugin = loadPlugin(path, config);
+        c.path = path;
         for (std::size_t s = 0; s < args.sets.size(); ++s)
             if (applySet(*c.plugin, args.sets[s], true))
                 setUsed[s] = true;
@@ -93,8 +96,11 @@ int runBench(int argc, char** argv, int first)
     std::fprintf(stderr,
                  "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
                  all.size(), sr, block, audioSeconds, rounds);
+    noteStage("processing");
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {
+            noteModule(c.path);
+            noteAlive();
             const auto in = inputsFor(*c.plugin);
             const double t0 = threadCpuSeconds();
             c.plugin->processBlocks(in.data(), c.outPtr.data(), frames, block);

@@ -1,5 +1,7 @@
 #include "tools/trisect/Cli.h"
 
+#include "tools/trisect/Isolation.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,8 +120,12 @@ std::string moduleArgument(const Args& args, const std::string& command)
 
 std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::HostConfig& config)
 {
+    noteModule(path);
+    noteStage("loading");
     try {
-        return std::make_unique<host::Plugin>(path, config);
+        auto plugin = std::make_unique<host::Plugin>(path, config);
+        noteStage("setting up");
+        return plugin;
     } catch (const host::HostError& e) {
         throw CliError(e.what());
     }

@@ -3,6 +3,7 @@
 #include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
+#include "tools/trisect/Isolation.h"
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -143,12 +144,69 @@ struct Lane {
 // plug-in's entry point and constructor take being run in parallel.
 std::mutex gLoadMutex;
 
+// Rates and block sizes trisect drives a plug-in with (bench uses the same
+// block limit).
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 768000;
+constexpr int kMaxBlock = 1 << 16;
+
+// NaN and infinite output samples: how many, and the first (output frame,
+// channel).
+struct NonFinite {
+    std::size_t count = 0;
+    std::size_t frame = 0;
+    std::size_t channel = 0;
+    void add(std::size_t f, std::size_t c)
+    {
+        if (count++ == 0) {
+            frame = f;
+            channel = c;
+        }
+    }
+    std::string text() const
+    {
+        return std::to_string(count) + " non-finite output sample" + (count == 1 ? "" : "s") +
+               " (NaN or infinite), the first at frame " + std::to_string(frame) + ", channel " +
+               std::to_string(channel + 1);
+    }
+};
+
+// Plug-ins may report a new latency (audioMasterIOChanged) once processing
+// has started. Silent blocks go through until the latency has not changed
+// for a few blocks; the latency then in force is the one to compensate.
+std::size_t settleLatency(Lane& lane, int block)
+{
+    constexpr int kStableBlocks = 4;
+    constexpr int kMaxBlocks = 256;
+    host::Plugin& p = *lane.plugin;
+    for (auto& b : lane.inBuf)
+        std::fill(b.begin(), b.end(), 0.0f);
+    int last = p.latency();
+    int stable = 0;
+    for (int i = 0; i < kMaxBlocks && stable < kStableBlocks; ++i) {
+        if (lane.replacing)
+            p.processReplacing(lane.inPtr.data(), lane.outPtr.data(), block);
+        else
+            p.processAccumulating(lane.inPtr.data(), lane.outPtr.data(), block);
+        const int now = p.latency();
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+        noteAlive();
+    }
+    return static_cast<std::size_t>(std::max(0, last));
+}
+
 } // namespace
 
 RenderSummary renderFile(const RenderSettings& settings, const std::string& inPath,
                          const std::string& outPath)
 {
     std::unique_ptr<Source> source = inPath.empty() ? demoSource() : openSource(inPath);
+    if (source->sampleRate() < kMinRate || source->sampleRate() > kMaxRate)
+        throw CliError((inPath.empty() ? std::string("the input") : "'" + inPath + "'") +
+                       " has a sample rate of " + std::to_string(source->sampleRate()) +
+                       " Hz; trisect renders " + std::to_string(kMinRate) + " to " +
+                       std::to_string(kMaxRate) + " Hz");
     const int channels = source->channels();
     const std::size_t claimed = source->frames();
     const std::size_t tailFrames =
@@ -184,15 +242,28 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     }
     host::Plugin& p = *lanes[0].plugin;
     const bool dualMono = lanes.size() == 2;
-    const std::size_t latency = static_cast<std::size_t>(std::max(0, p.initialDelay()));
 
     auto output = openSink(outPath, outInfo, claimed > 0 ? claimed + tailFrames : 0);
+    if (const std::string part = output->partFile(); !part.empty())
+        notePartFile(part);
 
     const auto blk = static_cast<std::size_t>(settings.block);
     const auto ch = static_cast<std::size_t>(channels);
     for (auto& lane : lanes)
         lane.setUp(blk);
     std::vector<float> readBuf(blk * ch), writeBuf(blk * ch);
+
+    noteStage("processing");
+    const int resumeLatency = p.latency();
+    std::size_t latency = 0;
+    for (auto& lane : lanes)
+        latency = settleLatency(lane, settings.block);
+    const unsigned changesBefore = p.latencyChanges();
+    const int latencyInForce = p.latency();
+    NonFinite nonFinite;
+    bool outputSilent = true;
+    const bool pcmOut = (outInfo.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
+                        (outInfo.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE;
 
     auto meters = findReductionMeters(p);
     Level inLevel, outLevel;
@@ -242,6 +313,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
                 lane.plugin->processAccumulating(lane.inPtr.data(), lane.outPtr.data(), static_cast<int>(n));
         }
         readReductionMeters(p, meters);
+        noteAlive();
 
         const std::size_t nOut = lanes[0].outBuf.size();
         std::size_t k = 0;
@@ -258,6 +330,12 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
                     v = 0.5f * (lanes[0].outBuf[0][i] + lanes[0].outBuf[1][i]);
                 else
                     v = lanes[0].outBuf[c % nOut][i];
+                if (!std::isfinite(v)) {
+                    nonFinite.add(written + k, c);
+                    writeBuf[k * ch + c] = pcmOut ? 0.0f : v;
+                    continue;
+                }
+                outputSilent = outputSilent && v == 0.0f;
                 writeBuf[k * ch + c] = v;
                 outLevel.add(v);
                 clipped += std::fabs(v) > 1.0f ? 1u : 0u;
@@ -270,11 +348,15 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
         if (progress)
             progress->update(written);
     }
+    noteStage("closing");
     for (auto& lane : lanes)
         lane.plugin->suspend();
     if (framesRead == 0)
         throw CliError((inPath == "-" ? std::string("standard input") : "'" + inPath + "'") +
                        " holds no audio (0 frames); nothing rendered");
+    if (nonFinite.count > 0 && !settings.allowNonFinite)
+        throw CliError(nonFinite.text() + "; no output written (--allow-nonfinite writes them" +
+                       (pcmOut ? ", as 0)" : ")"));
     output->commit();
     if (progress)
         progress->clear();
@@ -290,6 +372,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     if (p.numPrograms() > 0)
         s.programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
     s.latency = latency;
+    s.resumeLatency = resumeLatency;
     s.dualMono = dualMono;
     s.inPeak = inLevel.peak;
     s.inRms = inLevel.rms();
@@ -305,15 +388,29 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
         }
     if (const std::string w = source->shortfall(framesRead); !w.empty())
         s.warnings.push_back(w);
+    if (nonFinite.count > 0)
+        s.warnings.push_back(nonFinite.text() + (pcmOut ? "; written as 0" : "; written as they are"));
+    if (p.latencyChanges() != changesBefore)
+        s.warnings.push_back("the plug-in changed its latency during the render (now " +
+                             std::to_string(p.latency()) + " samples); the output is aligned for " +
+                             std::to_string(latencyInForce));
+    if (outputSilent && inLevel.peak > 0.0)
+        s.warnings.push_back(
+            "the output is entirely silent while the input is not; the plug-in probably did not "
+            "process at " +
+            std::to_string(source->sampleRate()) + " Hz or with blocks of " + std::to_string(settings.block) +
+            " frames");
     return s;
 }
 
 int runRender(int argc, char** argv, int first)
 {
     Args args = parseArgs(argc, argv, first,
-                          {"program", "set", "block", "module", "format", "tail", "out-dir", "jobs"});
+                          {"program", "set", "block", "module", "format", "tail", "out-dir", "jobs"},
+                          {"allow-nonfinite"});
     RenderSettings settings;
-    settings.block = args.has("block") ? parseInt("block", args.get("block"), 1, 1 << 20) : 512;
+    settings.block = args.has("block") ? parseInt("block", args.get("block"), 1, kMaxBlock) : 512;
+    settings.allowNonFinite = args.has("allow-nonfinite");
     settings.subtype = args.has("format") ? parseFormat(args.get("format")) : 0;
     settings.modulePath = args.has("module") ? args.get("module") : defaultModule();
     settings.program = args.get("program");
@@ -321,6 +418,7 @@ int runRender(int argc, char** argv, int first)
     settings.tailSeconds = args.has("tail") ? parseDouble("tail", args.get("tail"), 0.0, 86400.0) : 0.0;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
 
     if (args.has("out-dir")) {
         if (args.positional.empty())
@@ -351,8 +449,11 @@ int runRender(int argc, char** argv, int first)
     std::fprintf(out, "rendered  %.2f s%s, %d Hz, %s, %s -> %s\n", s.seconds, tailText.c_str(), s.sampleRate,
                  s.channels == 1 ? "mono" : "stereo", formatText(s.format).c_str(),
                  outPath == "-" ? "standard output" : outPath.c_str());
-    std::fprintf(out, "plug-in   %s%s, latency %zu samples (compensated)%s\n", s.effectName.c_str(),
-                 s.programText.c_str(), s.latency,
+    std::string latencyText = std::to_string(s.latency) + " samples (compensated)";
+    if (static_cast<int>(s.latency) != s.resumeLatency)
+        latencyText += ", changed from " + std::to_string(s.resumeLatency) + " after processing started";
+    std::fprintf(out, "plug-in   %s%s, latency %s%s\n", s.effectName.c_str(), s.programText.c_str(),
+                 latencyText.c_str(),
                  s.dualMono ? ", dual mono (a mono plug-in: one instance per channel)" : "");
     std::fprintf(out, "           peak dBFS  RMS dBFS\n");
     std::fprintf(out, "  input    %9s %9s%s\n", formatDb(s.inPeak).c_str(), formatDb(s.inRms).c_str(),

@@ -15,6 +15,7 @@ struct RenderSettings {
     std::vector<std::string> sets;
     double tailSeconds = 0.0;
     bool progress = true;
+    bool allowNonFinite = false; // write NaN and infinite output (0 in PCM) instead of failing
 };
 
 struct RenderSummary {
@@ -26,7 +27,8 @@ struct RenderSummary {
     int format = 0;
     std::string effectName;
     std::string programText; // ", program N \"NAME\"" or empty
-    std::size_t latency = 0;
+    std::size_t latency = 0; // compensated: the one in force after the silent pre-roll
+    int resumeLatency = 0;   // the one reported after resume
     bool dualMono = false;
     double inPeak = 0.0, inRms = 0.0, outPeak = 0.0, outRms = 0.0;
     std::size_t clipped = 0;

@@ -2,6 +2,7 @@
 // VST 2.4 module.
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
+#include "tools/trisect/Isolation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@ const char* const kHelp = "usage: trisect COMMAND [ARGS]\n"
                           "\n"
                           "  trisect render [IN.wav] OUT.wav [--program N|NAME] [--set NAME=VALUE ...]\n"
                           "                 [--block N] [--module PATH] [--format FORMAT] [--tail SECONDS]\n"
+                          "                 [--allow-nonfinite] [--timeout SECONDS]\n"
                           "  trisect render IN... --out-dir DIR [--jobs N] [options as above]\n"
                           "      Processes IN (mono or stereo, any sample rate, any format libsndfile\n"
                           "      reads) into OUT, aligned with IN (latency compensated) and of the same\n"
@@ -35,7 +37,7 @@ const char* const kHelp = "usage: trisect COMMAND [ARGS]\n"
                           "                  by the plug-in in its own units (e.g. --set Ratio=4) when\n"
                           "                  it accepts text, else it is a normalized value 0..1.\n"
                           "                  Applied after --program; may repeat.\n"
-                          "      --block     frames per processing call (default 512)\n"
+                          "      --block     frames per processing call, 1 to 65536 (default 512)\n"
                           "      --format    pcm16, pcm24, pcm32 or float (default: the input's format,\n"
                           "                  PCM for a lossy one, or the nearest OUT's type takes;\n"
                           "                  pcm24 for the demo)\n"
@@ -45,6 +47,10 @@ const char* const kHelp = "usage: trisect COMMAND [ARGS]\n"
                           "                  each; failed files are reported, the rest rendered, and\n"
                           "                  the exit status is then non-zero\n"
                           "      --jobs      files rendered at once with --out-dir (default 1)\n"
+                          "      --allow-nonfinite  write NaN or infinite output samples (as 0 in PCM)\n"
+                          "                  instead of failing; they are counted either way\n"
+                          "      The latency is the one in force once the plug-in has settled on\n"
+                          "      silent pre-roll. Input sample rates: 1000 to 768000 Hz.\n"
                           "\n"
                           "  trisect bench [MODULE ...] [--sr HZ] [--block N] [--seconds S]\n"
                           "                [--rounds N] [--set NAME=VALUE ...]\n"
@@ -64,6 +70,11 @@ const char* const kHelp = "usage: trisect COMMAND [ARGS]\n"
                           "      end-edit). --screenshot saves the window once the editor has drawn,\n"
                           "      and exits; --seconds closes the window after S seconds.\n"
                           "\n"
+                          "  info, render and bench run the module in a child process: a crash, an\n"
+                          "  exit or a hang ends the command with one line and no output.\n"
+                          "      --timeout   seconds a module may go without answering before it\n"
+                          "                  counts as hung (default 60; 0: no limit)\n"
+                          "\n"
                           "  trisect --help | trisect COMMAND --help\n";
 
 } // namespace
@@ -82,11 +93,11 @@ int main(int argc, char** argv)
         }
     try {
         if (command == "info")
-            return cli::runInfo(argc, argv, 2);
+            return cli::runIsolated(cli::runInfo, argc, argv, 2);
         if (command == "render")
-            return cli::runRender(argc, argv, 2);
+            return cli::runIsolated(cli::runRender, argc, argv, 2);
         if (command == "bench")
-            return cli::runBench(argc, argv, 2);
+            return cli::runIsolated(cli::runBench, argc, argv, 2);
         if (command == "editor")
             return cli::runEditor(argc, argv, 2);
         throw cli::usageError("unknown command '" + command + "'");
