@@ -247,8 +247,10 @@ TEST_F(TrisectCli, ProgramsSetsAndFormatOption)
     const Audio out = readAudio(file("out16.wav"));
     EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
     expectSameAudio(in, out, 0.5, 1.0 / 32767, "--format pcm16");
-    EXPECT_NE(r.out.find("Gain Reduction -6.0 dB"), std::string::npos)
-        << "summary should show the gain reduction: " << r.out;
+    // A parameter named like a meter is a setting here: the summary reports
+    // measurements only, and shows the program in force.
+    EXPECT_EQ(r.out.find("reduction"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("program 1 \"Half\""), std::string::npos) << r.out;
 }
 
 TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)

@@ -2,6 +2,9 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
+#include "tools/trisect/GainReductionMeter.h"
+#include "tools/trisect/Json.h"
+#include "tools/trisect/Report.h"
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -250,50 +253,12 @@ struct Level {
     double rms() const { return samples ? std::sqrt(sumSquares / static_cast<double>(samples)) : 0.0; }
 };
 
-// Parameters a plug-in names for gain reduction, read from their display
-// texts (in dB) after each block; the largest reduction is kept.
-struct ReductionMeter {
-    int index;
-    std::string name;
-    double largest = 0.0; // dB, by magnitude
-    bool seen = false;
-};
-
-std::vector<ReductionMeter> findReductionMeters(const host::Plugin& p)
-{
-    std::vector<ReductionMeter> meters;
-    for (int i = 0; i < p.numParams(); ++i) {
-        std::string name = p.parameterName(i);
-        std::string lower = name;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool gr = lower.find("reduction") != std::string::npos || lower.rfind("gr ", 0) == 0 ||
-                        lower == "gr" || lower.find(" gr") != std::string::npos;
-        if (gr)
-            meters.push_back({i, name});
-    }
-    return meters;
-}
-
-void readReductionMeters(const host::Plugin& p, std::vector<ReductionMeter>& meters)
-{
-    for (auto& m : meters) {
-        const std::string text = p.parameterDisplay(m.index);
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || !std::isfinite(v))
-            continue;
-        m.seen = true;
-        if (std::fabs(v) > std::fabs(m.largest))
-            m.largest = v;
-    }
-}
-
 } // namespace
 
 int runRender(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"program", "set", "block", "module", "format"});
+    Args args =
+        parseArgs(argc, argv, first, {"program", "set", "block", "module", "format", "state"}, {"json"});
     if (args.positional.empty() || args.positional.size() > 2)
         throw usageError("render needs [IN.wav] OUT.wav");
     const bool demo = args.positional.size() == 1;
@@ -315,10 +280,7 @@ int runRender(int argc, char** argv, int first)
     config.blockSize = block;
     auto plugin = loadPlugin(modulePath, config);
     host::Plugin& p = *plugin;
-    if (args.has("program"))
-        selectProgram(p, args.get("program"));
-    for (const auto& s : args.sets)
-        applySet(p, s, false);
+    const std::vector<int> setIndices = applyStateOptions(p, args);
     p.resume();
     const std::size_t latency = static_cast<std::size_t>(std::max(0, p.initialDelay()));
 
@@ -346,7 +308,7 @@ int runRender(int argc, char** argv, int first)
     std::vector<float> readBuf(blk * ch), writeBuf(blk * ch);
 
     const bool replacing = p.canReplacing() && p.effect()->processReplacing;
-    auto meters = findReductionMeters(p);
+    GainReductionMeter meter(p);
     Level inLevel, outLevel;
     ProgressBar progress(frames);
     std::signal(SIGINT, onInterrupt);
@@ -379,7 +341,7 @@ int runRender(int argc, char** argv, int first)
             p.processReplacing(inPtr.data(), outPtr.data(), static_cast<int>(n));
         else
             p.processAccumulating(inPtr.data(), outPtr.data(), static_cast<int>(n));
-        readReductionMeters(p, meters);
+        meter.read();
 
         std::size_t k = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -409,18 +371,56 @@ int runRender(int argc, char** argv, int first)
     progress.clear();
 
     const double seconds = static_cast<double>(frames) / source->sampleRate();
+    const int outSub = outInfo.format & SF_FORMAT_SUBMASK;
+    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
+    const std::vector<std::string> settings = settingLines(p, setIndices);
+    if (args.has("json")) {
+        Json j;
+        j.beginObject();
+        j.field("output", outPath);
+        j.field("input", demo ? std::string() : args.positional[0]);
+        j.field("demo", demo);
+        j.field("seconds", seconds);
+        j.field("frames", frames);
+        j.field("sample_rate", source->sampleRate());
+        j.field("channels", channels);
+        j.field("format", formatText(outInfo.format));
+        j.field("plugin", p.effectName());
+        j.field("module", p.modulePath());
+        if (p.numPrograms() > 0) {
+            j.field("program", p.program());
+            j.field("program_name", p.programName());
+        }
+        writeSettingsJson(j, p, setIndices);
+        j.field("latency", latency);
+        j.key("input_level");
+        writeLevelJson(j, inLevel.peak, inLevel.rms());
+        j.key("output_level");
+        writeLevelJson(j, outLevel.peak, outLevel.rms());
+        j.field(floatFile ? "samples_above_full_scale" : "samples_clipped", clipped);
+        if (meter.available()) {
+            j.key("gain_reduction_db");
+            j.beginObject();
+            for (int b = 0; b < GainReductionMeter::kBands; ++b)
+                j.field(GainReductionMeter::bandName(b), meter.largest()[static_cast<std::size_t>(b)]);
+            j.endObject();
+        }
+        j.endObject();
+        std::printf("%s\n", j.text().c_str());
+        return 0;
+    }
     std::printf("rendered  %.2f s, %d Hz, %s, %s -> %s\n", seconds, source->sampleRate(),
                 channels == 1 ? "mono" : "stereo", formatText(outInfo.format).c_str(), outPath.c_str());
-    std::string programText;
-    if (p.numPrograms() > 0)
-        programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
+    std::string program = programText(p);
+    if (!program.empty())
+        program = ", " + program;
     std::printf("plug-in   %s%s, latency %zu samples (compensated)\n", p.effectName().c_str(),
-                programText.c_str(), latency);
+                program.c_str(), latency);
+    for (const auto& line : settings)
+        std::printf("  set     %s\n", line.c_str());
     std::printf("           peak dBFS  RMS dBFS\n");
     std::printf("  input    %9s %9s%s\n", formatDb(inLevel.peak).c_str(), formatDb(inLevel.rms()).c_str(),
                 demo ? "   (built-in demo signal)" : "");
-    const int outSub = outInfo.format & SF_FORMAT_SUBMASK;
-    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
     std::string clipText;
     if (clipped > 0)
         clipText = floatFile ? "   (" + std::to_string(clipped) + " samples above full scale)"
@@ -428,16 +428,16 @@ int runRender(int argc, char** argv, int first)
                                    " samples clipped to full scale; --format float keeps them)";
     std::printf("  output   %9s %9s%s\n", formatDb(outLevel.peak).c_str(), formatDb(outLevel.rms()).c_str(),
                 clipText.c_str());
-    std::string reduction;
-    for (const auto& m : meters)
-        if (m.seen) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "%s%s %.1f dB", reduction.empty() ? "" : ", ", m.name.c_str(),
-                          m.largest);
-            reduction += buf;
+    if (meter.available()) {
+        std::printf("gain reduction, largest measured (plug-in meters):");
+        for (int b = 0; b < GainReductionMeter::kBands; ++b) {
+            const double db = meter.largest()[static_cast<std::size_t>(b)];
+            // No "-0.0" for less than a twentieth of a dB.
+            std::printf("%s %s %.1f dB", b ? "," : "", GainReductionMeter::bandName(b),
+                        db > -0.05 ? 0.0 : db);
         }
-    if (!reduction.empty())
-        std::printf("largest gain reduction: %s\n", reduction.c_str());
+        std::printf("\n");
+    }
     return 0;
 }
 

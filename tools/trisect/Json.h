@@ -1,0 +1,129 @@
+// A small JSON writer for the --json output: one document, built in order.
+//
+//     Json j; j.beginObject(); j.key("latency"); j.number(37); j.endObject();
+//     std::puts(j.text().c_str());
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class Json {
+public:
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    void key(const std::string& k)
+    {
+        separate();
+        quote(k);
+        out_ += ':';
+        afterKey_ = true;
+    }
+    void string(const std::string& s)
+    {
+        separate();
+        quote(s);
+    }
+    // Non-finite numbers have no JSON form: null.
+    void number(double v)
+    {
+        separate();
+        if (!std::isfinite(v)) {
+            out_ += "null";
+            return;
+        }
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+        out_ += buf;
+    }
+    void boolean(bool v)
+    {
+        separate();
+        out_ += v ? "true" : "false";
+    }
+    void null()
+    {
+        separate();
+        out_ += "null";
+    }
+    template <typename T>
+    void field(const std::string& k, const T& v)
+    {
+        key(k);
+        if constexpr (std::is_same_v<T, bool>)
+            boolean(v);
+        else if constexpr (std::is_arithmetic_v<T>)
+            number(static_cast<double>(v));
+        else
+            string(v);
+    }
+    const std::string& text() const { return out_; }
+
+private:
+    void open(char c)
+    {
+        separate();
+        out_ += c;
+        first_.push_back(true);
+    }
+    void close(char c)
+    {
+        out_ += c;
+        first_.pop_back();
+    }
+    void separate()
+    {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (!first_.empty()) {
+            if (!first_.back())
+                out_ += ',';
+            first_.back() = false;
+        }
+    }
+    void quote(const std::string& s)
+    {
+        out_ += '"';
+        for (unsigned char c : s) {
+            switch (c) {
+            case '"':
+                out_ += "\\\"";
+                break;
+            case '\\':
+                out_ += "\\\\";
+                break;
+            case '\n':
+                out_ += "\\n";
+                break;
+            case '\r':
+                out_ += "\\r";
+                break;
+            case '\t':
+                out_ += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out_ += buf;
+                } else {
+                    out_ += static_cast<char>(c);
+                }
+            }
+        }
+        out_ += '"';
+    }
+
+    std::string out_;
+    std::vector<bool> first_;
+    bool afterKey_ = false;
+};
+
+} // namespace cli
