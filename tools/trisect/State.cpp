@@ -155,7 +155,8 @@ struct ProgramState {
     bool isChunk = false;
 };
 
-void writeProgram(Writer& w, host::Plugin& plugin, bool chunk)
+// values: the parameters to write (empty: the plug-in's current ones).
+void writeProgram(Writer& w, host::Plugin& plugin, bool chunk, const std::vector<float>& values = {})
 {
     const std::size_t start = w.bytes.size();
     w.u32(kFileMagic);
@@ -172,7 +173,7 @@ void writeProgram(Writer& w, host::Plugin& plugin, bool chunk)
         w.append(data);
     } else {
         for (int i = 0; i < plugin.numParams(); ++i)
-            w.f32(plugin.getParameter(i));
+            w.f32(values.empty() ? plugin.getParameter(i) : values[static_cast<std::size_t>(i)]);
     }
     w.closeSize(start);
 }
@@ -282,13 +283,30 @@ std::vector<std::uint8_t> encodeState(host::Plugin& plugin, StateKind kind)
         w.u32(static_cast<std::uint32_t>(data.size()));
         w.append(data);
     } else {
+        // Switching programs may reset the current one's unsaved edits in
+        // some plug-ins: its values are taken first and put back after.
+        std::vector<float> edited;
+        for (int i = 0; i < plugin.numParams(); ++i)
+            edited.push_back(plugin.getParameter(i));
+        const std::string editedName = plugin.programName();
         for (int p = 0; p < plugin.numPrograms(); ++p) {
-            if (p != plugin.program())
-                plugin.setProgram(p);
+            if (p == current) {
+                if (plugin.program() != current)
+                    plugin.setProgram(current);
+                for (int i = 0; i < plugin.numParams(); ++i)
+                    plugin.setParameter(i, edited[static_cast<std::size_t>(i)]);
+                writeProgram(w, plugin, false, edited);
+                continue;
+            }
+            plugin.setProgram(p);
             writeProgram(w, plugin, false);
         }
-        if (plugin.numPrograms() > 0 && plugin.program() != current)
+        if (plugin.numPrograms() > 0) {
             plugin.setProgram(current);
+            for (int i = 0; i < plugin.numParams(); ++i)
+                plugin.setParameter(i, edited[static_cast<std::size_t>(i)]);
+            plugin.setProgramName(editedName);
+        }
     }
     w.closeSize(0);
     return w.bytes;
@@ -339,6 +357,13 @@ void applyState(host::Plugin& plugin, const std::vector<std::uint8_t>& bytes, co
             plugin.setProgram(static_cast<int>(p));
             applyProgram(plugin, programs[p]);
         }
+        // The current program last, its values again after the switch.
+        if (count > 0) {
+            const std::uint32_t shown = current < count ? current : 0;
+            plugin.setProgram(static_cast<int>(shown));
+            applyProgram(plugin, programs[shown]);
+        }
+        return;
     }
     if (plugin.numPrograms() > 0)
         plugin.setProgram(current < count ? static_cast<int>(current) : 0);
