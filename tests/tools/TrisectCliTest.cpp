@@ -810,6 +810,21 @@ TEST_F(TrisectCli, TrisectInfoReportsLatencyAtTheGivenConfiguration)
         latencyOf({"render", file("in.wav"), file("out.wav"), "--module", TRISECT_MODULE, "--block", "256"});
     EXPECT_EQ(rendered, at96) << "render and info agree at the same configuration";
 }
+#if TRISECT_MODULE_HAS_EDITOR
+TEST_F(TrisectCli, EditorSavesTheStateOnExit)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    const RunResult r = run({"editor", TRISECT_MODULE, "--set", "LowRatio=4", "--program", "Vocal",
+                             "--seconds", "0.5", "--save-state", file("session.fxb")});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_NE(r.out.find("state saved to"), std::string::npos) << r.out;
+    const RunResult info = run({"info", TRISECT_MODULE, "--state", file("session.fxb")});
+    ASSERT_EQ(info.exitCode, 0) << describe(info);
+    EXPECT_NE(info.out.find(" 4* Vocal"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("LowRatio                 4.00"), std::string::npos) << info.out;
+}
+#endif
 #endif
 
 } // namespace
