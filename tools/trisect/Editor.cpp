@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,18 +273,7 @@ int runEditor(int argc, char** argv, int first)
         args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
 
     XInitThreads();
-    Display* d = platform::openX11Display();
-    if (!d) {
-        const char* name = std::getenv("DISPLAY");
-        throw CliError(name && *name ? std::string("cannot open the X display '") + name + "'"
-                                     : std::string("cannot open an X display (DISPLAY is not set)"));
-    }
-    struct DisplayCloser {
-        Display* d;
-        ~DisplayCloser() { XCloseDisplay(d); }
-    } closer{d};
-    XSetErrorHandler(onXError);
-
+    // The module first: one without an editor needs no display to say so.
     host::HostConfig config;
     config.sampleRate = 44100.0f;
     config.blockSize = 512;
@@ -292,6 +282,23 @@ int runEditor(int argc, char** argv, int first)
     if (!p.hasEditor())
         throw CliError("'" + p.effectName() + "' (" + path + ") has no editor");
     applyStateOptions(p, args);
+    Display* d = platform::openX11Display();
+    if (!d) {
+        const char* name = std::getenv("DISPLAY");
+        throw CliError(name && *name ? std::string("cannot open the X display '") + name + "'"
+                                     : std::string("cannot open an X display (DISPLAY is not set)"));
+    }
+    // The instance (and its editor) goes before the display it was shown on.
+    struct DisplayCloser {
+        Display* d;
+        std::unique_ptr<host::Plugin>& plugin;
+        ~DisplayCloser()
+        {
+            plugin.reset();
+            XCloseDisplay(d);
+        }
+    } closer{d, plugin};
+    XSetErrorHandler(onXError);
 
     int w = 0, h = 0;
     if (!p.editGetRect(w, h)) {
