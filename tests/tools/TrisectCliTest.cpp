@@ -816,7 +816,8 @@ TEST_F(TrisectCli, EditorSavesTheStateOnExit)
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
     const RunResult r = run({"editor", TRISECT_MODULE, "--set", "LowRatio=4", "--program", "Vocal",
-                             "--seconds", "0.5", "--save-state", file("session.fxb")});
+                             "--seconds", "0.5", "--save-state", file("session.fxb")},
+                            "LSAN_OPTIONS=suppressions=" + quote(LSAN_SUPPRESSIONS));
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     EXPECT_NE(r.out.find("state saved to"), std::string::npos) << r.out;
     const RunResult info = run({"info", TRISECT_MODULE, "--state", file("session.fxb")});
