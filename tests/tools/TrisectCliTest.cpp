@@ -629,6 +629,7 @@ TEST_F(TrisectCli, StateFilesCarryTheSettingsToEveryCommand)
         const RunResult bench =
             run({"bench", DELAY_MODULE, "--state", file(name), "--seconds", "0.05", "--rounds", "1"});
         EXPECT_EQ(bench.exitCode, 0) << describe(bench);
+        EXPECT_NE(bench.err.find("DelayProbe: program 0 \"Unity\""), std::string::npos) << bench.err;
     }
 }
 
@@ -640,7 +641,7 @@ TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
     const std::vector<std::vector<std::string>> commands = {
         {"render", file("in.wav"), odd, "--module", DELAY_MODULE, "--json", "--set", "Gain=0.5x"},
         {"info", DELAY_MODULE, "--json", "--program", "Half"},
-        {"bench", DELAY_MODULE, "--json", "--seconds", "0.05", "--rounds", "1"},
+        {"bench", DELAY_MODULE, "--json", "--seconds", "0.05", "--rounds", "1", "--set", "0=0.5x"},
     };
     for (const auto& args : commands) {
         const RunResult r = run(args);

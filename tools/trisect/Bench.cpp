@@ -32,7 +32,8 @@ struct Contender {
     std::string label;
     std::vector<std::vector<float>> out;
     std::vector<float*> outPtr;
-    std::vector<double> seconds; // CPU seconds per round
+    std::vector<double> seconds;       // CPU seconds per round
+    std::vector<std::string> settings; // program and --set parameters as in force
 };
 
 double median(std::vector<double> v)
@@ -107,9 +108,16 @@ int runBench(int argc, char** argv, int first)
                 programError = e.what();
             }
         }
-        for (std::size_t s = 0; s < args.sets.size(); ++s)
-            if (applySet(*c.plugin, args.sets[s], true) >= 0)
+        std::vector<int> setIndices;
+        for (std::size_t s = 0; s < args.sets.size(); ++s) {
+            setIndices.push_back(applySet(*c.plugin, args.sets[s], true));
+            if (setIndices.back() >= 0)
                 setUsed[s] = true;
+        }
+        if (args.has("program") || args.has("state"))
+            c.settings.push_back(programText(*c.plugin));
+        for (const auto& line : settingLines(*c.plugin, setIndices))
+            c.settings.push_back("set " + line);
         c.plugin->resume();
         c.label = c.plugin->effectName();
         if (c.label.empty())
@@ -143,6 +151,10 @@ int runBench(int argc, char** argv, int first)
     std::fprintf(stderr,
                  "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
                  all.size(), sr, block, audioSeconds, rounds);
+    for (const auto& c : all)
+        for (const auto& line : c.settings)
+            if (!line.empty())
+                std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), line.c_str());
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {
             const auto in = inputsFor(*c.plugin);
