@@ -636,8 +636,9 @@ TEST_F(TrisectCli, StateFilesCarryTheSettingsToEveryCommand)
 TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
 {
     writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3000));
-    // A name with a quote, a backslash and a tab must come out escaped.
-    const std::string odd = file("a \"b\\c\td.wav");
+    // A name with a quote, a backslash, a tab and a byte that is not UTF-8
+    // must come out escaped.
+    const std::string odd = file("a \"b\\c\td\xff.wav");
     const std::vector<std::vector<std::string>> commands = {
         {"render", file("in.wav"), odd, "--module", DELAY_MODULE, "--json", "--set", "Gain=0.5x"},
         {"info", DELAY_MODULE, "--json", "--program", "Half"},
@@ -650,7 +651,7 @@ TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
     const RunResult r = run(commands[0]);
-    EXPECT_NE(r.out.find("a \\\"b\\\\c\\td.wav"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a \\\"b\\\\c\\td\\ufffd.wav"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"latency\":37"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"display\":\"0.500\""), std::string::npos) << r.out;
 }

@@ -378,7 +378,11 @@ int runRender(int argc, char** argv, int first)
         Json j;
         j.beginObject();
         j.field("output", outPath);
-        j.field("input", demo ? std::string() : args.positional[0]);
+        j.key("input");
+        if (demo)
+            j.null();
+        else
+            j.string(args.positional[0]);
         j.field("demo", demo);
         j.field("seconds", seconds);
         j.field("frames", frames);
