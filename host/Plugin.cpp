@@ -1,5 +1,6 @@
 #include "host/Plugin.h"
 
+#include "host/ElfCheck.h"
 #include "vst/CopyText.h"
 
 #include <dlfcn.h>
@@ -92,6 +93,9 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     if (::access(path_.c_str(), R_OK) != 0)
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not readable");
 
+    if (const std::string foreign = foreignElfReason(path_); !foreign.empty())
+        throw HostError(HostError::Kind::NotSharedObject,
+                        "'" + modulePath + "' is not a loadable VST 2.4 module (" + foreign + ")");
     dlerror();
     module_.reset(dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW));
     if (!module_) {

@@ -3,7 +3,9 @@
 #include "dsp/APTrisectAlgo.h"
 #include "platform/MessageBox.h"
 #include "plugin/DescriptionLoader.h"
+#include "plugin/GainReductionQuery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -62,6 +64,21 @@ bool APTrisectPlugIn::getVendorString(char* text)
 {
     vst::copyText(text, kVendorString, vst::kTextBufferBytes);
     return true;
+}
+
+vst::VstIntPtr APTrisectPlugIn::vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt)
+{
+    if (index != kGainReductionQueryIndex || value != kGainReductionQueryValue || !ptr)
+        return CPluginBasis::vendorSpecific(index, value, ptr, opt);
+    static_assert(kGainReductionQueryBands == kNumBands);
+    auto* db = static_cast<float*>(ptr);
+    // A request still pending means no block has been metered since the last one.
+    const bool measured = opcodes && !opcodes->getMeterRequest();
+    for (int band = 0; band < kNumBands; ++band)
+        db[band] = measured ? std::min(0.0f, opcodes->getPhysical(kGainReductionLow + band)) : 0.0f;
+    if (opcodes)
+        opcodes->setMeterRequest(true);
+    return 1;
 }
 
 void APTrisectPlugIn::suspend()

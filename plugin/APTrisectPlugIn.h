@@ -47,6 +47,9 @@ public:
     void loadProgram(int program) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
+    // The gain-reduction query (plugin/GainReductionQuery.h); anything else
+    // goes to the base. Control thread.
+    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
 
     // Control thread, or the audio thread when a block longer than the block
     // size comes before any build. Allocates.

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -252,8 +254,10 @@ TEST_F(TrisectCli, ProgramsSetsAndFormatOption)
     const Audio out = readAudio(file("out16.wav"));
     EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
     expectSameAudio(in, out, 0.5, 1.0 / 32767, "--format pcm16");
-    EXPECT_NE(r.out.find("Gain Reduction -6.0 dB"), std::string::npos)
-        << "summary should show the gain reduction: " << r.out;
+    // A parameter named like a meter is a setting here: the summary reports
+    // measurements only, and shows the program in force.
+    EXPECT_EQ(r.out.find("reduction"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("program 1 \"Half\""), std::string::npos) << r.out;
 }
 
 TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
@@ -263,6 +267,14 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
     std::ofstream(file("text.so")) << "not a module\n";
     writeAudio(file("quad.wav"), makeSignal(44100, 4, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
     writeAudio(file("slow.wav"), makeSignal(999, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100));
+    // The probe with its ELF header claiming another machine (e_machine, little-endian, at 18).
+    fs::copy_file(DELAY_MODULE, file("arm.so"));
+    {
+        std::fstream f(file("arm.so"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        const char aarch64[2] = {static_cast<char>(183), 0};
+        f.write(aarch64, 2);
+    }
 
     struct Case {
         std::vector<std::string> args;
@@ -294,6 +306,28 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"bench", DELAY_MODULE, "--set", "Drive=1", "--seconds", "0.1"}, "unknown parameter"},
         {{"editor", DELAY_MODULE}, "has no editor"},
+        {{"info", file("arm.so")}, "built for ARM 64-bit (aarch64) (64-bit), this host is"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--program", "1x"}, "unknown program '1x'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "7=0.5"},
+         "no parameter 7 (the plug-in has parameters 0 to 1)"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=nan"},
+         "bad value 'nan' for parameter 0 'Gain'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "0=-0.5"}, "a normalized value from 0 to 1"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--state", file("missing.fxp")}, "cannot load"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--state", file("notes.wav")}, "no 'CcnK'"},
+        {{"info", DELAY_MODULE, "--sr", "10"}, "--sr"},
+        {{"info", DELAY_MODULE, "--block", "64k"}, "--block"},
+        {{"state", "save", DELAY_MODULE, file("out.txt")}, "neither a .fxp"},
+        {{"state", "load", DELAY_MODULE}, "unknown state command 'load'"},
+        {{"bench", DELAY_MODULE, DELAY_MODULE, DELAY_MODULE, "--sr", "768000", "--seconds", "3600"},
+         "not enough memory"},
+        {{"bench", DELAY_MODULE, "--program", "Loud", "--seconds", "0.1"}, "unknown program 'Loud'"},
+        {{"editor", DELAY_MODULE, "--save-state", file("state.txt")}, "neither a .fxp"},
+#if defined(TRISECT_MODULE) && TRISECT_MODULE_HAS_EDITOR
+        {{"editor", TRISECT_MODULE, "--screenshot", file("no-dir") / "shot.png"},
+         (file("no-dir") / "shot.png").string() + "': no directory"},
+        {{"editor", TRISECT_MODULE, "--screenshot", dir_.string()}, "it is a directory"},
+#endif
 #if defined(TRISECT_MODULE) && TRISECT_MODULE_HAS_EDITOR
         {{"editor", TRISECT_MODULE, "--program", "Loud"}, "unknown program 'Loud'"},
 #elif defined(TRISECT_MODULE)
@@ -318,7 +352,7 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         EXPECT_NE(r.err.find(c.message), std::string::npos)
             << what << ": expected '" << c.message << "' in: " << r.err;
         EXPECT_FALSE(fs::exists(out)) << what << ": no output after a failure";
-        const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav", "slow.wav"});
+        const auto stray = strayFiles({"in.wav", "notes.wav", "text.so", "quad.wav", "slow.wav", "arm.so"});
         EXPECT_TRUE(stray.empty()) << what << ": left behind " << (stray.empty() ? "" : stray[0]);
     }
     if (notRun > 0)
@@ -643,6 +677,233 @@ TEST_F(TrisectCli, EditorClosesWhenTheWindowManagerAsks)
     EXPECT_LT(seconds, 30.0) << "the editor should close on the request, not at --seconds";
 }
 
+// A strict check of one JSON document (RFC 8259 grammar), so that a missing
+// comma or an unescaped quote in the --json output fails a test.
+class JsonCheck {
+public:
+    explicit JsonCheck(const std::string& text) : s_(text) {}
+    bool document()
+    {
+        blank();
+        if (!value())
+            return false;
+        blank();
+        return i_ == s_.size();
+    }
+
+private:
+    void blank()
+    {
+        while (i_ < s_.size() && std::strchr(" \t\r\n", s_[i_]))
+            ++i_;
+    }
+    bool eat(char c)
+    {
+        blank();
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool word(const char* w)
+    {
+        const std::size_t n = std::strlen(w);
+        if (s_.compare(i_, n, w) != 0)
+            return false;
+        i_ += n;
+        return true;
+    }
+    bool string()
+    {
+        if (!eat('"'))
+            return false;
+        while (i_ < s_.size() && s_[i_] != '"') {
+            const auto c = static_cast<unsigned char>(s_[i_++]);
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (i_ >= s_.size() || !std::strchr("\"\\/bfnrtu", s_[i_]))
+                    return false;
+                if (s_[i_++] == 'u') {
+                    for (int k = 0; k < 4; ++k, ++i_)
+                        if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_])))
+                            return false;
+                }
+            }
+        }
+        return eat('"');
+    }
+    bool number()
+    {
+        const char* start = s_.c_str() + i_;
+        char* end = nullptr;
+        std::strtod(start, &end);
+        if (end == start || std::strchr("+.", *start) || std::isalpha(static_cast<unsigned char>(*start)))
+            return false;
+        i_ += static_cast<std::size_t>(end - start);
+        return true;
+    }
+    bool value()
+    {
+        blank();
+        if (i_ >= s_.size())
+            return false;
+        const char c = s_[i_];
+        if (c == '{') {
+            ++i_;
+            if (eat('}'))
+                return true;
+            do {
+                if (!string() || !eat(':') || !value())
+                    return false;
+            } while (eat(','));
+            return eat('}');
+        }
+        if (c == '[') {
+            ++i_;
+            if (eat(']'))
+                return true;
+            do {
+                if (!value())
+                    return false;
+            } while (eat(','));
+            return eat(']');
+        }
+        if (c == '"')
+            return string();
+        return word("true") || word("false") || word("null") || number();
+    }
+
+    const std::string& s_;
+    std::size_t i_ = 0;
+};
+
+TEST_F(TrisectCli, SetByNameOrIndexInOrderWithTheValuesInForceShown)
+{
+    const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3000);
+    writeAudio(file("in.wav"), in);
+    struct Case {
+        std::vector<std::string> options;
+        double gain;
+        std::string shown; // the summary's line for the parameter
+    };
+    const Case cases[] = {
+        {{"--set", "0=0.25x"}, 0.25, "set     0 Gain = 0.250 x"},
+        {{"--set", " 0 =0.25"}, 0.5, "set     0 Gain = 0.500 x"},
+        // Applied in order: the last value stands, shown once.
+        {{"--set", "Gain=2x", "--set", "0=0.5x"}, 0.5, "set     0 Gain = 0.500 x"},
+        {{"--program", " 1", "--block", " 512"}, 0.5, "program 1 \"Half\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << c.options[1] << ": " << describe(r);
+        expectSameAudio(in, readAudio(file("out.wav")), c.gain, 1e-6, c.options[1]);
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << "expected '" << c.shown << "' in:\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '='), c.options[0] == "--set" ? 1 : 0) << r.out;
+    }
+}
+
+TEST_F(TrisectCli, StateFilesCarryTheSettingsToEveryCommand)
+{
+    const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3000);
+    writeAudio(file("in.wav"), in);
+    for (const char* name : {"quarter.fxp", "quarter.fxb"}) {
+        const RunResult saved = run({"state", "save", DELAY_MODULE, file(name), "--set", "Gain=0.25x"});
+        ASSERT_EQ(saved.exitCode, 0) << describe(saved);
+        EXPECT_NE(saved.out.find("0 Gain = 0.250 x"), std::string::npos) << saved.out;
+
+        const RunResult r =
+            run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE, "--state", file(name)});
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << describe(r);
+        expectSameAudio(in, readAudio(file("out.wav")), 0.25, 1e-6, name);
+
+        // --set after --state: the file first, then the change.
+        const RunResult info = run({"info", DELAY_MODULE, "--state", file(name), "--set", "Gain=0.5x"});
+        ASSERT_EQ(info.exitCode, 0) << describe(info);
+        EXPECT_NE(info.out.find("set         0 Gain = 0.500 x"), std::string::npos) << info.out;
+
+        const RunResult bench =
+            run({"bench", DELAY_MODULE, "--state", file(name), "--seconds", "0.05", "--rounds", "1"});
+        EXPECT_EQ(bench.exitCode, 0) << describe(bench);
+        EXPECT_NE(bench.err.find("DelayProbe: program 0 \"Unity\""), std::string::npos) << bench.err;
+    }
+}
+
+TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3000));
+    // A name with a quote, a backslash, a tab and a byte that is not UTF-8
+    // must come out escaped.
+    const std::string odd = file("a \"b\\c\td\xff.wav");
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", file("in.wav"), odd, "--module", DELAY_MODULE, "--json", "--set", "Gain=0.5x"},
+        {"info", DELAY_MODULE, "--json", "--program", "Half"},
+        {"bench", DELAY_MODULE, "--json", "--seconds", "0.05", "--rounds", "1", "--set", "0=0.5x"},
+    };
+    for (const auto& args : commands) {
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << args[0] << ": " << describe(r);
+        EXPECT_TRUE(JsonCheck(r.out).document()) << args[0] << " --json gave:\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    const RunResult r = run(commands[0]);
+    EXPECT_NE(r.out.find("a \\\"b\\\\c\\td\\ufffd.wav"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"latency\":37"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"display\":\"0.500\""), std::string::npos) << r.out;
+}
+
+TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
+{
+    struct Case {
+        std::string command;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"info", {"--sr", "--block", "--state", "--program", "--set", "--json"}},
+        {"render", {"--state", "--program", "--set", "--block", "--module", "--format", "--json"}},
+        {"bench",
+         {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--json"}},
+        {"editor", {"--state", "--program", "--set", "--screenshot", "--seconds", "--save-state"}},
+        {"state", {"--state", "--program", "--set"}},
+    };
+    const std::string readme = slurp(README_FILE);
+    const RunResult all = run({"--help"});
+    ASSERT_EQ(all.exitCode, 0);
+    for (const auto& c : cases) {
+        const RunResult help = run({c.command, "--help"});
+        ASSERT_EQ(help.exitCode, 0) << c.command;
+        EXPECT_NE(help.out.find("trisect " + c.command + " "), std::string::npos) << help.out;
+        for (const auto& other : cases)
+            if (other.command != c.command) {
+                EXPECT_EQ(help.out.find("trisect " + other.command + " "), std::string::npos)
+                    << c.command << " --help shows " << other.command << "'s help";
+            }
+        EXPECT_NE(all.out.find("trisect " + c.command + " "), std::string::npos) << all.out;
+        for (const auto& o : c.options) {
+            EXPECT_NE(help.out.find(o), std::string::npos) << c.command << " --help lacks " << o;
+            EXPECT_NE(readme.find(o), std::string::npos) << "README lacks " << o;
+            // The command takes it: no "unknown option" (a missing module
+            // or value ends the run before any work).
+            std::vector<std::string> args = {c.command};
+            if (c.command == "state")
+                args.push_back("save");
+            args.insert(args.end(), {"--module", file("none.so"), o});
+            const RunResult r = run(args, "env -u DISPLAY");
+            EXPECT_NE(r.exitCode, 0) << c.command << " " << o;
+            EXPECT_EQ(r.err.find("unknown option"), std::string::npos)
+                << c.command << " " << o << ": " << r.err;
+        }
+    }
+    const RunResult version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("trisect ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '.'), 2)
+        << "MAJOR.MINOR.PATCH: " << version.out;
+}
+
 #ifdef TRISECT_MODULE
 // The module this build produces, through the command-line host.
 TEST_F(TrisectCli, TrisectModuleRendersAlignedAndKeepsLength)
@@ -671,6 +932,101 @@ TEST_F(TrisectCli, TrisectModuleRendersAlignedAndKeepsLength)
     }
     EXPECT_EQ(bestLag, 0) << "output should be aligned with the input (latency compensated)";
 }
+TEST_F(TrisectCli, TrisectSetsAreCheckedAndShownAsInForce)
+{
+    struct Bad {
+        std::string set;
+        std::string message;
+    };
+    const Bad bad[] = {
+        {"LowRatio=abc",
+         "bad value 'abc' for parameter 6 'LowRatio' (the plug-in does not read it; give values like '"},
+        {"LowRatio=nan", "bad value 'nan' for parameter 6 'LowRatio'"},
+        {"Solo=yes",
+         "bad value 'yes' for parameter 0 'Solo' (the plug-in does not read it; give values like 'Off'"},
+        {"BandSelect=7", "bad value '7' for parameter 2 'BandSelect'"},
+        {"25=1", "no parameter 25 (the plug-in has parameters 0 to 19)"},
+    };
+    for (const auto& b : bad) {
+        const RunResult r = run({"info", TRISECT_MODULE, "--set", b.set});
+        EXPECT_NE(r.exitCode, 0) << b.set;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(b.message), std::string::npos) << "expected '" << b.message << "' in: " << r.err;
+    }
+    // By name and index, in order; the summary shows what is in force after
+    // all of them.
+    const RunResult r = run({"info", TRISECT_MODULE, "--set", "BandSelect=Mid", "--set", "11=5", "--set",
+                             "Solo=on", "--set", "MidRatio=2.5"});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_EQ(r.out.find("MidRatio = 5"), std::string::npos) << "only the value in force:\n" << r.out;
+    for (const char* line :
+         {"set         2 BandSelect = Mid", "set         11 MidRatio = 2.50", "set         0 Solo = On"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << "expected '" << line << "' in:\n" << r.out;
+}
+
+TEST_F(TrisectCli, TrisectRenderReportsTheMeasuredGainReduction)
+{
+    writeAudio(file("in.wav"), makeSignal(48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000));
+    struct Case {
+        std::vector<std::string> sets;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {{"--set", "LowThreshold=-30", "--set", "LowRatio=10", "--set", "MidThreshold=-30", "--set",
+          "MidRatio=10"},
+         true},
+        {{"--set", "LowRatio=1", "--set", "MidRatio=1", "--set", "HighRatio=1"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render",   file("in.wav"), file("out.wav"),
+                                         "--module", TRISECT_MODULE, "--json"};
+        args.insert(args.end(), c.sets.begin(), c.sets.end());
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << describe(r);
+        ASSERT_TRUE(JsonCheck(r.out).document()) << r.out;
+        const auto at = r.out.find("\"gain_reduction_db\":{\"low\":");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const double low = std::strtod(r.out.c_str() + at + 27, nullptr);
+        if (c.compressed)
+            EXPECT_LT(low, -6.0) << "a tone 20 dB over the threshold at 10:1:\n" << r.out;
+        else
+            EXPECT_GT(low, -0.1) << "ratio 1 reduces nothing:\n" << r.out;
+    }
+}
+
+TEST_F(TrisectCli, TrisectInfoReportsLatencyAtTheGivenConfiguration)
+{
+    auto latencyOf = [&](const std::vector<std::string>& args) {
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << describe(r);
+        const auto at = r.out.find("latency ");
+        return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 8);
+    };
+    const int at44 = latencyOf({"info", TRISECT_MODULE});
+    const int at96 = latencyOf({"info", TRISECT_MODULE, "--sr", "96000", "--block", "256"});
+    EXPECT_GT(at44, 0);
+    EXPECT_NE(at96, at44) << "the latency depends on the rate and the block size";
+    writeAudio(file("in.wav"), makeSignal(96000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4000));
+    const int rendered =
+        latencyOf({"render", file("in.wav"), file("out.wav"), "--module", TRISECT_MODULE, "--block", "256"});
+    EXPECT_EQ(rendered, at96) << "render and info agree at the same configuration";
+}
+#if TRISECT_MODULE_HAS_EDITOR
+TEST_F(TrisectCli, EditorSavesTheStateOnExit)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    const RunResult r = run({"editor", TRISECT_MODULE, "--set", "LowRatio=4", "--program", "Vocal",
+                             "--seconds", "0.5", "--save-state", file("session.fxb")},
+                            "LSAN_OPTIONS=suppressions=" + quote(LSAN_SUPPRESSIONS));
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_NE(r.out.find("state saved to"), std::string::npos) << r.out;
+    const RunResult info = run({"info", TRISECT_MODULE, "--state", file("session.fxb")});
+    ASSERT_EQ(info.exitCode, 0) << describe(info);
+    EXPECT_NE(info.out.find(" 4* Vocal"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("LowRatio                 4.00"), std::string::npos) << info.out;
+}
+#endif
 #endif
 
 } // namespace

@@ -3,12 +3,17 @@
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
 #include "tools/trisect/Isolation.h"
+#include "tools/trisect/Json.h"
+#include "tools/trisect/State.h"
+
+#include <unistd.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,7 +34,8 @@ struct Contender {
     std::string label;
     std::vector<std::vector<float>> out;
     std::vector<float*> outPtr;
-    std::vector<double> seconds; // CPU seconds per round
+    std::vector<double> seconds;       // CPU seconds per round
+    std::vector<std::string> settings; // program and --set parameters as in force
 };
 
 double median(std::vector<double> v)
@@ -43,7 +49,9 @@ double median(std::vector<double> v)
 
 int runBench(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"sr", "block", "seconds", "rounds", "set", "module"});
+    Args args =
+        parseArgs(argc, argv, first,
+                  {"sr", "block", "seconds", "rounds", "set", "module", "program", "state"}, {"json"});
     std::vector<std::string> modules = args.positional;
     if (args.has("module"))
         modules.push_back(args.get("module"));
@@ -56,27 +64,73 @@ int runBench(int argc, char** argv, int first)
     const int rounds = args.has("rounds") ? parseInt("rounds", args.get("rounds"), 1, 1000) : 7;
 
     const auto frames = static_cast<std::size_t>(std::llround(audioSeconds * sr));
-    // Loud noise (-6 dBFS peak) so that compressors have work to do.
-    const StereoSignal noise = makeNoise(sr, frames, 0.5f);
+    // The noise (two channels) and each module's outputs (two assumed here)
+    // are held whole: more than this machine's memory is refused up front.
+    const double bytes = 4.0 * static_cast<double>(frames) * 2.0 * static_cast<double>(1 + modules.size());
+    const double physical =
+        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    auto tooLarge = [&] {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "not enough memory for %.6g s of audio at %d Hz (about %.0f MiB for the noise and the "
+                      "outputs); give fewer --seconds",
+                      audioSeconds, sr, bytes / (1 << 20));
+        return CliError(text);
+    };
+    if (physical > 0 && bytes > physical)
+        throw tooLarge();
+    StereoSignal noise;
+    try {
+        // Loud noise (-6 dBFS peak) so that compressors have work to do.
+        noise = makeNoise(sr, frames, 0.5f);
+    } catch (const std::bad_alloc&) {
+        throw tooLarge();
+    }
 
     host::HostConfig config;
     config.sampleRate = static_cast<float>(sr);
     config.blockSize = block;
     std::vector<Contender> all;
     std::vector<bool> setUsed(args.sets.size(), false);
+    bool stateUsed = false, programUsed = false;
+    std::string programError;
     for (const auto& path : modules) {
         Contender c;
         c.plugin = loadPlugin(path, config);
         c.path = path;
-        for (std::size_t s = 0; s < args.sets.size(); ++s)
-            if (applySet(*c.plugin, args.sets[s], true))
+        // --state and --program go to the modules they fit, as --set does.
+        if (args.has("state") && stateFileIsFor(*c.plugin, args.get("state"))) {
+            loadStateFile(*c.plugin, args.get("state"));
+            stateUsed = true;
+        }
+        if (args.has("program")) {
+            try {
+                selectProgram(*c.plugin, args.get("program"));
+                programUsed = true;
+            } catch (const CliError& e) {
+                programError = e.what();
+            }
+        }
+        std::vector<int> setIndices;
+        for (std::size_t s = 0; s < args.sets.size(); ++s) {
+            setIndices.push_back(applySet(*c.plugin, args.sets[s], true));
+            if (setIndices.back() >= 0)
                 setUsed[s] = true;
+        }
+        if (args.has("program") || args.has("state"))
+            c.settings.push_back(programText(*c.plugin));
+        for (const auto& line : settingLines(*c.plugin, setIndices))
+            c.settings.push_back("set " + line);
         c.plugin->resume();
         c.label = c.plugin->effectName();
         if (c.label.empty())
             c.label = path;
         const auto nOut = static_cast<std::size_t>(std::max(0, c.plugin->numOutputs()));
-        c.out.assign(nOut, std::vector<float>(frames));
+        try {
+            c.out.assign(nOut, std::vector<float>(frames));
+        } catch (const std::bad_alloc&) {
+            throw tooLarge();
+        }
         for (auto& o : c.out)
             c.outPtr.push_back(o.data());
         all.push_back(std::move(c));
@@ -84,6 +138,10 @@ int runBench(int argc, char** argv, int first)
     for (std::size_t s = 0; s < args.sets.size(); ++s)
         if (!setUsed[s])
             throw CliError("unknown parameter in --set '" + args.sets[s] + "' (no module has it)");
+    if (args.has("state") && !stateUsed)
+        throw CliError("the state in '" + args.get("state") + "' is for none of the modules");
+    if (args.has("program") && !programUsed)
+        throw CliError(programError);
 
     // Each module reads the same two noise channels; more inputs repeat them.
     auto inputsFor = [&](const host::Plugin& p) {
@@ -96,6 +154,10 @@ int runBench(int argc, char** argv, int first)
     std::fprintf(stderr,
                  "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
                  all.size(), sr, block, audioSeconds, rounds);
+    for (const auto& c : all)
+        for (const auto& line : c.settings)
+            if (!line.empty())
+                std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), line.c_str());
     noteStage("processing");
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {
@@ -109,8 +171,32 @@ int runBench(int argc, char** argv, int first)
                 c.seconds.push_back(t1 - t0);
         }
 
-    std::printf("%-28s %14s %12s %12s\n", "module", "CPU s/audio s", "realtime x", "cost/first");
     const double base = median(all.front().seconds) / audioSeconds;
+    if (args.has("json")) {
+        Json j;
+        j.beginObject();
+        j.field("sample_rate", sr);
+        j.field("block", block);
+        j.field("seconds", audioSeconds);
+        j.field("rounds", rounds);
+        j.key("modules");
+        j.beginArray();
+        for (std::size_t m = 0; m < all.size(); ++m) {
+            const double perSecond = median(all[m].seconds) / audioSeconds;
+            j.beginObject();
+            j.field("module", all[m].plugin->modulePath());
+            j.field("name", all[m].label);
+            j.field("cpu_seconds_per_audio_second", perSecond);
+            j.field("realtime_factor", perSecond > 0 ? 1.0 / perSecond : INFINITY);
+            j.field("cost_relative_to_first", base > 0 ? perSecond / base : NAN);
+            j.endObject();
+        }
+        j.endArray();
+        j.endObject();
+        std::printf("%s\n", j.text().c_str());
+        return 0;
+    }
+    std::printf("%-28s %14s %12s %12s\n", "module", "CPU s/audio s", "realtime x", "cost/first");
     for (const auto& c : all) {
         const double perSecond = median(c.seconds) / audioSeconds;
         const double rtf = perSecond > 0 ? 1.0 / perSecond : INFINITY;

@@ -1,6 +1,7 @@
 #include "tools/trisect/Cli.h"
 
 #include "tools/trisect/Isolation.h"
+#include "tools/trisect/State.h"
 
 #include <unistd.h>
 
@@ -70,12 +71,44 @@ Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>&
     return args;
 }
 
-int parseInt(const std::string& option, const std::string& text, int min, int max)
+bool readWholeNumber(const std::string& text, long long& value)
 {
+    const auto b = text.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return false;
+    const std::string t = text.substr(b, text.find_last_not_of(" \t") - b + 1);
+    std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    if (i == t.size() || t.size() - i > 18)
+        return false;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9')
+            return false;
+    value = std::stoll(t);
+    return true;
+}
+
+bool readDecimal(const std::string& text, double& value)
+{
+    const auto b = text.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return false;
+    const std::string t = text.substr(b, text.find_last_not_of(" \t") - b + 1);
+    // Plain decimals only: no hexadecimal, "inf" or "nan".
+    if (t.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
     errno = 0;
     char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max)
+    const double v = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0' || errno != 0 || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+int parseInt(const std::string& option, const std::string& text, int min, int max)
+{
+    long long v = 0;
+    if (!readWholeNumber(text, v) || v < min || v > max)
         throw usageError("bad value '" + text + "' for --" + option + " (a whole number from " +
                          std::to_string(min) + " to " + std::to_string(max) + ")");
     return static_cast<int>(v);
@@ -83,10 +116,8 @@ int parseInt(const std::string& option, const std::string& text, int min, int ma
 
 double parseDouble(const std::string& option, const std::string& text, double min, double max)
 {
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || v < min || v > max) {
+    double v = 0.0;
+    if (!readDecimal(text, v) || v < min || v > max) {
         char range[96];
         std::snprintf(range, sizeof range, " (a number from %g to %g)", min, max);
         throw usageError("bad value '" + text + "' for --" + option + range);
@@ -133,16 +164,19 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::Ho
 
 void selectProgram(host::Plugin& plugin, const std::string& spec)
 {
-    const bool number =
-        !spec.empty() && std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int count = plugin.numPrograms();
+    if (count <= 0)
+        throw CliError("cannot select program '" + spec + "': the plug-in has no programs");
+    long long number = 0;
     int index = -1;
-    if (number) {
-        if (spec.size() < 10)
-            index = std::atoi(spec.c_str());
-        if (index < 0 || index >= plugin.numPrograms())
+    if (readWholeNumber(spec, number)) {
+        if (number < 0 || number >= count)
             throw CliError("unknown program " + spec + " (the plug-in has " +
-                           std::to_string(plugin.numPrograms()) + " programs, 0 to " +
-                           std::to_string(std::max(0, plugin.numPrograms() - 1)) + ")");
+                           (count == 1
+                                ? std::string("one program, 0")
+                                : std::to_string(count) + " programs, 0 to " + std::to_string(count - 1)) +
+                           ")");
+        index = static_cast<int>(number);
     } else {
         index = plugin.findProgram(spec);
         if (index < 0)
@@ -151,31 +185,102 @@ void selectProgram(host::Plugin& plugin, const std::string& spec)
     plugin.setProgram(index);
 }
 
-bool applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown)
+int findParameterOrIndex(const host::Plugin& plugin, const std::string& name)
+{
+    long long number = 0;
+    if (readWholeNumber(name, number))
+        return number >= 0 && number < plugin.numParams() ? static_cast<int>(number) : -1;
+    return plugin.findParameter(name);
+}
+
+namespace {
+
+std::string parameterTitle(const host::Plugin& plugin, int index)
+{
+    return std::to_string(index) + " '" + plugin.parameterName(index) + "'";
+}
+
+// The error for a value neither the plug-in nor the normalized reading takes,
+// with an example: the current display text when the plug-in reads it back.
+// The probe may change the value; the caller stops after the error anyway.
+CliError badParameterValue(host::Plugin& plugin, int index, const std::string& value)
+{
+    const std::string display = plugin.parameterDisplay(index);
+    const bool readsDisplay = !display.empty() && plugin.string2parameter(index, display);
+    std::string example = readsDisplay ? "values like '" + display + "' or " : std::string();
+    return CliError("bad value '" + value + "' for parameter " + parameterTitle(plugin, index) +
+                    " (the plug-in does not read it; give " + example +
+                    "a normalized value from 0 to 1, e.g. --set " + std::to_string(index) + "=0.5)");
+}
+
+} // namespace
+
+int applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown)
 {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0)
-        throw usageError("--set needs NAME=VALUE, got '" + assignment + "'");
+        throw usageError("--set needs NAME=VALUE or INDEX=VALUE, got '" + assignment + "'");
     const std::string name = assignment.substr(0, eq);
     const std::string value = assignment.substr(eq + 1);
-    const int index = plugin.findParameter(name);
+    const int index = findParameterOrIndex(plugin, name);
     if (index < 0) {
         if (ignoreUnknown)
-            return false;
+            return -1;
+        long long number = 0;
+        if (readWholeNumber(name, number))
+            throw CliError("no parameter " + name + " (the plug-in has " +
+                           (plugin.numParams() > 0
+                                ? "parameters 0 to " + std::to_string(plugin.numParams() - 1)
+                                : std::string("no parameters")) +
+                           ")");
         throw CliError("unknown parameter '" + name + "' (trisect info lists the parameters)");
     }
-    if (value.empty())
-        throw CliError("bad value '' for parameter '" + name + "'");
+    if (value.find_first_not_of(" \t") == std::string::npos)
+        throw badParameterValue(plugin, index, value);
     if (plugin.string2parameter(index, value))
-        return true;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    if (*end != '\0' || errno != 0 || !(v >= 0.0 && v <= 1.0))
-        throw CliError("bad value '" + value + "' for parameter '" + name +
-                       "' (the plug-in does not read it; give a normalized value from 0 to 1)");
+        return index;
+    double v = 0.0;
+    if (!readDecimal(value, v) || v < 0.0 || v > 1.0)
+        throw badParameterValue(plugin, index, value);
     plugin.setParameter(index, static_cast<float>(v));
-    return true;
+    return index;
+}
+
+std::vector<std::string> settingLines(const host::Plugin& plugin, const std::vector<int>& indices)
+{
+    std::vector<std::string> lines;
+    std::vector<int> shown;
+    for (int index : indices) {
+        if (index < 0 || std::find(shown.begin(), shown.end(), index) != shown.end())
+            continue;
+        shown.push_back(index);
+        std::string line = std::to_string(index) + " " + plugin.parameterName(index) + " = " +
+                           plugin.parameterDisplay(index);
+        const std::string label = plugin.parameterLabel(index);
+        if (!label.empty())
+            line += " " + label;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string programText(host::Plugin& plugin)
+{
+    if (plugin.numPrograms() <= 0)
+        return {};
+    return "program " + std::to_string(plugin.program()) + " \"" + plugin.programName() + "\"";
+}
+
+std::vector<int> applyStateOptions(host::Plugin& plugin, const Args& args)
+{
+    if (args.has("state"))
+        loadStateFile(plugin, args.get("state"));
+    if (args.has("program"))
+        selectProgram(plugin, args.get("program"));
+    std::vector<int> indices;
+    for (const auto& s : args.sets)
+        indices.push_back(applySet(plugin, s, false));
+    return indices;
 }
 
 std::string formatDb(double linear)

@@ -46,6 +46,12 @@ struct Args {
 Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>& valued,
                const std::vector<std::string>& flags = {});
 
+// The one reading of numbers for every option and value: surrounding blanks
+// are ignored; a whole number is digits with an optional sign, a decimal a
+// plain finite number (no "nan", "inf" or hexadecimal). False for anything else.
+bool readWholeNumber(const std::string& text, long long& value);
+bool readDecimal(const std::string& text, double& value);
+
 // Whole numbers and decimals, with a clear error naming the option.
 int parseInt(const std::string& option, const std::string& text, int min, int max);
 double parseDouble(const std::string& option, const std::string& text, double min, double max);
@@ -64,12 +70,29 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::Ho
 // --program N|NAME: a program index or a (case-insensitive) program name.
 void selectProgram(host::Plugin& plugin, const std::string& spec);
 
-// --set NAME=VALUE: NAME is a parameter name (case-insensitive); VALUE goes
-// to the plug-in's string2parameter first and, when it does not accept the
-// text, is read as a normalized value 0..1. Unknown names and unusable
-// values throw CliError. With `ignoreUnknown`, a name the plug-in lacks is
-// skipped and false returned.
-bool applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown = false);
+// A parameter named by its index (a whole number) or its name
+// (case-insensitive); -1 for none.
+int findParameterOrIndex(const host::Plugin& plugin, const std::string& name);
+
+// --set NAME=VALUE: NAME is a parameter index or name (case-insensitive);
+// VALUE goes to the plug-in's string2parameter first and, when it does not
+// accept the text, is read as a normalized value 0..1. Unknown names and
+// unusable values throw CliError (a bad value's message shows what the
+// plug-in reads). Returns the parameter's index; with `ignoreUnknown`, a
+// name the plug-in lacks is skipped and -1 returned.
+int applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown = false);
+
+// "INDEX NAME = DISPLAY LABEL" of each parameter in indices (first
+// appearance, -1 skipped), as the plug-in shows it now: the values in force.
+std::vector<std::string> settingLines(const host::Plugin& plugin, const std::vector<int>& indices);
+
+// "program N \"NAME\"" of the current program; empty without programs.
+std::string programText(host::Plugin& plugin);
+
+// The state options of a command, in this order: --state FILE (a .fxp or
+// .fxb), --program, then every --set as given. Returns the indices --set
+// changed, for settingLines.
+std::vector<int> applyStateOptions(host::Plugin& plugin, const Args& args);
 
 // "-12.3" for a level in dBFS, "-inf" for silence.
 std::string formatDb(double linear);

@@ -8,5 +8,6 @@ int runInfo(int argc, char** argv, int first);
 int runRender(int argc, char** argv, int first);
 int runBench(int argc, char** argv, int first);
 int runEditor(int argc, char** argv, int first);
+int runState(int argc, char** argv, int first);
 
 } // namespace cli

@@ -6,17 +6,23 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
+#include "tools/trisect/State.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +30,8 @@
 namespace cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kIdleHz = 30;
 // Idle rounds before a screenshot, and the most to wait for the editor's window.
@@ -70,18 +78,20 @@ unsigned char channel(unsigned long pixel, unsigned long mask)
     return static_cast<unsigned char>(v * 255 / ((1ul << bits) - 1));
 }
 
-void writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb)
+// Writes path; errors name `shown`, the file the user asked for.
+void writePng(const std::string& path, const std::string& shown, int width, int height,
+              const std::vector<unsigned char>& rgb)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
-        throw CliError("cannot write '" + path + "'");
+        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
         std::remove(path.c_str());
-        throw CliError("cannot write '" + path + "': PNG encoding failed");
+        throw CliError("cannot write the screenshot '" + shown + "': PNG encoding failed");
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -92,8 +102,12 @@ void writePng(const std::string& path, int width, int height, const std::vector<
         png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0)
-        throw CliError("cannot write '" + path + "'");
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    const int why = errno;
+    if (std::fclose(f) != 0 || !flushed) {
+        std::remove(path.c_str());
+        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(why ? why : EIO));
+    }
 }
 
 struct WindowImage {
@@ -144,10 +158,11 @@ void savePng(const WindowImage& shot, const std::string& path)
 {
     // Through a temporary name, so a failed write leaves no partial PNG under FILE.
     const std::string temp = path + ".part";
-    writePng(temp, shot.width, shot.height, shot.rgb);
+    writePng(temp, path, shot.width, shot.height, shot.rgb);
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int why = errno;
         std::remove(temp.c_str());
-        throw CliError("cannot write '" + path + "'");
+        throw CliError("cannot write the screenshot '" + path + "': " + std::strerror(why));
     }
 }
 
@@ -234,27 +249,31 @@ void reportEvent(const host::Plugin& p, const host::HostEvent& e)
 
 int runEditor(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"module", "program", "screenshot", "seconds"});
+    Args args = parseArgs(argc, argv, first,
+                          {"module", "program", "screenshot", "seconds", "state", "set", "save-state"});
     const std::string path = moduleArgument(args, "editor");
     const std::string shot = args.get("screenshot");
     if (args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");
+    if (args.has("screenshot")) {
+        // Checked before the session, so that a bad name does not cost one.
+        std::error_code ec;
+        const fs::path dir = fs::path(shot).parent_path();
+        if (fs::is_directory(shot, ec))
+            throw CliError("cannot write the screenshot '" + shot + "': it is a directory");
+        if (!dir.empty() && !fs::is_directory(dir, ec))
+            throw CliError("cannot write the screenshot '" + shot + "': no directory '" + dir.string() + "'");
+        if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0)
+            throw CliError("cannot write the screenshot '" + shot + "': " + std::strerror(errno));
+    }
+    const std::string saveState = args.get("save-state");
+    if (args.has("save-state"))
+        stateKindOf(saveState);
     const double closeAfter =
         args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
 
     XInitThreads();
-    Display* d = platform::openX11Display();
-    if (!d) {
-        const char* name = std::getenv("DISPLAY");
-        throw CliError(name && *name ? std::string("cannot open the X display '") + name + "'"
-                                     : std::string("cannot open an X display (DISPLAY is not set)"));
-    }
-    struct DisplayCloser {
-        Display* d;
-        ~DisplayCloser() { XCloseDisplay(d); }
-    } closer{d};
-    XSetErrorHandler(onXError);
-
+    // The module first: one without an editor needs no display to say so.
     host::HostConfig config;
     config.sampleRate = 44100.0f;
     config.blockSize = 512;
@@ -262,8 +281,24 @@ int runEditor(int argc, char** argv, int first)
     host::Plugin& p = *plugin;
     if (!p.hasEditor())
         throw CliError("'" + p.effectName() + "' (" + path + ") has no editor");
-    if (args.has("program"))
-        selectProgram(p, args.get("program"));
+    applyStateOptions(p, args);
+    Display* d = platform::openX11Display();
+    if (!d) {
+        const char* name = std::getenv("DISPLAY");
+        throw CliError(name && *name ? std::string("cannot open the X display '") + name + "'"
+                                     : std::string("cannot open an X display (DISPLAY is not set)"));
+    }
+    // The instance (and its editor) goes before the display it was shown on.
+    struct DisplayCloser {
+        Display* d;
+        std::unique_ptr<host::Plugin>& plugin;
+        ~DisplayCloser()
+        {
+            plugin.reset();
+            XCloseDisplay(d);
+        }
+    } closer{d, plugin};
+    XSetErrorHandler(onXError);
 
     int w = 0, h = 0;
     if (!p.editGetRect(w, h)) {
@@ -357,6 +392,10 @@ int runEditor(int argc, char** argv, int first)
     p.suspend();
     XDestroyWindow(d, win);
     XSync(d, False);
+    if (!saveState.empty()) {
+        saveStateFile(p, saveState);
+        std::printf("state saved to %s\n", saveState.c_str());
+    }
     return 0;
 }
 

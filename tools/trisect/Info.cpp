@@ -1,9 +1,13 @@
 // trisect info: what a host sees of a module.
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
+#include "tools/trisect/Json.h"
+#include "tools/trisect/Report.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -51,15 +55,86 @@ std::string versionText(int v)
 
 int runInfo(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first, {"module"});
+    Args args = parseArgs(argc, argv, first, {"module", "sr", "block", "program", "set", "state"}, {"json"});
     const std::string path = moduleArgument(args, "info");
     host::HostConfig config;
-    config.sampleRate = 44100.0f;
+    config.sampleRate =
+        args.has("sr") ? static_cast<float>(parseInt("sr", args.get("sr"), 1000, 768000)) : 44100.0f;
+    config.blockSize = args.has("block") ? parseInt("block", args.get("block"), 1, 1 << 16) : 512;
     auto plugin = loadPlugin(path, config);
     host::Plugin& p = *plugin;
+    const std::vector<int> sets = applyStateOptions(p, args);
 
     // Names and displays before the first resume, as scanners see them;
-    // latency after a resume at 44.1 kHz.
+    // latency after a resume at the configured rate and block size.
+    int w = 0, h = 0;
+    const bool editorSize = p.hasEditor() && p.editGetRect(w, h);
+    const int current = p.program();
+    std::vector<std::string> programNames;
+    for (int i = 0; i < p.numPrograms(); ++i)
+        programNames.push_back(p.programNameIndexed(i));
+    const std::vector<std::string> settings = settingLines(p, sets);
+    struct Param {
+        std::string name, display, label;
+        float value;
+    };
+    std::vector<Param> params;
+    for (int i = 0; i < p.numParams(); ++i)
+        params.push_back({p.parameterName(i), p.parameterDisplay(i), p.parameterLabel(i), p.getParameter(i)});
+    p.resume();
+    const int latency = p.initialDelay();
+    p.suspend();
+
+    if (args.has("json")) {
+        Json j;
+        j.beginObject();
+        j.field("module", p.modulePath());
+        j.field("effect", p.effectName());
+        j.field("vendor", p.vendorString());
+        j.field("product", p.productString());
+        j.field("unique_id", p.uniqueIdText());
+        j.field("unique_id_number", static_cast<std::uint32_t>(p.uniqueId()));
+        j.field("version", p.version());
+        j.field("vendor_version", p.vendorVersion());
+        j.field("vst_version", p.vstVersion());
+        j.field("category", p.plugCategory());
+        j.field("inputs", p.numInputs());
+        j.field("outputs", p.numOutputs());
+        j.field("flags", flagNames(p.flags()));
+        if (editorSize) {
+            j.key("editor");
+            j.beginObject();
+            j.field("width", w);
+            j.field("height", h);
+            j.endObject();
+        }
+        j.field("current_program", current);
+        j.key("programs");
+        j.beginArray();
+        for (const auto& name : programNames)
+            j.string(name);
+        j.endArray();
+        j.key("parameters");
+        j.beginArray();
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            j.beginObject();
+            j.field("index", i);
+            j.field("name", params[i].name);
+            j.field("display", params[i].display);
+            j.field("label", params[i].label);
+            j.field("value", params[i].value);
+            j.endObject();
+        }
+        j.endArray();
+        writeSettingsJson(j, p, sets);
+        j.field("sample_rate", config.sampleRate);
+        j.field("block", config.blockSize);
+        j.field("latency", latency);
+        j.endObject();
+        std::printf("%s\n", j.text().c_str());
+        return 0;
+    }
+
     std::printf("module      %s\n", p.modulePath().c_str());
     std::printf("effect      %s\n", p.effectName().c_str());
     std::printf("vendor      %s\n", p.vendorString().c_str());
@@ -70,24 +145,25 @@ int runInfo(int argc, char** argv, int first)
     std::printf("category    %d\n", p.plugCategory());
     std::printf("channels    %d in, %d out\n", p.numInputs(), p.numOutputs());
     std::printf("flags       %s\n", flagNames(p.flags()).c_str());
-    int w = 0, h = 0;
-    if (p.hasEditor() && p.editGetRect(w, h))
+    if (editorSize)
         std::printf("editor      %d x %d\n", w, h);
 
-    std::printf("programs    %d\n", p.numPrograms());
-    const int current = p.program();
-    for (int i = 0; i < p.numPrograms(); ++i)
-        std::printf("  %2d%s %s\n", i, i == current ? "*" : " ", p.programNameIndexed(i).c_str());
+    if (programNames.empty())
+        std::printf("programs    none\n");
+    else
+        std::printf("programs    %zu\n", programNames.size());
+    for (std::size_t i = 0; i < programNames.size(); ++i)
+        std::printf("  %2zu%s %s\n", i, static_cast<int>(i) == current ? "*" : " ", programNames[i].c_str());
 
-    std::printf("parameters  %d\n", p.numParams());
-    for (int i = 0; i < p.numParams(); ++i)
-        std::printf("  %2d  %-24s %-12s %-8s (%.4f)\n", i, p.parameterName(i).c_str(),
-                    p.parameterDisplay(i).c_str(), p.parameterLabel(i).c_str(),
-                    static_cast<double>(p.getParameter(i)));
+    std::printf("parameters  %zu\n", params.size());
+    for (std::size_t i = 0; i < params.size(); ++i)
+        std::printf("  %2zu  %-24s %-12s %-8s (%.4f)\n", i, params[i].name.c_str(), params[i].display.c_str(),
+                    params[i].label.c_str(), static_cast<double>(params[i].value));
+    for (const auto& line : settings)
+        std::printf("set         %s\n", line.c_str());
 
-    p.resume();
-    std::printf("latency     %d samples at 44100 Hz\n", p.initialDelay());
-    p.suspend();
+    std::printf("latency     %d samples at %d Hz, block %d\n", latency, static_cast<int>(config.sampleRate),
+                config.blockSize);
     return 0;
 }
 

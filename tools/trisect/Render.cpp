@@ -3,7 +3,10 @@
 #include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
+#include "tools/trisect/GainReductionMeter.h"
 #include "tools/trisect/Isolation.h"
+#include "tools/trisect/Json.h"
+#include "tools/trisect/Report.h"
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -76,45 +79,6 @@ struct Level {
     }
     double rms() const { return samples ? std::sqrt(sumSquares / static_cast<double>(samples)) : 0.0; }
 };
-
-// Parameters a plug-in names for gain reduction, read from their display
-// texts (in dB) after each block; the largest reduction is kept.
-struct ReductionMeter {
-    int index;
-    std::string name;
-    double largest = 0.0; // dB, by magnitude
-    bool seen = false;
-};
-
-std::vector<ReductionMeter> findReductionMeters(const host::Plugin& p)
-{
-    std::vector<ReductionMeter> meters;
-    for (int i = 0; i < p.numParams(); ++i) {
-        std::string name = p.parameterName(i);
-        std::string lower = name;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool gr = lower.find("reduction") != std::string::npos || lower.rfind("gr ", 0) == 0 ||
-                        lower == "gr" || lower.find(" gr") != std::string::npos;
-        if (gr)
-            meters.push_back({i, name});
-    }
-    return meters;
-}
-
-void readReductionMeters(const host::Plugin& p, std::vector<ReductionMeter>& meters)
-{
-    for (auto& m : meters) {
-        const std::string text = p.parameterDisplay(m.index);
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || !std::isfinite(v))
-            continue;
-        m.seen = true;
-        if (std::fabs(v) > std::fabs(m.largest))
-            m.largest = v;
-    }
-}
 
 // One plug-in instance and its buffers. A mono plug-in given a stereo file
 // runs as dual mono: one lane per channel, each fed its own channel.
@@ -222,14 +186,12 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     config.sampleRate = static_cast<float>(source->sampleRate());
     config.blockSize = settings.block;
     std::vector<Lane> lanes(1);
+    std::vector<int> setIndices;
     {
         std::lock_guard<std::mutex> lock(gLoadMutex);
         auto setUp = [&](Lane& lane) {
             lane.plugin = loadPlugin(settings.modulePath, config);
-            if (!settings.program.empty())
-                selectProgram(*lane.plugin, settings.program);
-            for (const auto& s : settings.sets)
-                applySet(*lane.plugin, s, false);
+            setIndices = applyStateOptions(*lane.plugin, settings.stateOptions);
         };
         setUp(lanes[0]);
         const bool mono = lanes[0].plugin->numInputs() <= 1 && lanes[0].plugin->numOutputs() == 1;
@@ -265,7 +227,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     const bool pcmOut = (outInfo.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT &&
                         (outInfo.format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE;
 
-    auto meters = findReductionMeters(p);
+    GainReductionMeter meter(p);
     Level inLevel, outLevel;
     std::unique_ptr<ProgressBar> progress;
     if (settings.progress)
@@ -312,7 +274,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
             else
                 lane.plugin->processAccumulating(lane.inPtr.data(), lane.outPtr.data(), static_cast<int>(n));
         }
-        readReductionMeters(p, meters);
+        meter.read();
         noteAlive();
 
         const std::size_t nOut = lanes[0].outBuf.size();
@@ -369,8 +331,8 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     s.channels = channels;
     s.format = outInfo.format;
     s.effectName = p.effectName();
-    if (p.numPrograms() > 0)
-        s.programText = ", program " + std::to_string(p.program()) + " \"" + p.programName() + "\"";
+    s.programText = programText(p);
+    s.settingLines = settingLines(p, setIndices);
     s.latency = latency;
     s.resumeLatency = resumeLatency;
     s.dualMono = dualMono;
@@ -379,13 +341,8 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     s.outPeak = outLevel.peak;
     s.outRms = outLevel.rms();
     s.clipped = clipped;
-    for (const auto& m : meters)
-        if (m.seen) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "%s%s %.1f dB", s.reduction.empty() ? "" : ", ", m.name.c_str(),
-                          m.largest);
-            s.reduction += buf;
-        }
+    s.reductionMeasured = meter.available();
+    s.reduction = meter.largest();
     if (const std::string w = source->shortfall(framesRead); !w.empty())
         s.warnings.push_back(w);
     if (nonFinite.count > 0)
@@ -400,21 +357,63 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
             "process at " +
             std::to_string(source->sampleRate()) + " Hz or with blocks of " + std::to_string(settings.block) +
             " frames");
+    if (settings.json) {
+        const int outSub = s.format & SF_FORMAT_SUBMASK;
+        const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
+        Json j;
+        j.beginObject();
+        j.field("output", outPath);
+        j.key("input");
+        if (inPath.empty())
+            j.null();
+        else
+            j.string(inPath);
+        j.field("demo", inPath.empty());
+        j.field("seconds", s.seconds);
+        j.field("frames", framesRead);
+        j.field("tail_seconds", s.tailSeconds);
+        j.field("sample_rate", s.sampleRate);
+        j.field("channels", channels);
+        j.field("format", formatText(s.format));
+        j.field("plugin", p.effectName());
+        j.field("module", p.modulePath());
+        if (p.numPrograms() > 0) {
+            j.field("program", p.program());
+            j.field("program_name", p.programName());
+        }
+        writeSettingsJson(j, p, setIndices);
+        j.field("latency", latency);
+        j.field("dual_mono", dualMono);
+        j.key("input_level");
+        writeLevelJson(j, s.inPeak, s.inRms);
+        j.key("output_level");
+        writeLevelJson(j, s.outPeak, s.outRms);
+        j.field(floatFile ? "samples_above_full_scale" : "samples_clipped", clipped);
+        if (meter.available()) {
+            j.key("gain_reduction_db");
+            j.beginObject();
+            for (int b = 0; b < GainReductionMeter::kBands; ++b)
+                j.field(GainReductionMeter::bandName(b), meter.largest()[static_cast<std::size_t>(b)]);
+            j.endObject();
+        }
+        j.endObject();
+        s.json = j.text();
+    }
     return s;
 }
 
 int runRender(int argc, char** argv, int first)
 {
     Args args = parseArgs(argc, argv, first,
-                          {"program", "set", "block", "module", "format", "tail", "out-dir", "jobs"},
-                          {"allow-nonfinite"});
+                          {"program", "set", "state", "block", "module", "format", "tail", "out-dir", "jobs"},
+                          {"allow-nonfinite", "json"});
     RenderSettings settings;
     settings.block = args.has("block") ? parseInt("block", args.get("block"), 1, kMaxBlock) : 512;
     settings.allowNonFinite = args.has("allow-nonfinite");
     settings.subtype = args.has("format") ? parseFormat(args.get("format")) : 0;
     settings.modulePath = args.has("module") ? args.get("module") : defaultModule();
-    settings.program = args.get("program");
-    settings.sets = args.sets;
+    settings.stateOptions = args;
+    settings.json = args.has("json");
     settings.tailSeconds = args.has("tail") ? parseDouble("tail", args.get("tail"), 0.0, 86400.0) : 0.0;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
@@ -437,6 +436,10 @@ int runRender(int argc, char** argv, int first)
     const RenderSummary s = renderFile(settings, demo ? std::string() : args.positional[0], outPath);
     for (const auto& w : s.warnings)
         std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
+    if (settings.json) {
+        std::fprintf(outPath == "-" ? stderr : stdout, "%s\n", s.json.c_str());
+        return 0;
+    }
 
     // With the audio on standard output, the summary goes to standard error.
     std::FILE* out = outPath == "-" ? stderr : stdout;
@@ -452,9 +455,11 @@ int runRender(int argc, char** argv, int first)
     std::string latencyText = std::to_string(s.latency) + " samples (compensated)";
     if (static_cast<int>(s.latency) != s.resumeLatency)
         latencyText += ", changed from " + std::to_string(s.resumeLatency) + " after processing started";
-    std::fprintf(out, "plug-in   %s%s, latency %s%s\n", s.effectName.c_str(), s.programText.c_str(),
-                 latencyText.c_str(),
+    std::fprintf(out, "plug-in   %s%s%s, latency %s%s\n", s.effectName.c_str(),
+                 s.programText.empty() ? "" : ", ", s.programText.c_str(), latencyText.c_str(),
                  s.dualMono ? ", dual mono (a mono plug-in: one instance per channel)" : "");
+    for (const auto& line : s.settingLines)
+        std::fprintf(out, "  set     %s\n", line.c_str());
     std::fprintf(out, "           peak dBFS  RMS dBFS\n");
     std::fprintf(out, "  input    %9s %9s%s\n", formatDb(s.inPeak).c_str(), formatDb(s.inRms).c_str(),
                  demo ? "   (built-in demo signal)" : "");
@@ -467,8 +472,16 @@ int runRender(int argc, char** argv, int first)
                                    floatHint(s.format) + ")";
     std::fprintf(out, "  output   %9s %9s%s\n", formatDb(s.outPeak).c_str(), formatDb(s.outRms).c_str(),
                  clipText.c_str());
-    if (!s.reduction.empty())
-        std::fprintf(out, "largest gain reduction: %s\n", s.reduction.c_str());
+    if (s.reductionMeasured) {
+        std::fprintf(out, "gain reduction, largest measured (plug-in meters):");
+        for (int b = 0; b < GainReductionMeter::kBands; ++b) {
+            const double db = s.reduction[static_cast<std::size_t>(b)];
+            // No "-0.0" for less than a twentieth of a dB.
+            std::fprintf(out, "%s %s %.1f dB", b ? "," : "", GainReductionMeter::bandName(b),
+                         db > -0.05 ? 0.0 : db);
+        }
+        std::fprintf(out, "\n");
+    }
     return 0;
 }
 

@@ -1,6 +1,9 @@
 // One render of the command-line host, shared by `render` and its batch mode.
 #pragma once
 
+#include "tools/trisect/Cli.h"
+
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -10,12 +13,12 @@ namespace cli {
 struct RenderSettings {
     std::string modulePath;
     int block = 512;
-    int subtype = 0;     // 0: chosen from the input and OUT's file type
-    std::string program; // empty: none given
-    std::vector<std::string> sets;
+    int subtype = 0;   // 0: chosen from the input and OUT's file type
+    Args stateOptions; // --state, --program and the --set list, applied in that order
     double tailSeconds = 0.0;
     bool progress = true;
     bool allowNonFinite = false; // write NaN and infinite output (0 in PCM) instead of failing
+    bool json = false;           // the summary's json member is filled
 };
 
 struct RenderSummary {
@@ -26,14 +29,17 @@ struct RenderSummary {
     int channels = 0;
     int format = 0;
     std::string effectName;
-    std::string programText; // ", program N \"NAME\"" or empty
-    std::size_t latency = 0; // compensated: the one in force after the silent pre-roll
-    int resumeLatency = 0;   // the one reported after resume
+    std::string programText;               // "program N \"NAME\"" or empty
+    std::vector<std::string> settingLines; // the --set parameters as in force after all of them
+    std::size_t latency = 0;               // compensated: the one in force after the silent pre-roll
+    int resumeLatency = 0;                 // the one reported after resume
     bool dualMono = false;
     double inPeak = 0.0, inRms = 0.0, outPeak = 0.0, outRms = 0.0;
     std::size_t clipped = 0;
-    std::string reduction;             // "NAME -6.0 dB, ..." or empty
+    bool reductionMeasured = false;    // the plug-in's meters answered
+    std::array<double, 3> reduction{}; // largest per band (low, mid, high), dB, 0 or below
     std::vector<std::string> warnings; // for standard error
+    std::string json;                  // with RenderSettings::json: the summary as one JSON document
 };
 
 // Renders IN ("-": standard input; empty: the demo signal) into OUT ("-":
