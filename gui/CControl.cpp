@@ -115,7 +115,7 @@ bool CControl::stepByWheel(float distance, long buttons, float zoom)
     return true;
 }
 
-long CControl::stepByArrowKey(const VstKeyCode& keyCode, float zoom)
+float CControl::arrowKeySteps(const VstKeyCode& keyCode, float zoom)
 {
     float steps = 0.0f;
     switch (keyCode.virt) {
@@ -128,10 +128,16 @@ long CControl::stepByArrowKey(const VstKeyCode& keyCode, float zoom)
         steps = -1.0f;
         break;
     default:
-        return -1;
+        return 0.0f;
     }
-    if (keyCode.modifier & vst::MODIFIER_SHIFT)
-        steps /= zoom;
+    return (keyCode.modifier & vst::MODIFIER_SHIFT) ? steps / zoom : steps;
+}
+
+long CControl::stepByArrowKey(const VstKeyCode& keyCode, float zoom)
+{
+    const float steps = arrowKeySteps(keyCode, zoom);
+    if (steps == 0.0f)
+        return -1;
     stepValue(steps);
     return 1;
 }

@@ -89,6 +89,9 @@ protected:
     // any other key.
     bool stepByWheel(float distance, long buttons, float zoom);
     long stepByArrowKey(const VstKeyCode& keyCode, float zoom);
+    // The steps of an arrow key: 1 up and right, -1 down and left, 0 for
+    // any other key; with Shift divided by zoom.
+    static float arrowKeySteps(const VstKeyCode& keyCode, float zoom);
 
     CControlListener* listener = nullptr;
     long tag = 0;

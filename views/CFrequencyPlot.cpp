@@ -778,24 +778,13 @@ long CFrequencyPlot::onKeyDown(VstKeyCode& keyCode)
     CFrame* frame = getFrame();
     if (!frame || frame->getFocusView() != this)
         return -1;
-    float steps = 0.0f;
-    switch (keyCode.virt) {
-    case vst::VKEY_UP:
-    case vst::VKEY_RIGHT:
-        steps = 1.0f;
-        break;
-    case vst::VKEY_DOWN:
-    case vst::VKEY_LEFT:
-        steps = -1.0f;
-        break;
-    case vst::VKEY_ESCAPE:
+    if (keyCode.virt == vst::VKEY_ESCAPE) {
         frame->setFocusView(nullptr);
         return 1;
-    default:
-        return -1;
     }
-    if (keyCode.modifier & vst::MODIFIER_SHIFT)
-        steps /= kFineFactor;
+    const float steps = arrowKeySteps(keyCode, kFineFactor);
+    if (steps == 0.0f)
+        return -1;
     return stepHandle(keyTarget, steps) ? 1 : -1;
 }
 
