@@ -51,6 +51,9 @@ public:
     void setProgram(vst::int32 program) override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    // The stored name of program index (category ignored) without switching
+    // programs; false outside the programs.
+    bool getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text) override;
     void getParameterLabel(vst::int32 index, char* label) override;
     void getParameterDisplay(vst::int32 index, char* text) override;
     void getParameterName(vst::int32 index, char* text) override;

@@ -42,6 +42,62 @@ int hexValue(char c)
     return -1;
 }
 
+// Length of the well-formed UTF-8 sequence at s (at most n bytes), 0 when
+// it is not one: no overlong forms, surrogates or code points past 0x10FFFF.
+int utf8SequenceLength(const unsigned char* s, int n)
+{
+    const unsigned char c = s[0];
+    if (c < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        low = c == 0xE0 ? 0xA0 : 0x80;
+        high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        low = c == 0xF0 ? 0x90 : 0x80;
+        high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (length > n || s[1] < low || s[1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k)
+        if ((s[k] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Copies the terminated text src (at most srcBytes read) into dst (bytes
+// long) as valid UTF-8: each byte that starts no well-formed sequence becomes
+// '?', and a cut falls between whole code points.
+void copyValidUtf8(char* dst, const char* src, int srcBytes, int bytes)
+{
+    if (!dst || bytes <= 0)
+        return;
+    const auto* s = reinterpret_cast<const unsigned char*>(src);
+    int in = 0;
+    int out = 0;
+    while (in < srcBytes && s[in] != 0) {
+        const int length = utf8SequenceLength(s + in, srcBytes - in);
+        const int written = length > 0 ? length : 1;
+        if (out + written > bytes - 1)
+            break;
+        if (length > 0)
+            std::memcpy(dst + out, s + in, static_cast<std::size_t>(length));
+        else
+            dst[out] = '?';
+        out += written;
+        in += written;
+    }
+    dst[out] = 0;
+}
+
 } // namespace
 
 void CPluginBasis::setParameter(vst::int32 index, float value)
@@ -62,7 +118,9 @@ float CPluginBasis::getParameter(vst::int32 index)
 {
     if (!opcodes)
         return 0.0f;
-    return index < numMappedParams ? opcodes->getNormalized(index) : opcodes->getPhysical(index);
+    // The step's round trip may land a hair outside 0..1; the host reads within.
+    return index < numMappedParams ? std::clamp(opcodes->getNormalized(index), 0.0f, 1.0f)
+                                   : opcodes->getPhysical(index);
 }
 
 void CPluginBasis::setParameterAutomated(vst::int32 index, float value)
@@ -159,7 +217,7 @@ void CPluginBasis::storeProgram(int program)
     for (int i = 0; i < valuesPerProgram; ++i) {
         unsigned char* slot = programRows[program][i];
         if (!opcodes->isBlock(i)) {
-            writeBig(slot, getParameter(i));
+            writeBig(slot, opcodes->getNormalized(i)); // unclamped: a saved bank keeps its bytes
         } else {
             const int size = opcodes->getSize(i);
             opcodes->copyData(i, slot, size, 0);
@@ -178,7 +236,7 @@ void CPluginBasis::loadProgram(int program)
         if (!opcodes->isBlock(i)) {
             const float v = readBig(slot);
             if (std::isfinite(v)) // a damaged chunk leaves that entry as it was
-                setParameter(i, v);
+                setParameter(i, std::clamp(v, 0.0f, 1.0f));
         } else {
             const int size = opcodes->getSize(i);
             std::vector<unsigned char> data(slot, slot + size);
@@ -230,8 +288,16 @@ void CPluginBasis::getProgramNameOf(char* text, int program)
         *text = '\0';
         return;
     }
-    vst::copyText(text, reinterpret_cast<const char*>(programRows[program][nameSlot]),
-                  vst::kHostProgramNameBytes, vst::TextCut::WholeCodePoint);
+    copyValidUtf8(text, reinterpret_cast<const char*>(programRows[program][nameSlot]), nameLength,
+                  vst::kHostProgramNameBytes);
+}
+
+bool CPluginBasis::getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text)
+{
+    if (index < 0 || index >= programCount || programRows.empty())
+        return false;
+    getProgramNameOf(text, index);
+    return true;
 }
 
 vst::int32 CPluginBasis::getChunk(void** data, bool isPreset)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,45 @@ std::vector<std::uint8_t> factoryBank()
     for (std::size_t i = 0; i + 1 < text.size(); i += 2)
         bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
     return bytes;
+}
+
+// True when text is well-formed UTF-8: no stray continuation bytes, no
+// overlong forms, surrogates or code points past 0x10FFFF.
+bool isValidUtf8(const std::string& text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int length = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 0;
+        if (length == 0 || i + length > n)
+            return false;
+        std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (s[i + k] & 0x3F);
+        }
+        const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The name of program index as effGetProgramNameIndexed answers it; nullopt-like
+// "<false>" when the plug-in answers false.
+std::string indexedName(host::Plugin& p, int index)
+{
+    char text[256] = {};
+    if (p.dispatch(vst::effGetProgramNameIndexed, index, -1, text) == 0)
+        return "<false>";
+    return text;
 }
 
 host::HostConfig atRate(float rate)
@@ -380,6 +420,184 @@ TEST(Programs, BankChunkRoundTripsAndSkipsValuesThatAreNoNumbers)
     q.setChunk(saved, false);
     q.setProgram(2);
     EXPECT_EQ(q.getChunk(false), p.getChunk(false));
+}
+
+// Every normalized value the host reads lies within 0..1, at both ends of
+// each range and in every factory program, while the stored program keeps
+// the value as the step leaves it (a threshold at 0 dB a hair above 1).
+TEST(Programs, HostReadsNormalizedValuesWithinRange)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    for (int prog = 0; prog < 10; ++prog) {
+        p.setProgram(prog);
+        for (int i = 0; i < 20; ++i) {
+            const float v = p.getParameter(i);
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << "program " << prog << " parameter " << i << ": " << v;
+        }
+    }
+    // Program 8's thresholds at 0 dB, visited and saved again, keep their bytes.
+    const std::vector<std::uint8_t> factory = factoryBank();
+    const std::vector<std::uint8_t> bank = p.getChunk(false);
+    ASSERT_EQ(bank.size(), factory.size());
+    for (const int entry : {10, 15}) {
+        const int at = 8 * kProgramBytes + 4 * entry;
+        EXPECT_GT(readBig(factory.data() + at), 1.0f) << "entry " << entry;
+        EXPECT_EQ(std::memcmp(bank.data() + at, factory.data() + at, 4), 0) << "entry " << entry;
+    }
+
+    host::Plugin q(TRISECT_MODULE_PATH);
+    for (const float x : {0.0f, 1.0f})
+        for (int i = 0; i < 20; ++i) {
+            q.setParameter(i, x);
+            const float v = q.getParameter(i);
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << "parameter " << i << " set to " << x << ": " << v;
+        }
+}
+
+// Chunks of the right size with damaged contents: the table gets values
+// within 0..1, the host gets valid UTF-8 names, and the stored bytes stay
+// as loaded (the current program's values are saved again from the table).
+TEST(Programs, GarbageChunksReachTheHostWithinRangeAndAsUtf8)
+{
+    const std::vector<std::uint8_t> factory = factoryBank();
+    ASSERT_EQ(factory.size(), static_cast<std::size_t>(kBankBytes));
+    std::mt19937 random(13);
+    auto randomBytes = [&](int n) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
+        for (std::uint8_t& b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
+    auto withValue = [&](int program, int entry, float v) {
+        std::vector<std::uint8_t> bank = factory;
+        writeBig(bank.data() + program * kProgramBytes + 4 * entry, v);
+        return bank;
+    };
+    auto withName = [&](int program, const char* name) {
+        std::vector<std::uint8_t> bank = factory;
+        std::memset(bank.data() + program * kProgramBytes + 80, 0, 64);
+        std::memcpy(bank.data() + program * kProgramBytes + 80, name, std::strlen(name));
+        return bank;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> chunk;
+        bool program;
+    };
+    std::vector<Case> cases = {
+        {"random program", randomBytes(kProgramBytes), true},
+        {"random bank", randomBytes(kBankBytes), false},
+        {"+3e38", withValue(0, 5, 3e38f), false},
+        {"-3e38", withValue(0, 7, -3e38f), false},
+        {"+inf", withValue(0, 1, INFINITY), false},
+        {"-inf", withValue(0, 3, -INFINITY), false},
+        {"NaN", withValue(0, 10, std::nanf("")), false},
+        {"value above 1 elsewhere", withValue(4, 8, 3e16f), false},
+        {"invalid name bytes", withName(0, "A\xFF\xC3z\xC0\xAF\xED\xA0\x80\xF5\x80"), false},
+        {"cut sequence", withName(1, "caf\xE2\x82"), false},
+    };
+    for (int b = 0; b < kBankBytes; b += 37) {
+        std::vector<std::uint8_t> bank = factory;
+        bank[static_cast<std::size_t>(b)] ^= 0x5A;
+        cases.push_back({"one byte changed", std::move(bank), false});
+    }
+    for (int k = 0; k < 8; ++k) {
+        cases.push_back({"random program", randomBytes(kProgramBytes), true});
+        cases.push_back({"random bank", randomBytes(kBankBytes), false});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Plugin p(TRISECT_MODULE_PATH);
+        p.setChunk(c.chunk, c.program);
+        for (int i = 0; i < 20; ++i) {
+            const float v = p.getParameter(i);
+            ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << "parameter " << i << ": " << v;
+        }
+        for (int prog = 0; prog < 10; ++prog) {
+            const std::string name = indexedName(p, prog);
+            EXPECT_TRUE(isValidUtf8(name)) << "program " << prog;
+            EXPECT_LT(name.size(), 24u) << "program " << prog;
+        }
+        EXPECT_TRUE(isValidUtf8(p.programName()));
+
+        // The stored bytes: all but the current program's values (saved
+        // from the table) and each name's last byte (kept terminated).
+        const std::vector<std::uint8_t> saved = p.getChunk(c.program);
+        ASSERT_EQ(saved.size(), c.chunk.size());
+        for (std::size_t b = 0; b < saved.size(); ++b) {
+            const int inProgram = static_cast<int>(b % kProgramBytes);
+            const bool currentValue = b < 80;
+            if (!currentValue && inProgram != kProgramBytes - 1) {
+                ASSERT_EQ(saved[b], c.chunk[b]) << "byte " << b;
+            }
+        }
+
+        // Every program of the damaged bank, once current, reads within range.
+        for (int prog = 1; prog < 10 && !c.program; ++prog) {
+            p.setProgram(prog);
+            for (int i = 0; i < 20; ++i) {
+                const float v = p.getParameter(i);
+                ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << "program " << prog << " parameter " << i << ": " << v;
+            }
+        }
+    }
+}
+
+// Invalid bytes reach the host as '?', whole code points stay, and a name is
+// cut between code points.
+TEST(Programs, StoredNamesReachTheHostAsValidUtf8)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5"},
+        {"A\xFFz", "A?z"},                                            // never a UTF-8 byte
+        {"\x80x", "?x"},                                              // stray continuation
+        {"\xC3x", "?x"},                                              // lead without its continuation
+        {"\xC0\xAF", "??"},                                           // overlong '/'
+        {"\xED\xA0\x80", "???"},                                      // surrogate
+        {"\xF4\x90\x80\x80", "????"},                                 // past 0x10FFFF
+        {"abc\xE2\x82", "abc??"},                                     // cut sequence at the end
+        {"xxxxxxxxxxxxxxxxxxxxxx\xC3\xA9", "xxxxxxxxxxxxxxxxxxxxxx"}, // cut before a code point
+    };
+    host::Plugin p(TRISECT_MODULE_PATH);
+    std::vector<std::uint8_t> chunk = p.getChunk(true);
+    ASSERT_EQ(chunk.size(), static_cast<std::size_t>(kProgramBytes));
+    for (const Case& c : cases) {
+        std::memset(chunk.data() + 80, 0, 64);
+        std::memcpy(chunk.data() + 80, c.stored, std::strlen(c.stored));
+        p.setChunk(chunk, true);
+        EXPECT_EQ(p.programName(), c.shown) << c.shown;
+        EXPECT_EQ(indexedName(p, 0), c.shown) << c.shown;
+        const std::vector<std::uint8_t> saved = p.getChunk(true);
+        EXPECT_EQ(std::memcmp(saved.data() + 80, chunk.data() + 80, 64), 0) << c.shown; // stored as loaded
+    }
+}
+
+// Hosts list the programs by index without switching to them.
+TEST(Programs, NamesByIndexWithoutSwitching)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    p.setProgram(3);
+    p.setParameter(7, 0.25f);
+    const float edited = p.getParameter(7);
+    struct Case {
+        int index;
+        const char* name;
+    };
+    const Case cases[] = {
+        {-1, "<false>"},        {0, "Default"},   {1, "Presence"},  {2, "Film mastering"},
+        {3, "Music mastering"}, {4, "Vocal"},     {5, "Telephone"}, {6, "Upward comp +6"},
+        {7, "Upward comp + 8"}, {8, "Bass comp"}, {9, "Basic"},     {10, "<false>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(indexedName(p, c.index), c.name) << "index " << c.index;
+    EXPECT_EQ(p.program(), 3);
+    EXPECT_EQ(p.getParameter(7), edited);
+    EXPECT_EQ(p.programNameIndexed(8), "Bass comp");
 }
 
 } // namespace
