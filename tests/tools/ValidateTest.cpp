@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -23,7 +24,9 @@ struct Outcome {
 
 Outcome validate(const std::string& args)
 {
-    const std::string cmd = std::string("'") + TRISECT_EXE + "' validate " + args + " 2>/dev/null </dev/null";
+    // Under AddressSanitizer a crash must reach the parent as a signal.
+    const std::string cmd = std::string("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0 '") + TRISECT_EXE +
+                            "' validate " + args + " 2>/dev/null </dev/null";
     Outcome r;
     std::FILE* f = ::popen(cmd.c_str(), "r");
     if (!f)
@@ -67,9 +70,15 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         {"none", {}, nullptr, nullptr},
         {"text_overflow", {"info"}, "info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
         {"nan_output", {"audio", "signals"}, "audio.output_finite", "output nan"},
-        {"garbage_chunk_crash", {"state"}, "state.garbage_chunks_survive", "the module crashed (SIGSEGV)"},
+        {"garbage_chunk_crash",
+         {"state"},
+         "state.garbage_chunks_survive",
+         "the module crashed (segmentation fault) on 0 bytes of garbage as a bank chunk"},
         {"wrong_latency", {"audio"}, "audio.latency_matches_impulse", "reported latency 64"},
-        {"dispatcher_hang", {"dispatcher"}, "dispatcher.random_opcodes", "the module hung"},
+        {"dispatcher_hang",
+         {"dispatcher"},
+         "dispatcher.random_opcodes",
+         "the module hung (family not done within 5 s) on opcode 61"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -97,6 +106,25 @@ TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
     EXPECT_NE(check.out.find("\n1 passed, 0 failed\n"), std::string::npos) << check.out;
     EXPECT_EQ(validate("--only nosuchfamily").exitCode, 2);
     EXPECT_EQ(validate("--strictness 11").exitCode, 2);
+}
+
+// Debian's zam-plugins and lsp-plugins-vst: the run completes with a line for
+// every check whatever the module does (they may fail checks of their own).
+TEST(TrisectValidate, PeersGetAFullReport)
+{
+    for (const char* module : {ZAM_MODULE, LSP_LIMITER}) {
+        SCOPED_TRACE(module);
+        if (::access(module, R_OK) != 0) {
+            std::printf("skipped: %s is not installed\n", module);
+            continue;
+        }
+        const Outcome r =
+            validate(std::string("'").append(module).append("' --strictness 1 --seed 1 --seconds 10"));
+        EXPECT_NE(r.exitCode, -1) << r.out;
+        EXPECT_GT(r.passed, 15) << r.out;
+        const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
+        EXPECT_TRUE(std::regex_search(r.out, closing)) << r.out;
+    }
 }
 
 #ifdef TRISECT_MODULE

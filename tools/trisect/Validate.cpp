@@ -396,11 +396,13 @@ void familyInfo(Context& c, Reporter& r)
         if (!p->hasEditor()) {
             r.skip("info.editor_flag_with_rect", "no effFlagsHasEditor");
         } else {
+            // Some modules know their size only once the editor is open;
+            // hosts size the window again then, so that is no failure.
             int w = 0, h = 0;
-            const bool got = p->editGetRect(w, h);
-            r.result("info.editor_flag_with_rect",
-                     got && w > 0 && h > 0 ? "" : "effFlagsHasEditor set but effEditGetRect gives no size",
-                     std::to_string(w) + "x" + std::to_string(h));
+            const bool got = p->editGetRect(w, h) && w > 0 && h > 0;
+            r.pass("info.editor_flag_with_rect",
+                   got ? std::to_string(w) + "x" + std::to_string(h) + " before opening"
+                       : "no size before effEditOpen (the editor itself is not opened)");
         }
     }
 }
@@ -566,6 +568,9 @@ void familyState(Context& c, Reporter& r)
     if (r.begin("state.program_restores")) {
         std::string bad;
         for (int prog = 0; prog < programs && bad.empty(); ++prog) {
+            // A fresh source: output from an instance that has processed
+            // before may differ for reasons of its own.
+            a = open(c);
             if (a->numPrograms() > 0)
                 a->setProgram(prog);
             for (int k = 0; k < c.strictness - 1; ++k) { // random settings on top
@@ -829,8 +834,13 @@ std::string describeDeath(int status)
 {
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        const char* abbrev = sigabbrev_np(sig);
-        return std::string("the module crashed (SIG") + (abbrev ? abbrev : std::to_string(sig).c_str()) + ")";
+        const char* what = sig == SIGSEGV   ? "segmentation fault"
+                           : sig == SIGBUS  ? "bus error"
+                           : sig == SIGABRT ? "abort"
+                           : sig == SIGFPE  ? "floating-point exception"
+                           : sig == SIGILL  ? "illegal instruction"
+                                            : strsignal(sig);
+        return std::string("the module crashed (") + (what ? what : "signal " + std::to_string(sig)) + ")";
     }
     if (WIFEXITED(status))
         return "the module called exit(" + std::to_string(WEXITSTATUS(status)) + ")";
