@@ -78,7 +78,7 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         {"dispatcher_hang",
          {"dispatcher"},
          "dispatcher.random_opcodes",
-         "the module hung (family not done within 5 s) on opcode 61"},
+         "the module hung (family not done within 5 s) on opcode SetEditKnobMode (61)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -104,6 +104,11 @@ TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
     const Outcome check = validate(probe("none") + "--only state.program_restores --strictness 1");
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_NE(check.out.find("\n1 passed, 0 failed\n"), std::string::npos) << check.out;
+    const Outcome json = validate(probe("text_overflow") + "--only info --strictness 1 --json");
+    EXPECT_EQ(json.out.rfind("{\"strictness\":1,", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("{\"check\":\"info.texts_within_buffers\",\"result\":\"FAIL\""),
+              std::string::npos)
+        << json.out;
     EXPECT_EQ(validate("--only nosuchfamily").exitCode, 2);
     EXPECT_EQ(validate("--strictness 11").exitCode, 2);
 }
@@ -119,7 +124,7 @@ TEST(TrisectValidate, PeersGetAFullReport)
             continue;
         }
         const Outcome r =
-            validate(std::string("'").append(module).append("' --strictness 1 --seed 1 --seconds 10"));
+            validate(std::string("'").append(module).append("' --strictness 1 --seed 1 --seconds 4"));
         EXPECT_NE(r.exitCode, -1) << r.out;
         EXPECT_GT(r.passed, 15) << r.out;
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");

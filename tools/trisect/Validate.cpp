@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -737,6 +738,97 @@ void familySignals(Context& c, Reporter& r)
 
 // ---- dispatcher -------------------------------------------------------------
 
+// Opcode names, for the reports.
+const char* const kOpcodeNames[] = {
+    "Open",
+    "Close",
+    "SetProgram",
+    "GetProgram",
+    "SetProgramName",
+    "GetProgramName",
+    "GetParamLabel",
+    "GetParamDisplay",
+    "GetParamName",
+    "GetVu",
+    "SetSampleRate",
+    "SetBlockSize",
+    "MainsChanged",
+    "EditGetRect",
+    "EditOpen",
+    "EditClose",
+    "EditDraw",
+    "EditMouse",
+    "EditKey",
+    "EditIdle",
+    "EditTop",
+    "EditSleep",
+    "Identify",
+    "GetChunk",
+    "SetChunk",
+    "ProcessEvents",
+    "CanBeAutomated",
+    "String2Parameter",
+    "GetNumProgramCategories",
+    "GetProgramNameIndexed",
+    "CopyProgram",
+    "ConnectInput",
+    "ConnectOutput",
+    "GetInputProperties",
+    "GetOutputProperties",
+    "GetPlugCategory",
+    "GetCurrentPosition",
+    "GetDestinationBuffer",
+    "OfflineNotify",
+    "OfflinePrepare",
+    "OfflineRun",
+    "ProcessVarIo",
+    "SetSpeakerArrangement",
+    "SetBlockSizeAndSampleRate",
+    "SetBypass",
+    "GetEffectName",
+    "GetErrorText",
+    "GetVendorString",
+    "GetProductString",
+    "GetVendorVersion",
+    "VendorSpecific",
+    "CanDo",
+    "GetTailSize",
+    "Idle",
+    "GetIcon",
+    "SetViewPosition",
+    "GetParameterProperties",
+    "KeysRequired",
+    "GetVstVersion",
+    "EditKeyDown",
+    "EditKeyUp",
+    "SetEditKnobMode",
+    "GetMidiProgramName",
+    "GetCurrentMidiProgram",
+    "GetMidiProgramCategory",
+    "HasMidiProgramsChanged",
+    "GetMidiKeyName",
+    "BeginSetProgram",
+    "EndSetProgram",
+    "GetSpeakerArrangement",
+    "ShellGetNextPlugin",
+    "StartProcess",
+    "StopProcess",
+    "SetTotalSampleToProcess",
+    "SetPanLaw",
+    "BeginLoadBank",
+    "BeginLoadProgram",
+    "SetProcessPrecision",
+    "GetNumMidiInputChannels",
+    "GetNumMidiOutputChannels",
+};
+
+std::string opcodeName(vst::int32 op)
+{
+    if (op >= 0 && op < static_cast<vst::int32>(std::size(kOpcodeNames)))
+        return std::string(kOpcodeNames[op]) + " (" + std::to_string(op) + ")";
+    return std::to_string(op);
+}
+
 void familyDispatcher(Context& c, Reporter& r)
 {
     // Pointer semantics that would let a valid module write or read beyond
@@ -779,7 +871,7 @@ void familyDispatcher(Context& c, Reporter& r)
                                   std::uniform_real_distribution<float>(-1e6f, 1e6f)(c.rng)};
             const vst::VstIntPtr value = values[c.rng() % 5];
             const float opt = opts[c.rng() % 4];
-            r.note("opcode " + std::to_string(op) + " index " + std::to_string(index) + " value " +
+            r.note("opcode " + opcodeName(op) + " index " + std::to_string(index) + " value " +
                    std::to_string(value) + " opt " + std::to_string(opt));
             p->dispatch(op, index, value, buf.data(), opt);
         };
@@ -793,7 +885,7 @@ void familyDispatcher(Context& c, Reporter& r)
         }
         std::string list;
         for (auto s : skipped)
-            list.append(list.empty() ? "" : ",").append(std::to_string(s));
+            list.append(list.empty() ? "" : ", ").append(opcodeName(s));
         r.pass("dispatcher.random_opcodes",
                std::to_string(calls) + " random calls; opcodes skipped: " + list);
     }
