@@ -32,14 +32,24 @@ using host::Plugin;
 // "R name" when a check starts, "P|F|S name\treason" when it ends.
 class Reporter {
 public:
-    Reporter(int fd, const std::string& only) : fd_(fd), only_(only) {}
+    // Each check draws from `rng` seeded from `seed` and its name, so that
+    // --only repeats what the whole run did.
+    Reporter(int fd, const std::string& only, std::mt19937& rng, unsigned seed)
+        : fd_(fd), only_(only), rng_(rng), seed_(seed)
+    {}
 
-    // True when the check is to run (not filtered out by --only).
+    // True when --only leaves this check in.
+    bool wants(const std::string& name) const
+    {
+        return only_.empty() || only_.find('.') == std::string::npos || only_ == name;
+    }
+    // True when the check is to run; then it is the one a death is blamed on.
     bool begin(const std::string& name)
     {
-        if (!only_.empty() && only_.find('.') != std::string::npos && only_ != name)
+        if (!wants(name))
             return false;
         current_ = name;
+        rng_.seed(seed_ ^ static_cast<unsigned>(std::hash<std::string>{}(name)));
         send("R " + name + "\n");
         return true;
     }
@@ -72,6 +82,8 @@ private:
     }
     int fd_;
     std::string only_;
+    std::mt19937& rng_;
+    unsigned seed_;
     std::string current_;
 };
 
@@ -604,6 +616,7 @@ void familyState(Context& c, Reporter& r)
     // Garbage: random bytes of many sizes, the real chunks truncated, one
     // byte changed, and extreme floats written into them.
     const auto bank = a->getChunk(false), prog = a->getChunk(true);
+    c.rng.seed(seed);
     std::vector<std::pair<std::vector<std::uint8_t>, bool>> garbage;
     garbage.push_back({{}, false});
     garbage.push_back({{}, true});
@@ -638,7 +651,16 @@ void familyState(Context& c, Reporter& r)
     }
     std::string unfinite, outOfRange, names;
     const bool finiteBefore = freshFinite(c);
-    if (r.begin("state.garbage_chunks_survive")) {
+    // One pass over the garbage serves the three checks; it runs as the
+    // first of them --only leaves in.
+    const char* const garbageChecks[] = {"state.garbage_chunks_survive",
+                                         "state.garbage_chunk_parameters_in_range",
+                                         "state.garbage_chunk_names_utf8"};
+    const char* pass = nullptr;
+    for (const char* name : garbageChecks)
+        if (!pass && r.wants(name))
+            pass = name;
+    if (pass && r.begin(pass)) {
         for (const auto& [g, programOnly] : garbage) {
             const std::string what = std::to_string(g.size()) + " bytes of garbage as a " +
                                      (programOnly ? "program" : "bank") + " chunk";
@@ -663,14 +685,15 @@ void familyState(Context& c, Reporter& r)
             if (finiteBefore && unfinite.empty() && !nonFinite(buf, 4096).empty())
                 unfinite = what + " leave the output not finite";
         }
-        r.result("state.garbage_chunks_survive", unfinite,
-                 std::to_string(garbage.size()) +
-                     " garbage chunks (random, truncated, empty, altered) taken safely");
+        if (r.wants(garbageChecks[0]))
+            r.result(garbageChecks[0], unfinite,
+                     std::to_string(garbage.size()) +
+                         " garbage chunks (random, truncated, empty, altered) taken safely");
+        if (r.wants(garbageChecks[1]))
+            r.result(garbageChecks[1], outOfRange, "parameters read within [0, 1]");
+        if (r.wants(garbageChecks[2]))
+            r.result(garbageChecks[2], names, "program names valid UTF-8");
     }
-    if (r.begin("state.garbage_chunk_parameters_in_range"))
-        r.result("state.garbage_chunk_parameters_in_range", outOfRange, "parameters read within [0, 1]");
-    if (r.begin("state.garbage_chunk_names_utf8"))
-        r.result("state.garbage_chunk_names_utf8", names, "program names valid UTF-8");
 }
 
 // ---- signals ----------------------------------------------------------------
@@ -955,8 +978,8 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
     if (child == 0) {
         ::close(fds[0]);
         ::dup2(2, 1); // what the module prints stays off the report
-        Reporter rep(fds[1], only);
         Context c{module, strictness, std::mt19937(seed)};
+        Reporter rep(fds[1], only, c.rng, seed);
         try {
             f.run(c, rep);
         } catch (const std::exception& e) {
