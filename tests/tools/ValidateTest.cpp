@@ -104,6 +104,10 @@ TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
     const Outcome check = validate(probe("none") + "--only state.program_restores --strictness 1");
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_NE(check.out.find("\n1 passed, 0 failed\n"), std::string::npos) << check.out;
+    // A check that depends on another's pass runs it, and is blamed for a crash in it.
+    const Outcome dependent =
+        validate(probe("garbage_chunk_crash") + "--only state.garbage_chunk_names_utf8");
+    EXPECT_EQ(dependent.failed, (std::set<std::string>{"state.garbage_chunk_names_utf8"})) << dependent.out;
     const Outcome json = validate(probe("text_overflow") + "--only info --strictness 1 --json");
     EXPECT_EQ(json.out.rfind("{\"strictness\":1,", 0), 0u) << json.out;
     EXPECT_NE(json.out.find("{\"check\":\"info.texts_within_buffers\",\"result\":\"FAIL\""),
