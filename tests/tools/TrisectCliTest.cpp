@@ -868,6 +868,7 @@ TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
          {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--json"}},
         {"editor", {"--state", "--program", "--set", "--screenshot", "--seconds", "--save-state"}},
         {"state", {"--state", "--program", "--set"}},
+        {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json"}},
     };
     const std::string readme = slurp(README_FILE);
     const RunResult all = run({"--help"});

@@ -9,5 +9,6 @@ int runRender(int argc, char** argv, int first);
 int runBench(int argc, char** argv, int first);
 int runEditor(int argc, char** argv, int first);
 int runState(int argc, char** argv, int first);
+int runValidate(int argc, char** argv, int first);
 
 } // namespace cli

@@ -109,6 +109,22 @@ const CommandHelp kCommands[] = {
      "      formats (an opaque chunk for modules that keep chunks, parameter\n"
      "      values otherwise). Any command's --state reads them back.\n",
      true},
+    {"validate",
+     "  trisect validate [MODULE ...] [--strictness 1..10] [--only FAMILY|CHECK]\n"
+     "                   [--seconds S] [--seed N] [--json]\n"
+     "      Drives each module as many hosts do, one family of checks at a time in\n"
+     "      a child process (open, info, audio, state, signals, dispatcher), and\n"
+     "      prints PASS, FAIL or SKIP family.check: reason per check, then\n"
+     "      \"N passed, N failed\". A crash, exit or hang of the module fails the\n"
+     "      check it happened in; the run goes on. Exit status 1 when any failed.\n"
+     "      --strictness  1 to 10 (default 5): higher runs longer, more random\n"
+     "                    variants\n"
+     "      --only        one family (e.g. state) or one check (state.program_restores)\n"
+     "      --seconds     time limit per family (default 120; 0: none)\n"
+     "      --seed        the random seed (printed), to reproduce a run\n"
+     "      --module      one more module to validate\n"
+     "      --json        the results as one JSON document on standard output\n",
+     false},
 };
 
 const char* const kEnd = "  info, render and bench run the module in a child process: a crash, an\n"
@@ -165,6 +181,8 @@ int main(int argc, char** argv)
             return cli::runEditor(argc, argv, 2);
         if (command == "state")
             return cli::runState(argc, argv, 2);
+        if (command == "validate")
+            return cli::runValidate(argc, argv, 2);
         throw cli::usageError("unknown command '" + command + "'");
     } catch (const cli::CliError& e) {
         std::fprintf(stderr, "trisect: %s\n", e.what());
