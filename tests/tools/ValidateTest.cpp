@@ -139,18 +139,8 @@ TEST(TrisectValidate, PeersGetAFullReport)
 #ifdef TRISECT_MODULE
 TEST(TrisectValidate, TrisectPassesEveryFamilyAtStrictnessTen)
 {
-    // Known faults of the module, being fixed; empty this list once they are:
-    // normalized reads just above 1, out-of-range parameters and non-UTF-8
-    // program names from garbage chunks of the right size, and
-    // effGetProgramNameIndexed answering false.
-    const std::set<std::string> knownFailures = {
-        "info.parameter_reads_in_range",
-        "info.program_names_indexed",
-        "state.garbage_chunk_parameters_in_range",
-        "state.garbage_chunk_names_utf8",
-    };
     const Outcome r = validate(std::string("'").append(TRISECT_MODULE).append("' --strictness 10 --seed 10"));
-    EXPECT_EQ(r.failed, knownFailures) << r.out;
+    EXPECT_TRUE(r.failed.empty()) << r.out;
 }
 #endif
 
