@@ -3,6 +3,7 @@
 
 #include "plugin/TypedNumber.h"
 #include "resources/FactoryBank.h"
+#include "vst/CopyText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,37 +43,6 @@ int hexValue(char c)
     return -1;
 }
 
-// Length of the well-formed UTF-8 sequence at s (at most n bytes), 0 when
-// it is not one: no overlong forms, surrogates or code points past 0x10FFFF.
-int utf8SequenceLength(const unsigned char* s, int n)
-{
-    const unsigned char c = s[0];
-    if (c < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        low = c == 0xE0 ? 0xA0 : 0x80;
-        high = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        low = c == 0xF0 ? 0x90 : 0x80;
-        high = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (length > n || s[1] < low || s[1] > high)
-        return 0;
-    for (int k = 2; k < length; ++k)
-        if ((s[k] & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 // Copies the terminated text src (at most srcBytes read) into dst (bytes
 // long) as valid UTF-8: each byte that starts no well-formed sequence becomes
 // '?', and a cut falls between whole code points.
@@ -84,7 +54,8 @@ void copyValidUtf8(char* dst, const char* src, int srcBytes, int bytes)
     int in = 0;
     int out = 0;
     while (in < srcBytes && s[in] != 0) {
-        const int length = utf8SequenceLength(s + in, srcBytes - in);
+        const int length =
+            static_cast<int>(vst::utf8SequenceLength(s + in, static_cast<std::size_t>(srcBytes - in)));
         const int written = length > 0 ? length : 1;
         if (out + written > bytes - 1)
             break;

@@ -4,6 +4,8 @@
 //     std::puts(j.text().c_str());
 #pragma once
 
+#include "vst/CopyText.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -93,26 +95,7 @@ private:
     // Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
     static std::size_t utf8Length(const std::string& s, std::size_t i)
     {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80           ? 1
-                              : (c >> 5) == 0x6  ? 2
-                              : (c >> 4) == 0xe  ? 3
-                              : (c >> 3) == 0x1e ? 4
-                                                 : 0;
-        if (n == 0 || i + n > s.size())
-            return 0;
-        std::uint32_t cp = n == 1 ? c : c & (0x7f >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t >> 6) != 0x2)
-                return 0;
-            cp = cp << 6 | (t & 0x3f);
-        }
-        // Overlong forms, surrogates and values beyond Unicode are not text.
-        static const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
-            return 0;
-        return n;
+        return vst::utf8SequenceLength(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i);
     }
     // A quoted JSON string; bytes that are not UTF-8 become U+FFFD.
     void quote(const std::string& s)

@@ -4,6 +4,7 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/Json.h"
+#include "vst/CopyText.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -175,21 +176,7 @@ void fillNoise(Buffers& b, std::mt19937& rng, float level)
             x = d(rng);
 }
 
-bool validUtf8(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || i + static_cast<std::size_t>(n) >= s.size() + (n == 0 ? 1 : 0))
-            return false;
-        for (int k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) >> 6) != 2)
-                return false;
-        i += static_cast<std::size_t>(n) + 1;
-    }
-    return true;
-}
+bool validUtf8(const std::string& s) { return vst::isValidUtf8(s.data(), s.size()); }
 
 // Whether a fresh instance's output for noise is finite: processing after
 // abuse is judged against it (output that is never finite is audio's finding).
