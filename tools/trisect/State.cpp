@@ -155,17 +155,25 @@ struct ProgramState {
     bool isChunk = false;
 };
 
+// The fields a preset and a bank file begin with, the size left open for
+// closeSize: magic, size, kind, format version, plug-in ID and version,
+// and the count (of parameters, or of programs).
+void writeHeader(Writer& w, host::Plugin& plugin, std::uint32_t kind, std::uint32_t formatVersion, int count)
+{
+    w.u32(kFileMagic);
+    w.u32(0);
+    w.u32(kind);
+    w.u32(formatVersion);
+    w.u32(static_cast<std::uint32_t>(plugin.uniqueId()));
+    w.u32(static_cast<std::uint32_t>(plugin.version()));
+    w.u32(static_cast<std::uint32_t>(std::max(0, count)));
+}
+
 // values: the parameters to write (empty: the plug-in's current ones).
 void writeProgram(Writer& w, host::Plugin& plugin, bool chunk, const std::vector<float>& values = {})
 {
     const std::size_t start = w.bytes.size();
-    w.u32(kFileMagic);
-    w.u32(0);
-    w.u32(chunk ? kProgramChunk : kProgramParams);
-    w.u32(1);
-    w.u32(static_cast<std::uint32_t>(plugin.uniqueId()));
-    w.u32(static_cast<std::uint32_t>(plugin.version()));
-    w.u32(static_cast<std::uint32_t>(std::max(0, plugin.numParams())));
+    writeHeader(w, plugin, chunk ? kProgramChunk : kProgramParams, 1, plugin.numParams());
     w.name(plugin.numPrograms() > 0 ? plugin.programName() : std::string());
     if (chunk) {
         const std::vector<std::uint8_t> data = plugin.getChunk(true);
@@ -269,13 +277,7 @@ std::vector<std::uint8_t> encodeState(host::Plugin& plugin, StateKind kind)
         return w.bytes;
     }
     const int current = std::max(0, plugin.program());
-    w.u32(kFileMagic);
-    w.u32(0);
-    w.u32(chunk ? kBankChunk : kBankParams);
-    w.u32(2);
-    w.u32(static_cast<std::uint32_t>(plugin.uniqueId()));
-    w.u32(static_cast<std::uint32_t>(plugin.version()));
-    w.u32(static_cast<std::uint32_t>(std::max(0, plugin.numPrograms())));
+    writeHeader(w, plugin, chunk ? kBankChunk : kBankParams, 2, plugin.numPrograms());
     w.u32(static_cast<std::uint32_t>(current));
     w.zeros(124);
     if (chunk) {
