@@ -127,16 +127,21 @@ double parseDouble(const std::string& option, const std::string& text, double mi
 
 std::string defaultModule()
 {
-    const std::string built = TRISECT_DEFAULT_MODULE;
+    // Beside the executable first, so that an installed trisect
+    // (PREFIX/bin) takes the module installed with it (PREFIX/lib/vst) even
+    // where the build tree it came from still exists; a build tree's bin/
+    // has the module in ../vst.
     std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (const fs::path& folder : {fs::path("lib") / "vst", fs::path("vst")}) {
+            fs::path beside = exe.parent_path() / ".." / folder / "Trisect2.so";
+            if (fs::exists(beside, ec))
+                return beside.lexically_normal().string();
+        }
+    const std::string built = TRISECT_DEFAULT_MODULE;
     if (fs::exists(built, ec))
         return built;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / ".." / "vst" / "Trisect2.so";
-        if (fs::exists(beside, ec))
-            return beside.lexically_normal().string();
-    }
     throw CliError("no Trisect2.so found (build the module, or name one with --module)");
 }
 

@@ -56,7 +56,8 @@ bool readDecimal(const std::string& text, double& value);
 int parseInt(const std::string& option, const std::string& text, int min, int max);
 double parseDouble(const std::string& option, const std::string& text, double min, double max);
 
-// The module this build produced (or the one beside the executable).
+// The module installed beside the executable (../lib/vst), the one of its
+// build tree (../vst), else the one this build produced.
 std::string defaultModule();
 
 // The module of a command taking one MODULE: the positional word, else

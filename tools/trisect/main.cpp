@@ -14,7 +14,7 @@ namespace {
 const char* const kIntro = "usage: trisect COMMAND [ARGS]\n"
                            "\n"
                            "A VST 2.4 host for the command line. MODULE defaults to the Trisect2.so\n"
-                           "this build produced.\n"
+                           "installed with trisect, or the one this build produced.\n"
                            "\n";
 
 // Options of every command that loads a module, applied in this order.
