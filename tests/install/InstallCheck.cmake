@@ -41,8 +41,12 @@ endfunction()
 
 # check_trisect(ROOT [DEFAULT]): ROOT/CLI reports VERSION and loads
 # ROOT/MODULE by name; with DEFAULT also as the module it takes when given
-# none.
+# none. Through EMULATOR when set; not at all unless RUN.
 function(check_trisect root)
+  if(NOT RUN)
+    message("not run: ${root}/${CLI} (a cross build without an emulator)")
+    return()
+  endif()
   check_run(out ${EMULATOR} ${root}/${CLI} --version)
   if(NOT out STREQUAL "trisect ${VERSION}\n")
     message(FATAL_ERROR "${root}/${CLI} --version: expected 'trisect ${VERSION}', got '${out}'")
