@@ -158,10 +158,7 @@ void CTooltipSupport::show()
     const CCoord boxHeight = static_cast<CCoord>(lines.size()) * kLineHeight + 2 * kPadding - 2;
 
     // The view in frame coordinates, with the area that belongs to it.
-    CPoint origin(0, 0);
-    currentView->localToFrame(origin);
-    CRect avoid = currentView->getViewSize();
-    avoid.offset(origin.h - avoid.left, origin.v - avoid.top);
+    CRect avoid = currentView->getFrameRect();
     CRect area;
     long areaSize = 0;
     if (currentView->getAttribute(kCViewTooltipAreaAttribute, sizeof area, &area, areaSize) &&

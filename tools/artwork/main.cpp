@@ -563,7 +563,8 @@ void knobFrame(cairo_t* cr, double s, double y, double p, double zero = 0)
     setColor(cr, rgb(10, 10, 9));
     cairo_arc(cr, c, cy, ringR, start, start + sweep);
     cairo_stroke(cr);
-    if (std::fabs(p - zero) > 0.002) {
+    // No ring on the frames next to the zero position.
+    if (std::fabs(p - zero) >= 1.0 / (kKnobFrames - 1)) {
         setColor(cr, kAmber);
         cairo_arc(cr, c, cy, ringR, start + sweep * std::min(p, zero), start + sweep * std::max(p, zero));
         cairo_stroke(cr);
