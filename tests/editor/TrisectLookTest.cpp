@@ -13,6 +13,7 @@
 #include "gui/CTooltipSupport.h"
 #include "gui/PixelImage.h"
 #include "plugin/APTrisectOpcodes.h"
+#include "views/CFlyingDisplay.h"
 #include "views/CFrequencyPlot.h"
 
 #include <cairo.h>
@@ -29,6 +30,7 @@
 #include <vector>
 
 using VSTGUI::CColor;
+using VSTGUI::CCoord;
 using VSTGUI::CPoint;
 using VSTGUI::CRect;
 using VSTGUI::PixelImage;
@@ -285,6 +287,55 @@ TEST_F(TrisectLookEditor, AFieldAndTheDragReadOutShowTheSameDigits)
         display()->setBaseGain(1, dB);
         display()->updateReadout(1);
         EXPECT_EQ(std::string(display()->getReadoutText()), fieldText("EditMakeUp2", display()->getGain(1)));
+    }
+}
+
+// The widest text a field or the read-out shows keeps this much air to its
+// border on either side (px).
+constexpr int kLeastPadding = 3;
+
+TEST_F(TrisectLookEditor, FieldsAndTheReadOutLeaveAirAroundTheirWidestText)
+{
+    VSTGUI::COffscreenContext measure(frame(), 1, 1);
+    int fields = 0;
+    for (int i = 0; i < editor->getRecordCount(); ++i) {
+        auto* field = dynamic_cast<VSTGUI::CParamDisplay*>(editor->getControl(i));
+        const ControlRecord& r = editor->getRecords()[i];
+        const ParameterRecord* p = table.getRecord(r.parameter);
+        if (!field || !p)
+            continue;
+        SCOPED_TRACE(r.name);
+        ++fields;
+        EXPECT_GE(field->getFont()->getSize(), kLeastTextSize);
+        measure.setFont(field->getFont());
+        for (int k = 0; k <= 40; ++k) {
+            const float value = p->min + (p->max - p->min) * k / 40.0f;
+            char text[CEditorBasis::kTextBytes] = {};
+            editor->getDisplayText(value, text, i);
+            const CCoord width = measure.getStringWidth(text);
+            EXPECT_LE(width + 2 * kLeastPadding, r.width) << "\"" << text << "\" is " << width << " px wide";
+        }
+    }
+    EXPECT_GT(fields, 15);
+
+    const CFlyingDisplay& readout = display()->getReadout();
+    EXPECT_GE(readout.getFontSize(), kLeastTextSize);
+    measure.setFont(readout.getFont(), readout.getFontSize());
+    auto fits = [&](const char* what) {
+        const CCoord width = measure.getStringWidth(display()->getReadoutText());
+        EXPECT_LE(width + 2 * kLeastPadding, readout.getBox().getWidth())
+            << what << " \"" << display()->getReadoutText() << "\" is " << width << " px wide";
+        EXPECT_GE(readout.getBox().getHeight(), readout.getFontSize() + 4) << what;
+    };
+    for (float dB : {-12.0f, -11.99f, -8.88f, 0.0f, 18.88f, 24.0f}) {
+        display()->setBaseGain(0, dB);
+        display()->updateReadout(0);
+        fits("gain");
+    }
+    for (float hz : {35.0f, 888.0f, 999.4f, 14700.0f, 16000.0f}) {
+        display()->setFrequency(2, std::log2(hz));
+        display()->updateReadout(display()->getBandCount() + 2);
+        fits("frequency");
     }
 }
 
