@@ -251,6 +251,11 @@ void recordLabel(cairo_t* cr, const std::string& s, const double box[4])
 {
     if (labelBitmap.empty() || box[2] <= box[0])
         return;
+    // Boxes in 100 % pixels: a drawing through a scale other than 1 adds none.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx - 1.0) > 1e-6)
+        return;
     cairo_matrix_t m;
     cairo_get_font_matrix(cr, &m);
     double r = 0, g = 0, b = 0, a = 1;
