@@ -20,6 +20,7 @@
 #include "views/CFrequencyPlot.h"
 #include "views/CVuMeterAnalogComp.h"
 #include "views/GainReductionTable.h"
+#include "views/ReadoutText.h"
 #include "vst/AudioEffect.h"
 
 #include <cmath>
@@ -446,7 +447,8 @@ void APTrisectEditor::getDisplayText(float value, char* text, long tag)
         return false;
     };
     if (among(thresholdEditTags, 3) || tag == gainEditTag || among(makeUpEditTags, 3)) {
-        std::snprintf(text, kTextBytes, "%.2f dB", value);
+        // As the crossover display's read-out shows a band's gain.
+        readouttext::gain(value, text, kTextBytes);
     } else if (among(attackEditTags, 3)) {
         std::snprintf(text, kTextBytes, "%.2f ms", value);
     } else if (among(ratioEditTags, 3)) {
@@ -459,12 +461,8 @@ void APTrisectEditor::getDisplayText(float value, char* text, long tag)
         else
             std::snprintf(text, kTextBytes, "%d ms", static_cast<int>(value + 0.5f));
     } else if (among(crossoverReadoutTags, 2)) {
-        // The crossovers are octaves (log2 Hz).
-        const float hz = std::exp2(value);
-        if (hz < 999.5f)
-            std::snprintf(text, kTextBytes, "%.0f Hz", hz);
-        else
-            std::snprintf(text, kTextBytes, "%.2f kHz", hz / 1000.0f);
+        // The crossovers are octaves (log2 Hz), shown as the display's read-out shows them.
+        readouttext::frequency(value, text, kTextBytes);
     }
 }
 

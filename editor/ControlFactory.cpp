@@ -13,6 +13,7 @@
 #include "gui/COnOffButton.h"
 #include "gui/CParamDisplay.h"
 #include "gui/CTextEdit.h"
+#include "gui/CTooltipSupport.h"
 #include "gui/CVerticalSlider.h"
 #include "gui/CViewContainer.h"
 #include "gui/CVuMeter.h"
@@ -39,6 +40,8 @@ constexpr const char* kAssertionCaption = "Assertion";
 constexpr long kSystemBackStyle = 0x8000;
 constexpr int kWinButtonFontHeight = 12;
 constexpr int kWinRadioFontHeight = 13;
+// Controls of one parameter this close (px) belong together: a knob and its field.
+constexpr int kNeighbourGap = 16;
 
 // One wheel notch or arrow key moves a stepping control by this share of its
 // range (Shift: a tenth of it).
@@ -330,6 +333,19 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
             if (knob && edit)
                 edit->setStepLogBase(knob->getBase());
         }
+        // Its tooltip keeps clear of the controls of its parameter that sit
+        // next to it (a knob's value field, the other buttons of a group).
+        CRect area(size);
+        for (int j = 0; parameter >= 0 && j < m_nRecords; ++j) {
+            const ControlRecord& other = m_pRecords[j];
+            if (j == tag || other.parameter != parameter)
+                continue;
+            const CRect near(other.x - kNeighbourGap, other.y - kNeighbourGap,
+                             other.x + other.width + kNeighbourGap, other.y + other.height + kNeighbourGap);
+            if (near.rectOverlap(size))
+                area.unite(CRect(other.x, other.y, other.x + other.width, other.y + other.height));
+        }
+        made->setAttribute(kCViewTooltipAreaAttribute, sizeof area, &area);
     }
     return true;
 }

@@ -14,11 +14,10 @@ namespace {
 constexpr CColor kTooltipBack = {255, 255, 225, 255};
 constexpr CColor kTooltipText = {0, 0, 0, 255};
 constexpr CColor kTooltipBorder = {118, 118, 118, 255};
-constexpr CCoord kPadding = 4;
+constexpr CCoord kPadding = 5;
 constexpr CCoord kLineHeight = 14;
-// Box below and right of the pointer, as desktop tooltips sit.
-constexpr CCoord kPointerGapX = 4;
-constexpr CCoord kPointerGapY = 20;
+// Room between the box and what it keeps clear of, and right of the pointer.
+constexpr CCoord kGap = 4;
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -148,32 +147,93 @@ void CTooltipSupport::show()
     text.resize(std::strlen(text.c_str()));
     if (text.empty())
         return;
-    std::vector<std::string> lines = splitLines(text);
-
     COffscreenContext measure(frame, 1, 1);
     measure.setFont(kNormalFontSmall);
+    auto widthOf = [&measure](const std::string& line) { return measure.getStringWidth(line.c_str()); };
+    std::vector<std::string> lines = wrapLines(text, kWrapWidth, widthOf);
     CCoord width = 0;
     for (const std::string& line : lines)
-        width = std::max(width, measure.getStringWidth(line.c_str()));
+        width = std::max(width, widthOf(line));
     const CCoord boxWidth = width + 2 * kPadding;
     const CCoord boxHeight = static_cast<CCoord>(lines.size()) * kLineHeight + 2 * kPadding - 2;
+
+    // The view in frame coordinates, with the area that belongs to it.
+    CRect avoid = currentView->getFrameRect();
+    CRect area;
+    long areaSize = 0;
+    if (currentView->getAttribute(kCViewTooltipAreaAttribute, sizeof area, &area, areaSize) &&
+        areaSize == sizeof area)
+        avoid.unite(area);
 
     CPoint where;
     frame->getCurrentMouseLocation(where);
     CRect frameSize;
     frame->getSize(frameSize);
-    CCoord x = where.h + kPointerGapX;
-    CCoord y = where.v + kPointerGapY;
-    if (y + boxHeight > frameSize.bottom)
-        y = where.v - boxHeight - 4;
-    x = std::max<CCoord>(0, std::min(x, frameSize.right - boxWidth));
-    y = std::max<CCoord>(0, std::min(y, frameSize.bottom - boxHeight));
+    shownRect = placeBox(boxWidth, boxHeight, avoid, where, frameSize);
+    shownLines = lines;
 
-    auto* box = new TooltipView(CRect(x, y, x + boxWidth, y + boxHeight), std::move(lines));
+    auto* box = new TooltipView(shownRect, std::move(lines));
     frame->setOverlayView(box);
     box->forget();
     shownText = text;
     showing = true;
+}
+
+std::vector<std::string> CTooltipSupport::wrapLines(const std::string& text, CCoord width,
+                                                    const std::function<CCoord(const std::string&)>& measure)
+{
+    std::vector<std::string> out;
+    for (const std::string& paragraph : splitLines(text)) {
+        std::string line;
+        std::size_t i = 0;
+        while (i < paragraph.size()) {
+            const std::size_t space = paragraph.find(' ', i);
+            const std::size_t end = space == std::string::npos ? paragraph.size() : space;
+            const std::string word = paragraph.substr(i, end - i);
+            i = end + 1;
+            if (word.empty())
+                continue;
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && measure(longer) > width) {
+                out.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+CRect CTooltipSupport::placeBox(CCoord width, CCoord height, const CRect& avoid, const CPoint& pointer,
+                                const CRect& frame)
+{
+    auto clamp = [](CCoord v, CCoord low, CCoord high) { return std::max(low, std::min(v, high)); };
+    // Along a side: start at the pointer, kept inside the frame.
+    const CCoord x = clamp(pointer.h + kGap, frame.left, frame.right - width);
+    const CCoord y = clamp(pointer.v, frame.top, frame.bottom - height);
+    const CRect candidates[4] = {
+        CRect(x, avoid.bottom + kGap, x + width, avoid.bottom + kGap + height),
+        CRect(x, avoid.top - kGap - height, x + width, avoid.top - kGap),
+        CRect(avoid.right + kGap, y, avoid.right + kGap + width, y + height),
+        CRect(avoid.left - kGap - width, y, avoid.left - kGap, y + height),
+    };
+    auto inside = [&frame](const CRect& r) {
+        return r.left >= frame.left && r.top >= frame.top && r.right <= frame.right &&
+               r.bottom <= frame.bottom;
+    };
+    for (const CRect& r : candidates)
+        if (inside(r))
+            return r;
+    // No side has room: the one with the most, the box kept inside the frame.
+    const CCoord room[4] = {frame.bottom - avoid.bottom, avoid.top - frame.top, frame.right - avoid.right,
+                            avoid.left - frame.left};
+    const int best = static_cast<int>(std::max_element(room, room + 4) - room);
+    CRect r = candidates[best];
+    r.offset(clamp(r.left, frame.left, frame.right - width) - r.left,
+             clamp(r.top, frame.top, frame.bottom - height) - r.top);
+    return r;
 }
 
 void CTooltipSupport::hide()
@@ -182,6 +242,8 @@ void CTooltipSupport::hide()
         return;
     showing = false;
     shownText.clear();
+    shownLines.clear();
+    shownRect = CRect();
     if (frame)
         frame->setOverlayView(nullptr);
 }

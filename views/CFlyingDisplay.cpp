@@ -13,6 +13,14 @@ CFlyingDisplay::CFlyingDisplay(const CRect& bounds_, int defaultWidth_, int defa
 
 void CFlyingDisplay::setBorderColour(const CColor& colour) { borderColour = colour; }
 
+void CFlyingDisplay::setFont(CFontRef font_, int size)
+{
+    if (font_)
+        font = font_;
+    if (size > 0)
+        fontSize = size;
+}
+
 void CFlyingDisplay::setText(const char* text, const CPoint& anchor, int width, int height, int mode_)
 {
     const int w = width < 0 ? defaultWidth : width;

@@ -18,6 +18,10 @@ public:
     ~CFlyingDisplay() override = default;
 
     void setBorderColour(const VSTGUI::CColor& colour);
+    // Font and its size in px; lines are 1.2 sizes apart (from the next setText).
+    void setFont(VSTGUI::CFontRef font, int size);
+    VSTGUI::CFontRef getFont() const { return font; }
+    int getFontSize() const { return fontSize; }
     // Lines split at '\n' (at most six, each cut to 31 characters); width,
     // height or mode below 0 take the defaults.
     void setText(const char* text, const VSTGUI::CPoint& anchor, int width = -1, int height = -1,

@@ -4,6 +4,7 @@
 #include "gui/CFrame.h"
 #include "gui/COffscreenContext.h"
 #include "plugin/APTrisectOpcodes.h"
+#include "views/ReadoutText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,9 @@ using namespace VSTGUI;
 namespace {
 
 constexpr CColor kReadoutBorder = {141, 115, 35, 255};
+constexpr int kReadoutWidth = 66;
+constexpr int kReadoutHeight = 16;
+constexpr int kReadoutFontSize = 10;
 
 // Top frequency for a sample rate, or 0 when it leaves no room for the bands.
 float topFor(int sampleRate, int bands)
@@ -68,8 +72,10 @@ CFrequencyPlot::CFrequencyPlot(const CRect& size, CControlListener* listener, lo
 
     grid = new CGridDisplay(plotArea, xScale->getMajorCount(), yScale->getMajorCount(),
                             xScale->getMajorPositions(), yScale->getMajorPositions(), gridColour);
-    readout = new CFlyingDisplay(plotArea, 40, 12, 1, readoutColour, kBlackCColor);
+    // Room for the widest value ("-12.00 dB", "16.00 kHz") and air around it.
+    readout = new CFlyingDisplay(plotArea, kReadoutWidth, kReadoutHeight, 1, readoutColour, kBlackCColor);
     readout->setBorderColour(kReadoutBorder);
+    readout->setFont(kNormalFont, kReadoutFontSize);
 
     const auto n = static_cast<std::size_t>(maxBands);
     frequencies.assign(n + 1, 0.0f);
@@ -407,17 +413,10 @@ void CFrequencyPlot::formatReadout(int i, const float* gainValues, const CPoint*
     const int n = bands;
     CPoint anchor;
     if (i >= 0 && i < n) {
-        std::snprintf(readoutText, sizeof readoutText, " %4.1f dB", gainValues[i]);
+        readouttext::gain(gainValues[i], readoutText, sizeof readoutText);
         anchor = gainPointsShown[i];
     } else if (i >= n && i <= 2 * n) {
-        // Octaves are floats: 1000 Hz comes back as 999.9999 Hz; a thousandth
-        // of a hertz is below anything the texts show.
-        const double f =
-            std::round(std::exp2(frequencies[static_cast<std::size_t>(i - n)]) * 1000.0) / 1000.0;
-        if (f >= 1000.0)
-            std::snprintf(readoutText, sizeof readoutText, " %2.1f kHz", f / 1000.0);
-        else
-            std::snprintf(readoutText, sizeof readoutText, " %3.0f Hz", f);
+        readouttext::frequency(frequencies[static_cast<std::size_t>(i - n)], readoutText, sizeof readoutText);
         anchor = frequencyPoints[static_cast<std::size_t>(i - n)];
     } else {
         return;

@@ -554,6 +554,57 @@ TEST(Tooltip, ShowsTheTextAfterTheDelayAndHidesOnPress)
         frame.get(), [&] { return tooltips->isShowing(); }, 300));
 }
 
+// The box goes below what it keeps clear of, else above, right or left,
+// near the pointer along the other axis, and always inside the frame.
+TEST(Tooltip, BoxGoesWhereItCoversNothingOfItsControl)
+{
+    const CRect frame(0, 0, 400, 300);
+    struct Case {
+        const char* what;
+        CRect avoid;
+        CPoint pointer;
+        CRect box;
+    } cases[] = {
+        {"room below", CRect(100, 100, 200, 150), CPoint(150, 120), CRect(154, 154, 254, 194)},
+        {"at the bottom: above", CRect(100, 240, 200, 290), CPoint(150, 250), CRect(154, 196, 254, 236)},
+        {"pointer near the right edge", CRect(330, 100, 390, 150), CPoint(380, 120),
+         CRect(300, 154, 400, 194)},
+        {"full height, left: right of it", CRect(10, 0, 100, 300), CPoint(50, 280),
+         CRect(104, 260, 204, 300)},
+        {"full height, right: left of it", CRect(300, 0, 390, 300), CPoint(350, 20), CRect(196, 20, 296, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CRect box = CTooltipSupport::placeBox(100, 40, c.avoid, c.pointer, frame);
+        EXPECT_EQ(box, c.box);
+        EXPECT_FALSE(box.rectOverlap(c.avoid));
+    }
+    // Nowhere to go: inside the frame all the same.
+    const CRect box = CTooltipSupport::placeBox(100, 40, CRect(-5, -5, 405, 305), CPoint(390, 290), frame);
+    EXPECT_EQ(box.getWidth(), 100);
+    EXPECT_EQ(box.getHeight(), 40);
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 400 && box.bottom <= 300);
+}
+
+TEST(Tooltip, LongTextsWrapBetweenWords)
+{
+    const auto sixEach = [](const std::string& s) { return static_cast<CCoord>(6 * s.size()); };
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"aaa bbb ccc dddd", {"aaa bbb", "ccc dddd"}},
+        {"aaa\nbbb ccc", {"aaa", "bbb ccc"}},
+        {"a xxxxxxxxxxxxxxxxxx b", {"a", "xxxxxxxxxxxxxxxxxx", "b"}},
+        {"two  spaces", {"two spaces"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CTooltipSupport::wrapLines(c.text, 60, sixEach), c.lines);
+    }
+}
+
 TEST(Tooltip, LeavingTheViewOrRemovingItHidesTheBox)
 {
     OffscreenFrame frame(200, 120);

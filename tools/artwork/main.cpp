@@ -37,6 +37,8 @@ namespace {
 constexpr int kWidth = 1200;
 constexpr int kHeight = 604;
 constexpr int kKnobFrames = 81;
+// The smallest text, px (the em of the font).
+constexpr double kSmallText = 10;
 
 struct Box {
     int x, y, w, h;
@@ -61,8 +63,10 @@ constexpr Rgb kFace = rgb(13, 12, 11); // display faces, fields
 constexpr Rgb kGrid = rgb(78, 59, 20);
 constexpr Rgb kGridBorder = rgb(141, 115, 35);
 constexpr Rgb kAmber = rgb(232, 178, 58);
-constexpr Rgb kLabel = rgb(178, 172, 160);
-constexpr Rgb kDimLabel = rgb(122, 116, 104);
+// Text colours: at least 4.5:1 against the panels and the window, a little
+// to spare for the anti-aliased strokes of small text.
+constexpr Rgb kLabel = rgb(190, 184, 172);
+constexpr Rgb kDimLabel = rgb(166, 159, 145);
 constexpr Rgb kFieldEdge = rgb(66, 60, 48);
 
 // Layout. Panels: crossover and curve on top, three bands and the output below.
@@ -93,6 +97,15 @@ constexpr int kSlot = 64;          // band knob column width
 constexpr int kSlotInset = (kBandWidth - 5 * kSlot) / 2;
 
 // Where a band's parts go.
+const char* const kBandNames[3] = {"LOW BAND", "MID BAND", "HIGH BAND"};
+// The header of a band's panel, lit while the band is selected.
+Box bandMark(int band)
+{
+    const Box p = bandPanel(band);
+    return {p.x, p.y, p.w, kPanelHeaderHeight};
+}
+// 0 dB on the travel of the make-up knobs (-12 to +24 dB): their rings start there.
+constexpr double kMakeUpZero = 12.0 / 36.0;
 Box meterBox(int band)
 {
     const Box p = bandPanel(band);
@@ -200,10 +213,64 @@ double spacedWidth(cairo_t* cr, const std::string& text, double spacing)
 
 enum class Align { Left, Center, Right };
 
+// Every text drawn into a bitmap, for the description's label records: the
+// ink's box in the bitmap's pixels, the font size and the colour.
+struct Label {
+    std::string text, bitmap;
+    Box box;
+    double size;
+    Rgb colour;
+    double alpha;
+};
+std::vector<Label> labels;
+// The bitmap being drawn; texts are recorded while it is set.
+std::string labelBitmap;
+
+// Ink of the text about to be drawn from (x, y) in user space, grown into
+// the box of the texts so far (w < 0: none yet), in device pixels.
+void growInk(cairo_t* cr, const char* s, double x, double y, double box[4])
+{
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s, &e);
+    if (e.width <= 0 || e.height <= 0)
+        return;
+    const double cx[2] = {x + e.x_bearing, x + e.x_bearing + e.width};
+    const double cy[2] = {y + e.y_bearing, y + e.y_bearing + e.height};
+    for (double px : cx)
+        for (double py : cy) {
+            double dx = px, dy = py;
+            cairo_user_to_device(cr, &dx, &dy);
+            box[0] = std::min(box[0], dx);
+            box[1] = std::min(box[1], dy);
+            box[2] = std::max(box[2], dx);
+            box[3] = std::max(box[3], dy);
+        }
+}
+
+void recordLabel(cairo_t* cr, const std::string& s, const double box[4])
+{
+    if (labelBitmap.empty() || box[2] <= box[0])
+        return;
+    // Boxes in 100 % pixels: a drawing through a scale other than 1 adds none.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx - 1.0) > 1e-6)
+        return;
+    cairo_matrix_t m;
+    cairo_get_font_matrix(cr, &m);
+    double r = 0, g = 0, b = 0, a = 1;
+    cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a);
+    // Whole pixels around the ink, one pixel of air on each side.
+    const int x0 = int(std::floor(box[0])) - 1, y0 = int(std::floor(box[1])) - 1;
+    const int x1 = int(std::ceil(box[2])) + 1, y1 = int(std::ceil(box[3])) + 1;
+    labels.push_back({s, labelBitmap, {x0, y0, x1 - x0, y1 - y0}, std::hypot(m.xx, m.yx), {r, g, b}, a});
+}
+
 // Text at baseline y; x is the left edge, centre or right edge by align.
 void text(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::Left,
           double spacing = 0)
 {
+    double ink[4] = {1e9, 1e9, -1e9, -1e9};
     if (spacing == 0) {
         // Whole, with the font's own spacing.
         cairo_text_extents_t e;
@@ -211,8 +278,10 @@ void text(cairo_t* cr, const std::string& s, double x, double y, Align align = A
         const double left = align == Align::Left     ? x
                             : align == Align::Center ? x - e.x_advance / 2
                                                      : x - e.x_advance;
+        growInk(cr, s.c_str(), std::round(left), y, ink);
         cairo_move_to(cr, std::round(left), y);
         cairo_show_text(cr, s.c_str());
+        recordLabel(cr, s, ink);
         return;
     }
     const double w = spacedWidth(cr, s, spacing);
@@ -220,15 +289,18 @@ void text(cairo_t* cr, const std::string& s, double x, double y, Align align = A
     left = std::round(left);
     for (char c : s) {
         const char one[2] = {c, 0};
+        growInk(cr, one, left, y, ink);
         cairo_move_to(cr, left, y);
         cairo_show_text(cr, one);
         cairo_text_extents_t e;
         cairo_text_extents(cr, one, &e);
         left += e.x_advance + spacing;
     }
+    recordLabel(cr, s, ink);
 }
 
-void panel(cairo_t* cr, const Box& b, const char* title, bool header = true)
+// lit: the header in amber, the title dark on it (the selected band's panel).
+void panel(cairo_t* cr, const Box& b, const char* title, bool header = true, bool lit = false)
 {
     // Drop shadow, body, header strip, edge.
     roundedPath(cr, b.x + 1, b.y + 2, b.w, b.h, 7);
@@ -248,7 +320,7 @@ void panel(cairo_t* cr, const Box& b, const char* title, bool header = true)
         cairo_save(cr);
         roundedPath(cr, b.x + 1, b.y + 1, b.w - 2, b.h - 2, 6.5);
         cairo_clip(cr);
-        setColor(cr, kPanelHeader);
+        setColor(cr, lit ? kAmber : kPanelHeader);
         cairo_rectangle(cr, b.x, b.y, b.w, kPanelHeaderHeight);
         cairo_fill(cr);
         cairo_restore(cr);
@@ -261,7 +333,7 @@ void panel(cairo_t* cr, const Box& b, const char* title, bool header = true)
     }
     if (title) {
         font(cr, 11, true);
-        setColor(cr, kAmber);
+        setColor(cr, lit ? kFace : kAmber);
         text(cr, title, b.x + 14, b.y + 20, Align::Left, 1.6);
     }
 }
@@ -354,7 +426,7 @@ void logo(cairo_t* cr)
 void drawMeterScale(cairo_t* cr, const Box& m)
 {
     const double marks[] = {0, -3, -6, -10, -20, -30, -40};
-    font(cr, 9);
+    font(cr, kSmallText);
     for (double db : marks) {
         const double x = m.x + std::round(meterPosition(db) * m.w);
         setColor(cr, kDimLabel);
@@ -362,7 +434,7 @@ void drawMeterScale(cairo_t* cr, const Box& m)
         cairo_fill(cr);
         char t[16];
         std::snprintf(t, sizeof t, "%g", db);
-        setColor(cr, kLabel, 0.85);
+        setColor(cr, kLabel);
         const Align a = db == 0 ? Align::Right : db == -40 ? Align::Left : Align::Center;
         text(cr, t, db == 0 ? m.right() : db == -40 ? m.x : x, m.bottom() + 14, a);
     }
@@ -371,7 +443,7 @@ void drawMeterScale(cairo_t* cr, const Box& m)
     cairo_rectangle(cr, m.x - 1.5, m.y - 1.5, m.w + 3, m.h + 3);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    font(cr, 9, true);
+    font(cr, kSmallText, true);
     setColor(cr, kDimLabel);
     text(cr, "GR dB", m.x - 10, m.bottom() - 1, Align::Right, 0.8);
 }
@@ -380,6 +452,7 @@ bool drawBackground(const std::string& dir)
 {
     Canvas c(kWidth, kHeight);
     cairo_t* cr = c.cr;
+    labelBitmap = "background";
     windowBackdrop(cr);
 
     // Top bar.
@@ -422,20 +495,20 @@ bool drawBackground(const std::string& dir)
         text(cr, crossoverNames[i], kColumnX + kColumnW / 2.0, k.y - 9, Align::Center, 0.8);
         field(cr, crossoverReadout(i));
     }
-    font(cr, 9);
+    font(cr, kSmallText);
     setColor(cr, kDimLabel);
     text(cr, "CROSSOVER", kColumnX + kColumnW / 2.0, crossoverKnob(0).y - 24, Align::Center, 1.2);
 
     // Curve panel: the display with its dB scales.
     panel(cr, kCurvePanel, "TRANSFER CURVE");
     inset(cr, kCompressPlot);
-    font(cr, 9);
+    font(cr, kSmallText);
     for (int db = -60; db <= 0; db += 10) {
         char t[8];
         std::snprintf(t, sizeof t, "%d", db);
         const double fx = kCompressPlot.x + (db + 60) / 60.0 * kCompressPlot.w;
         const double fy = kCompressPlot.bottom() - (db + 60) / 60.0 * kCompressPlot.h;
-        setColor(cr, kLabel, 0.85);
+        setColor(cr, kLabel);
         text(cr, t, kCompressPlot.x - 6, std::round(fy) + 3, Align::Right);
         const Align a = db == -60 ? Align::Left : db == 0 ? Align::Right : Align::Center;
         text(cr, t,
@@ -444,7 +517,7 @@ bool drawBackground(const std::string& dir)
                        : fx,
              kCompressPlot.bottom() + 14, a);
     }
-    font(cr, 9, true);
+    font(cr, kSmallText, true);
     setColor(cr, kDimLabel);
     text(cr, "INPUT  dB", kCompressPlot.cx(), kCompressPlot.bottom() + 26, Align::Center, 1.0);
     cairo_save(cr);
@@ -454,15 +527,14 @@ bool drawBackground(const std::string& dir)
     cairo_restore(cr);
 
     // Bands.
-    const char* bandNames[3] = {"LOW BAND", "MID BAND", "HIGH BAND"};
     const char* knobNames[5] = {"THRESHOLD", "RATIO", "ATTACK", "RELEASE", "MAKE-UP"};
     for (int b = 0; b < 3; ++b) {
         const Box p = bandPanel(b);
-        panel(cr, p, bandNames[b]);
+        panel(cr, p, kBandNames[b]);
         drawMeterScale(cr, meterBox(b));
         for (int s = 0; s < 5; ++s) {
             const Box k = bandKnob(b, s);
-            font(cr, 9, true);
+            font(cr, kSmallText, true);
             setColor(cr, kLabel);
             text(cr, knobNames[s], slotCenter(b, s), k.y - 8, Align::Center);
             field(cr, bandEdit(b, s));
@@ -471,16 +543,18 @@ bool drawBackground(const std::string& dir)
 
     // Output.
     panel(cr, kOutputPanel, "OUTPUT");
-    font(cr, 9, true);
+    font(cr, kSmallText, true);
     setColor(cr, kLabel);
     text(cr, "MAKE-UP", kOutputPanel.cx(), outputKnob().y - 8, Align::Center);
     field(cr, outputEdit());
 
+    labelBitmap.clear();
     return c.save(dir, "background.png");
 }
 
-// One knob frame at position p (0..1) into a square of size s at (0, y).
-void knobFrame(cairo_t* cr, double s, double y, double p)
+// One knob frame at position p (0..1) into a square of size s at (0, y); the
+// value ring runs from position zero (0: the start of the travel) to p.
+void knobFrame(cairo_t* cr, double s, double y, double p, double zero = 0)
 {
     const double c = s / 2.0, cy = y + s / 2.0;
     const double start = 0.75 * M_PI, sweep = 1.5 * M_PI;
@@ -494,9 +568,10 @@ void knobFrame(cairo_t* cr, double s, double y, double p)
     setColor(cr, rgb(10, 10, 9));
     cairo_arc(cr, c, cy, ringR, start, start + sweep);
     cairo_stroke(cr);
-    if (p > 0.002) {
+    // No ring on the frames next to the zero position.
+    if (std::fabs(p - zero) >= 1.0 / (kKnobFrames - 1)) {
         setColor(cr, kAmber);
-        cairo_arc(cr, c, cy, ringR, start, start + sweep * p);
+        cairo_arc(cr, c, cy, ringR, start + sweep * std::min(p, zero), start + sweep * std::max(p, zero));
         cairo_stroke(cr);
     }
 
@@ -529,12 +604,36 @@ void knobFrame(cairo_t* cr, double s, double y, double p)
     cairo_stroke(cr);
 }
 
-bool drawKnob(const std::string& dir, const char* name, int size)
+bool drawKnob(const std::string& dir, const char* name, int size, double zero = 0)
 {
     Canvas c(size, size * kKnobFrames);
     for (int i = 0; i < kKnobFrames; ++i)
-        knobFrame(c.cr, size, double(i) * size, double(i) / (kKnobFrames - 1));
+        knobFrame(c.cr, size, double(i) * size, double(i) / (kKnobFrames - 1), zero);
     return c.save(dir, name);
+}
+
+// The header strip of each band's panel in three frames, one per value of
+// the band selector (low, mid, high): lit in the frame of its own band, as
+// the background shows it in the others.
+bool drawBandMark(const std::string& dir, int band)
+{
+    const Box p = bandPanel(band);
+    const Box m = bandMark(band);
+    Canvas c(m.w, 3 * m.h);
+    cairo_t* cr = c.cr;
+    for (int frame = 0; frame < 3; ++frame) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, frame * m.h, m.w, m.h);
+        cairo_clip(cr);
+        cairo_translate(cr, -m.x, frame * m.h - m.y);
+        windowBackdrop(cr);
+        labelBitmap = "band" + std::to_string(band + 1);
+        panel(cr, p, kBandNames[band], true, frame == band);
+        labelBitmap.clear();
+        cairo_restore(cr);
+    }
+    const std::string name = "band" + std::to_string(band + 1) + ".png";
+    return c.save(dir, name.c_str());
 }
 
 // Gain-reduction meter: 40 segments, lit from the right (0 dB) leftwards.
@@ -616,6 +715,7 @@ bool drawAbout(const std::string& dir)
 {
     Canvas c(kWidth, kHeight);
     cairo_t* cr = c.cr;
+    labelBitmap = "about";
     windowBackdrop(cr);
     // Faint band silhouettes behind the card.
     cairo_set_line_width(cr, 2);
@@ -655,6 +755,7 @@ bool drawAbout(const std::string& dir)
     font(cr, 10);
     setColor(cr, kDimLabel);
     text(cr, "Click anywhere to close", card.cx(), card.bottom() - 18, Align::Center, 0.6);
+    labelBitmap.clear();
     return c.save(dir, "about.png");
 }
 
@@ -766,6 +867,8 @@ std::vector<Control> controls()
         const std::string k = std::to_string(b + 1);
         const std::string band = bandText[b];
         const std::string p = prefix[b];
+        add({"AnimKnob", "BandMark" + k, bandMark(b), "BandSelect", "band" + k, "", "", "noMouse", "", "", "",
+             "The " + band + " band's controls. The header is lit while the band is selected."});
         add({"User", "MeterReduction" + k, meterBox(b), meterParameter[b], "", "", "", "", "", "", "",
              "Gain reduction of the " + band + " band, in dB."});
         struct Knob {
@@ -793,8 +896,10 @@ std::vector<Control> controls()
         };
         for (int s = 0; s < 5; ++s) {
             const std::string parameter = p + knobs[s].what;
-            add({knobs[s].type, std::string("Knob") + knobs[s].what + k, bandKnob(b, s), parameter, "knob48",
-                 "", "", "", "", "", knobs[s].base, knobs[s].tip + knobHelp});
+            // The make-up knobs go both ways from 0 dB.
+            const char* strip = s == 4 ? "makeup48" : "knob48";
+            add({knobs[s].type, std::string("Knob") + knobs[s].what + k, bandKnob(b, s), parameter, strip, "",
+                 "", "", "", "", knobs[s].base, knobs[s].tip + knobHelp});
             field((knobs[s].editName + k).c_str(), bandEdit(b, s), parameter, "edit",
                   knobs[s].tip + fieldHelp);
         }
@@ -807,6 +912,41 @@ std::vector<Control> controls()
     add({"WinKickButton", "ButtonGlobalReset", resetButton(), "", "", "", "Reset all", "", "", "", "",
          "Reset every parameter to its default value."});
     return v;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '&'   ? "&amp;"
+               : c == '<' ? "&lt;"
+               : c == '>' ? "&gt;"
+               : c == '"' ? "&quot;"
+                          : std::string(1, c);
+    return out;
+}
+
+// The texts drawn into the bitmaps. The reader passes over this section; it
+// lets the look be checked (contrast, size) where the texts are.
+std::string labelsSection()
+{
+    std::ostringstream s;
+    s << "<!-- Texts drawn into the bitmaps: the ink's box in the bitmap's pixels, the\n"
+         "     font size in px and the colour. Written by tools/artwork; not read by the\n"
+         "     editor. -->\n"
+         "<labels>\n";
+    auto byte = [](double v) { return std::to_string(int(std::lround(v * 255))); };
+    for (const Label& l : labels) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%g", std::round(l.size * 100) / 100);
+        s << "  <label" << attr("text", escaped(l.text)) << attr("bitmap", l.bitmap) << sizeAttr(l.box)
+          << attr("fontsize", size)
+          << attr("fgColor",
+                  byte(l.colour.r) + "," + byte(l.colour.g) + "," + byte(l.colour.b) + "," + byte(l.alpha))
+          << "/>\n";
+    }
+    s << "</labels>\n\n";
+    return s.str();
 }
 
 std::string resourcesAndTemplate()
@@ -822,8 +962,13 @@ std::string resourcesAndTemplate()
          "  <png name=\"crossoverDisplay\" path=\"crossover.png\" id=\"1007\"/>\n"
          "  <png name=\"knob56\" path=\"knob56.png\" id=\"1008\"/>\n"
          "  <png name=\"about\" path=\"about.png\" id=\"1009\"/>\n"
-         "</resources>\n\n"
-         "<!-- Controls, written by tools/artwork from the layout of the bitmaps. The views\n"
+         "  <png name=\"makeup48\" path=\"makeup48.png\" id=\"1010\"/>\n"
+         "  <png name=\"band1\" path=\"band1.png\" id=\"1011\"/>\n"
+         "  <png name=\"band2\" path=\"band2.png\" id=\"1012\"/>\n"
+         "  <png name=\"band3\" path=\"band3.png\" id=\"1013\"/>\n"
+         "</resources>\n\n";
+    s << labelsSection();
+    s << "<!-- Controls, written by tools/artwork from the layout of the bitmaps. The views\n"
          "     of type User are made by the editor itself. -->\n"
          "<template name=\"Trisect\" background=\"background\">\n";
     for (const Control& c : controls())
@@ -864,8 +1009,11 @@ int main(int argc, char** argv)
     }
     const std::string dir = argv[1];
     const bool ok = drawBackground(dir) && drawKnob(dir, "knob48.png", kBandKnob) &&
-                    drawKnob(dir, "knob44.png", kCrossoverKnob) && drawKnob(dir, "knob56.png", kOutputKnob) &&
-                    drawMeter(dir, true) && drawMeter(dir, false) && drawCurveFace(dir) &&
-                    drawCrossoverFace(dir) && drawAbout(dir) && writeDescription(dir);
+                    drawKnob(dir, "knob44.png", kCrossoverKnob) &&
+                    drawKnob(dir, "knob56.png", kOutputKnob, kMakeUpZero) &&
+                    drawKnob(dir, "makeup48.png", kBandKnob, kMakeUpZero) && drawMeter(dir, true) &&
+                    drawMeter(dir, false) && drawCurveFace(dir) && drawCrossoverFace(dir) && drawAbout(dir) &&
+                    drawBandMark(dir, 0) && drawBandMark(dir, 1) && drawBandMark(dir, 2) &&
+                    writeDescription(dir);
     return ok ? 0 : 1;
 }

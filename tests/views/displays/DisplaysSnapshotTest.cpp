@@ -41,7 +41,7 @@ TEST(DisplaysSnapshotTest, CrossoverDisplayAsTheEditorShowsIt)
     EXPECT_TRUE(plot->isReadoutShown());
     EXPECT_GT(plot->getGain(2), 9.0f);
     char text[32];
-    std::snprintf(text, sizeof text, " %4.1f dB", plot->getGain(2));
+    std::snprintf(text, sizeof text, "%.2f dB", plot->getGain(2));
     EXPECT_STREQ(plot->getReadoutText(), text);
 }
 

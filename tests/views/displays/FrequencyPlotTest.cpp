@@ -160,7 +160,7 @@ TEST_F(FrequencyPlotTest, DraggingACrossoverStopsAtItsLimits)
     drag(plot->getFrequencyPoint(2), CPoint(512, 200));
     EXPECT_FLOAT_EQ(plot->getFrequency(2), octaves(16000.0f));
     EXPECT_EQ(listener.codes.back(), 0x12);
-    EXPECT_STREQ(plot->getReadoutText(), " 16.0 kHz");
+    EXPECT_STREQ(plot->getReadoutText(), "16.00 kHz");
     release(CPoint(512, 200));
     EXPECT_FALSE(plot->isReadoutShown());
     EXPECT_EQ(plot->getDragTarget(), -1);
@@ -347,7 +347,7 @@ TEST_F(FrequencyPlotTest, EdgeHandlesShowTheirFrequencyAndDoNotMove)
     listener.codes.clear();
     drag(CPoint(5, 200), CPoint(40, 200));
     EXPECT_TRUE(plot->isReadoutShown());
-    EXPECT_STREQ(plot->getReadoutText(), "  25 Hz");
+    EXPECT_STREQ(plot->getReadoutText(), "25 Hz");
     EXPECT_NEAR(plot->getFrequencyHz(0), 25.0f, 1e-3);
     ASSERT_FALSE(listener.codes.empty());
     EXPECT_EQ(listener.codes.back(), 0x10);
@@ -362,9 +362,12 @@ TEST_F(FrequencyPlotTest, ReadoutTextsAndPlacement)
         float value; // dB or Hz
         const char* text;
     } cases[] = {
-        {"1000 Hz uses kHz", 4, 1000.0f, " 1.0 kHz"}, {"999.6 Hz stays in Hz", 4, 999.6f, " 1000 Hz"},
-        {"low frequency", 4, 120.0f, " 120 Hz"},      {"upper crossover", 5, 12345.0f, " 12.3 kHz"},
-        {"negative gain", 1, -3.0f, " -3.0 dB"},      {"positive gain", 2, 12.3f, " 12.3 dB"},
+        // The texts of the fields (two decimals), without a space in front: the
+        // box leaves room around them.
+        {"1000 Hz uses kHz", 4, 1000.0f, "1.00 kHz"},  {"999.6 Hz rounds to kHz", 4, 999.6f, "1.00 kHz"},
+        {"999.4 Hz stays in Hz", 4, 999.4f, "999 Hz"}, {"low frequency", 4, 120.0f, "120 Hz"},
+        {"upper crossover", 5, 12345.0f, "12.35 kHz"}, {"negative gain", 1, -3.0f, "-3.00 dB"},
+        {"positive gain", 1, 12.3f, "12.30 dB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,16 +379,16 @@ TEST_F(FrequencyPlotTest, ReadoutTextsAndPlacement)
             plot->setFrequencyHz(c.handle - 3, c.value);
         plot->updateReadout(c.handle);
         EXPECT_STREQ(plot->getReadoutText(), c.text);
-        // Above the handle, centred on it.
+        // Above the handle, centred on it: 66 x 16.
         const CPoint anchor =
             c.handle < 3 ? plot->getGainPoint(c.handle) : plot->getFrequencyPoint(c.handle - 3);
         const CRect& box = plot->getReadout().getBox();
-        EXPECT_EQ(box, CRect(anchor.x - 20, anchor.y - 24, anchor.x + 20, anchor.y - 12));
+        EXPECT_EQ(box, CRect(anchor.x - 33, anchor.y - 32, anchor.x + 33, anchor.y - 16));
     }
     // A gain at the top of the plot puts the box below the handle.
     plot->setBaseGain(1, 24.0f);
     plot->updateReadout(1);
-    EXPECT_EQ(plot->getReadout().getBox().top, 6 - 18 + 48 - 6);
+    EXPECT_EQ(plot->getReadout().getBox().top, 6 - 24 + 64 - 8);
 }
 
 TEST_F(FrequencyPlotTest, TheSelectedBandIsOutlinedWhiteAndWide)
