@@ -468,16 +468,18 @@ TEST_F(TrisectLookEditor, TooltipsLeaveTheirControlAndItsFieldInView)
             frame(), [&] { return tooltips->isShowing(); }, 3000));
         const CRect box = tooltips->getShownRect();
         EXPECT_FALSE(box.rectOverlap(control)) << "covers its control";
-        if (c.field)
+        if (c.field) {
             EXPECT_FALSE(box.rectOverlap(rectOf(c.field))) << "covers " << c.field;
+        }
         EXPECT_GE(box.left, frameSize.left);
         EXPECT_GE(box.top, frameSize.top);
         EXPECT_LE(box.right, frameSize.right);
         EXPECT_LE(box.bottom, frameSize.bottom);
         for (const std::string& line : tooltips->getShownLines())
             EXPECT_LE(measure.getStringWidth(line.c_str()), VSTGUI::CTooltipSupport::kWrapWidth) << line;
-        if (std::string(c.control) == "FilterDisplay")
+        if (std::string(c.control) == "FilterDisplay") {
             EXPECT_GT(tooltips->getShownLines().size(), 3u) << "the long text is wrapped";
+        }
     }
 }
 
