@@ -5,6 +5,9 @@
 //   2 NaN output               3 crashes on a chunk that is not its own
 //   4 reports a latency of 64 frames it does not have
 //   5 hangs in effSetEditKnobMode
+//   6 takes any value the host sets, out of range or not finite, into its
+//     processing                7 sends audioMasterAutomate back for every
+//                                 value the host sets (noted, not a failure)
 #include "vst/AEffect.h"
 
 #include <unistd.h>
@@ -27,6 +30,7 @@ constexpr std::uint32_t kChunkMagic = 0x56414c31; // 'VAL1'
 
 struct Instance {
     vst::AEffect effect{};
+    vst::audioMasterCallback host = nullptr;
     float params[kPrograms][kParams] = {{0.5f, 0.25f}, {1.0f, 0.0f}};
     int program = 0;
     unsigned char chunk[4 + sizeof params] = {};
@@ -125,8 +129,12 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
 
 void setParameter(vst::AEffect* e, vst::int32 index, float v)
 {
-    if (index >= 0 && index < kParams && v >= 0.0f && v <= 1.0f)
+    if (index < 0 || index >= kParams)
+        return;
+    if (VALIDATE_FAULT == 6 || (v >= 0.0f && v <= 1.0f))
         of(e)->params[of(e)->program][index] = v;
+    if (VALIDATE_FAULT == 7)
+        of(e)->host(e, vst::audioMasterAutomate, index, 0, nullptr, v);
 }
 
 float getParameter(vst::AEffect* e, vst::int32 index)
@@ -134,20 +142,23 @@ float getParameter(vst::AEffect* e, vst::int32 index)
     return index >= 0 && index < kParams ? of(e)->params[of(e)->program][index] : 0.0f;
 }
 
-void processReplacing(vst::AEffect*, float** in, float** out, vst::int32 frames)
+void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frames)
 {
+    // The gain's weight is nil: a pass-through for any finite value.
+    const float weight = 0.0f * of(e)->params[of(e)->program][0];
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            out[c][i] = in[c][i];
+            out[c][i] = in[c][i] + weight;
     if (VALIDATE_FAULT == 2 && frames > 0)
         out[1][0] = std::numeric_limits<float>::quiet_NaN();
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback)
+extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback host)
 {
     auto* in = new Instance;
+    in->host = host;
     vst::AEffect* e = &in->effect;
     e->magic = vst::kEffectMagic;
     e->object = in;

@@ -63,22 +63,32 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
     struct Case {
         const char* fault;
         std::set<std::string> families;
-        const char* check; // a failing check that names the fault
-        const char* says;  // in its reason
+        const char* line; // the start of a report line that names the fault
+        const char* says; // in its reason
     };
     const Case cases[] = {
         {"none", {}, nullptr, nullptr},
-        {"text_overflow", {"info"}, "info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
-        {"nan_output", {"audio", "signals"}, "audio.output_finite", "output nan"},
+        {"text_overflow", {"info"}, "FAIL info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
+        {"nan_output", {"audio", "signals"}, "FAIL audio.output_finite", "output nan"},
         {"garbage_chunk_crash",
          {"state"},
-         "state.garbage_chunks_survive",
+         "FAIL state.garbage_chunks_survive",
          "the module crashed (segmentation fault) on 0 bytes of garbage as a bank chunk"},
-        {"wrong_latency", {"audio"}, "audio.latency_matches_impulse", "reported latency 64"},
+        {"wrong_latency", {"audio"}, "FAIL audio.latency_matches_impulse", "reported latency 64"},
         {"dispatcher_hang",
          {"dispatcher"},
-         "dispatcher.random_opcodes",
+         "FAIL dispatcher.random_opcodes",
          "the module hung (family not done within 5 s) on opcode SetEditKnobMode (61)"},
+        {"unchecked_values",
+         {"automation"},
+         "FAIL automation.set_between_blocks",
+         "nan at channel 0 frame 0 after setting parameter 0 to"},
+        // Sending automation back for the host's own sets is noted, not failed.
+        {"automate_echo",
+         {},
+         "PASS automation.host_sets_not_sent_back",
+         "4 audioMasterAutomate sent back for 4 host sets, unchanged and changed, naming parameters 0, 1 "
+         "(warning: hosts record these as the user's automation)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -86,8 +96,8 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         EXPECT_EQ(r.failedFamilies, c.families) << r.out;
         EXPECT_EQ(r.exitCode, c.families.empty() ? 0 : 1) << r.out;
         EXPECT_GT(r.passed, 20) << r.out; // the run went on past the failure
-        if (c.check) {
-            EXPECT_NE(r.out.find(std::string("FAIL ") + c.check + ": "), std::string::npos) << r.out;
+        if (c.line) {
+            EXPECT_NE(r.out.find(std::string("\n") + c.line + ": "), std::string::npos) << r.out;
             EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         }
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
