@@ -8,6 +8,7 @@
 //   6 takes any value the host sets, out of range or not finite, into its
 //     processing                7 sends audioMasterAutomate back for every
 //                                 value the host sets (noted, not a failure)
+//   8 does not free an instance when it is closed
 #include "vst/AEffect.h"
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #ifndef VALIDATE_FAULT
 #error "VALIDATE_FAULT selects the fault"
@@ -34,6 +36,7 @@ struct Instance {
     float params[kPrograms][kParams] = {{0.5f, 0.25f}, {1.0f, 0.0f}};
     int program = 0;
     unsigned char chunk[4 + sizeof params] = {};
+    std::vector<float> work = std::vector<float>(256 * 1024); // 1 MiB, as a real processor holds
 };
 
 Instance* of(vst::AEffect* e) { return static_cast<Instance*>(e->object); }
@@ -51,7 +54,8 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
     const bool validParam = index >= 0 && index < kParams;
     switch (op) {
     case vst::effClose:
-        delete in;
+        if (VALIDATE_FAULT != 8)
+            delete in;
         return 1;
     case vst::effSetProgram:
         if (value >= 0 && value < kPrograms)

@@ -83,6 +83,10 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
          {"automation"},
          "FAIL automation.set_between_blocks",
          "nan at channel 0 frame 0 after setting parameter 0 to"},
+        {"leaked_instances",
+         {"instances"},
+         "FAIL instances.memory_returns",
+         "of heap still held after 32 instances closed (1.00 MiB each"},
         // Sending automation back for the host's own sets is noted, not failed.
         {"automate_echo",
          {},

@@ -846,6 +846,7 @@ const Family kFamilies[] = {{"open", familyOpen},
                             {"audio", familyAudio},
                             {"state", familyState},
                             {"automation", familyAutomation},
+                            {"instances", familyInstances},
                             {"signals", familySignals},
                             {"dispatcher", familyDispatcher}};
 

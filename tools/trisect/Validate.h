@@ -115,5 +115,6 @@ bool validUtf8(const std::string& s);
 bool freshFinite(const Context& c);
 
 void familyAutomation(Context& c, Reporter& r);
+void familyInstances(Context& c, Reporter& r);
 
 } // namespace cli::validate
