@@ -9,8 +9,12 @@
 //     processing                7 sends audioMasterAutomate back for every
 //                                 value the host sets (noted, not a failure)
 //   8 does not free an instance when it is closed
+//   9 has an editor that leaves its window in the host's parent when closed
 #include "vst/AEffect.h"
 
+#if VALIDATE_FAULT == 9
+#include <X11/Xlib.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
@@ -37,6 +41,9 @@ struct Instance {
     int program = 0;
     unsigned char chunk[4 + sizeof params] = {};
     std::vector<float> work = std::vector<float>(256 * 1024); // 1 MiB, as a real processor holds
+#if VALIDATE_FAULT == 9
+    Display* display = nullptr;
+#endif
 };
 
 Instance* of(vst::AEffect* e) { return static_cast<Instance*>(e->object); }
@@ -121,6 +128,25 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
                     in->params[k][i] = p[k][i];
         return 1;
     }
+#if VALIDATE_FAULT == 9
+    case vst::effEditGetRect: {
+        static vst::ERect rect{0, 0, 100, 200};
+        *static_cast<vst::ERect**>(ptr) = &rect;
+        return 1;
+    }
+    case vst::effEditOpen:
+        // The window is never destroyed, and its connection is kept (closing
+        // it would take the window away).
+        if (!ptr || in->display || !(in->display = XOpenDisplay(nullptr)))
+            return 0;
+        XMapWindow(in->display, XCreateSimpleWindow(in->display, reinterpret_cast<std::uintptr_t>(ptr), 0, 0,
+                                                    200, 100, 0, 0, 0));
+        XFlush(in->display);
+        return 1;
+    case vst::effEditClose:
+        in->display = nullptr;
+        return 1;
+#endif
     case vst::effSetEditKnobMode:
         if (VALIDATE_FAULT == 5)
             for (;;)
@@ -175,7 +201,8 @@ extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vs
     e->numParams = kParams;
     e->numPrograms = kPrograms;
     e->initialDelay = VALIDATE_FAULT == 4 ? 64 : 0;
-    e->flags = vst::effFlagsCanReplacing | vst::effFlagsProgramChunks;
+    e->flags = vst::effFlagsCanReplacing | vst::effFlagsProgramChunks |
+               (VALIDATE_FAULT == 9 ? vst::effFlagsHasEditor : 0);
     e->uniqueID = vst::fourCC('V', 'a', 'l', '0' + VALIDATE_FAULT);
     e->version = 1;
     return e;

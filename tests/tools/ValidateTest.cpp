@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,10 +23,11 @@ struct Outcome {
     int passed = 0;
 };
 
-Outcome validate(const std::string& args)
+// `env` goes before the command (e.g. "env -u DISPLAY").
+Outcome validate(const std::string& args, const std::string& env = "")
 {
     // Under AddressSanitizer a crash must reach the parent as a signal.
-    const std::string cmd = std::string("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0 '") + TRISECT_EXE +
+    const std::string cmd = env + " ASAN_OPTIONS=handle_segv=0:handle_sigbus=0 '" + TRISECT_EXE +
                             "' validate " + args + " 2>/dev/null </dev/null";
     Outcome r;
     std::FILE* f = ::popen(cmd.c_str(), "r");
@@ -87,6 +89,10 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
          {"instances"},
          "FAIL instances.memory_returns",
          "of heap still held after 32 instances closed (1.00 MiB each"},
+        {"editor_window_left",
+         {"editor"},
+         "FAIL editor.open_close_cycles",
+         "the editor's window stays in the host's parent 1 s after effEditClose (time 1)"},
         // Sending automation back for the host's own sets is noted, not failed.
         {"automate_echo",
          {},
@@ -96,6 +102,10 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
+        if (c.families.count("editor") && !std::getenv("DISPLAY")) {
+            std::printf("skipped %s: no X display\n", c.fault);
+            continue;
+        }
         const Outcome r = validate(probe(c.fault) + "--strictness 2 --seconds 5 --seed 3");
         EXPECT_EQ(r.failedFamilies, c.families) << r.out;
         EXPECT_EQ(r.exitCode, c.families.empty() ? 0 : 1) << r.out;
@@ -150,11 +160,47 @@ TEST(TrisectValidate, PeersGetAFullReport)
     }
 }
 
+// A module without an editor, or no display to show one on: the editor's
+// checks are skipped, each with the reason.
+TEST(TrisectValidate, EditorChecksSkipWithTheReason)
+{
+    struct Case {
+        std::string module, env;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{probe("none"), "", "no effFlagsHasEditor"}};
+#ifdef TRISECT_MODULE
+    if (TRISECT_MODULE_HAS_EDITOR)
+        cases.push_back({std::string("'").append(TRISECT_MODULE).append("' "), "env -u DISPLAY",
+                         "no X display (DISPLAY is not set)"});
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const Outcome r = validate(c.module + "--only editor --strictness 1", c.env);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        for (const char* check :
+             {"open_close_cycles", "idle_calls", "open_while_processing", "close_while_processing"})
+            EXPECT_NE(r.out.find(std::string("\nSKIP editor.") + check + ": " + c.reason + "\n"),
+                      std::string::npos)
+                << r.out;
+        EXPECT_NE(r.out.find("\n0 passed, 0 failed, 4 skipped\n"), std::string::npos) << r.out;
+    }
+}
+
 #ifdef TRISECT_MODULE
 TEST(TrisectValidate, TrisectPassesEveryFamilyAtStrictnessTen)
 {
     const Outcome r = validate(std::string("'").append(TRISECT_MODULE).append("' --strictness 10 --seed 10"));
     EXPECT_TRUE(r.failed.empty()) << r.out;
+    // Every family ran; the editor's where there is one to show.
+    const bool editor = TRISECT_MODULE_HAS_EDITOR && std::getenv("DISPLAY");
+    for (const std::string family :
+         {"open", "info", "audio", "state", "automation", "instances", "signals", "editor", "dispatcher"}) {
+        const bool runs = family != "editor" || editor;
+        EXPECT_NE(r.out.find((runs ? "\nPASS " : "\nSKIP ") + family + "."), std::string::npos)
+            << family << "\n"
+            << r.out;
+    }
 }
 #endif
 

@@ -848,6 +848,7 @@ const Family kFamilies[] = {{"open", familyOpen},
                             {"automation", familyAutomation},
                             {"instances", familyInstances},
                             {"signals", familySignals},
+                            {"editor", familyEditor},
                             {"dispatcher", familyDispatcher}};
 
 struct Result {

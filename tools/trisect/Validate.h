@@ -116,5 +116,6 @@ bool freshFinite(const Context& c);
 
 void familyAutomation(Context& c, Reporter& r);
 void familyInstances(Context& c, Reporter& r);
+void familyEditor(Context& c, Reporter& r);
 
 } // namespace cli::validate
