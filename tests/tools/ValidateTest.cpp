@@ -26,9 +26,12 @@ struct Outcome {
 // `env` goes before the command (e.g. "env -u DISPLAY").
 Outcome validate(const std::string& args, const std::string& env = "")
 {
-    // Under AddressSanitizer a crash must reach the parent as a signal.
-    const std::string cmd = env + " ASAN_OPTIONS=handle_segv=0:handle_sigbus=0 '" + TRISECT_EXE +
-                            "' validate " + args + " 2>/dev/null </dev/null";
+    // Under the sanitizers a crash, and a fault they find in a child, must
+    // reach the parent as a signal; their reports go to standard error.
+    const std::string cmd = env +
+                            " ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:abort_on_error=1"
+                            " UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1 '" +
+                            TRISECT_EXE + "' validate " + args + " </dev/null";
     Outcome r;
     std::FILE* f = ::popen(cmd.c_str(), "r");
     if (!f)
