@@ -139,7 +139,8 @@ void familyInstances(Context& c, Reporter& r)
         }
         r.result("instances.parallel_processing", bad,
                  std::to_string(instances) + " instances in " + std::to_string(kThreads) +
-                     " threads at once, each sample for sample as one alone");
+                     " threads at once" +
+                     (finiteAlone ? ", each sample for sample as one alone" : ", processing survives"));
     }
     alone.reset();
     if (r.begin("instances.memory_returns")) {
