@@ -10,6 +10,8 @@
 //                                 value the host sets (noted, not a failure)
 //   8 does not free an instance when it is closed
 //   9 has an editor that leaves its window in the host's parent when closed
+//  10 keeps state in the module, not the instance: its gain alternates with
+//     every processing call of any instance
 #include "vst/AEffect.h"
 
 #if VALIDATE_FAULT == 9
@@ -17,6 +19,7 @@
 #endif
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -29,6 +32,7 @@
 namespace {
 
 volatile std::uintptr_t gNowhere = 16;
+std::atomic<unsigned> gCalls{0};
 void crash() { *reinterpret_cast<volatile int*>(gNowhere) = 1; }
 
 constexpr int kParams = 2, kPrograms = 2;
@@ -176,9 +180,10 @@ void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frame
 {
     // The gain's weight is nil: a pass-through for any finite value.
     const float weight = 0.0f * of(e)->params[of(e)->program][0];
+    const float gain = VALIDATE_FAULT == 10 && gCalls.fetch_add(1) % 2 ? 0.5f : 1.0f;
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            out[c][i] = in[c][i] + weight;
+            out[c][i] = gain * in[c][i] + weight;
     if (VALIDATE_FAULT == 2 && frames > 0)
         out[1][0] = std::numeric_limits<float>::quiet_NaN();
 }
