@@ -29,8 +29,8 @@ Outcome validate(const std::string& args, const std::string& env = "")
     // Under the sanitizers a crash, and a fault they find in a child, must
     // reach the parent as a signal; their reports go to standard error.
     const std::string cmd = env +
-                            " ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:abort_on_error=1"
-                            " UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1 '" +
+                            " ASAN_OPTIONS=\"${ASAN_OPTIONS}:handle_segv=0:handle_sigbus=0:abort_on_error=1\""
+                            " UBSAN_OPTIONS=\"${UBSAN_OPTIONS}:abort_on_error=1:print_stacktrace=1\" '" +
                             TRISECT_EXE + "' validate " + args + " </dev/null";
     Outcome r;
     std::FILE* f = ::popen(cmd.c_str(), "r");
