@@ -115,75 +115,8 @@ void familyAutomation(Context& c, Reporter& r)
     const bool finiteBefore = freshFinite(c);
     const int actions = 1000 * c.strictness;
     const std::string judged = finiteBefore ? "output finite" : "processing survives";
-    if (r.begin("automation.set_while_processing")) {
-        auto p = open(c);
-        p->resume();
-        p->clearEvents();
-        std::atomic<bool> stop{false};
-        std::atomic<long> blocks{0};
-        std::string bad; // written by the audio thread, read after it ends
-        const unsigned audioSeed = c.rng();
-        std::thread audio([&] {
-            Buffers b(*p, 512);
-            std::mt19937 rng(audioSeed);
-            fillNoise(b, rng, 0.5f);
-            while (!stop.load(std::memory_order_relaxed)) {
-                const int n = callLength(rng, c.strictness);
-                process(*p, b, static_cast<std::size_t>(n), n);
-                if (finiteBefore && bad.empty()) {
-                    const std::string nf = nonFinite(b, static_cast<std::size_t>(n));
-                    if (!nf.empty())
-                        bad = nf + " while another thread set parameters";
-                }
-                blocks.fetch_add(1, std::memory_order_relaxed);
-            }
-        });
-        while (blocks.load() == 0)
-            std::this_thread::yield();
-        // At least `actions`, and for 50 ms per strictness level, so that a
-        // slow module meets as many changes per block as a fast one.
-        r.note("random actions while another thread processes");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50 * c.strictness);
-        std::size_t sets = 0, done = 0;
-        for (; done < static_cast<std::size_t>(actions) || std::chrono::steady_clock::now() < until; ++done) {
-            const Action a = randomAction(*p, c.rng);
-            perform(*p, a);
-            sets += a.kind == Action::Set;
-        }
-        // The last of the changes reaches the audio thread too.
-        const long reached = blocks.load() + 4;
-        while (blocks.load() < reached)
-            std::this_thread::yield();
-        stop = true;
-        audio.join();
-        const std::size_t echoed = automateCount(p->takeEvents());
-        r.result("automation.set_while_processing", bad,
-                 judged + ": " + std::to_string(done) + " actions (" + std::to_string(sets) +
-                     " parameter sets, programs, texts) during " + std::to_string(blocks.load()) +
-                     " blocks; " + std::to_string(echoed) + " audioMasterAutomate sent back");
-    }
-    if (r.begin("automation.set_between_blocks")) {
-        auto p = open(c);
-        p->resume();
-        Buffers b(*p, 512);
-        fillNoise(b, c.rng, 0.5f);
-        std::string bad;
-        for (int k = 0; k < actions && bad.empty(); ++k) {
-            const Action a = randomAction(*p, c.rng);
-            const std::string what = describe(a) + " between blocks";
-            r.note(what);
-            perform(*p, a);
-            const int n = callLength(c.rng, c.strictness);
-            process(*p, b, static_cast<std::size_t>(n), n);
-            if (finiteBefore) {
-                const std::string nf = nonFinite(b, static_cast<std::size_t>(n));
-                if (!nf.empty())
-                    bad = nf + " after " + what;
-            }
-        }
-        r.result("automation.set_between_blocks", bad,
-                 judged + ": " + std::to_string(actions) + " actions, each followed by a block");
-    }
+    // The checks that do not process first, and one thread before two: a
+    // hang ends the family, and the first to meet it says most about it.
     if (r.begin("automation.reads_in_range_after_host_values")) {
         auto p = open(c);
         std::string bad;
@@ -230,6 +163,75 @@ void familyAutomation(Context& c, Reporter& r)
                     " (warning: hosts record these as the user's automation)";
         }
         r.pass("automation.host_sets_not_sent_back", text);
+    }
+    if (r.begin("automation.set_between_blocks")) {
+        auto p = open(c);
+        p->resume();
+        Buffers b(*p, 512);
+        fillNoise(b, c.rng, 0.5f);
+        std::string bad;
+        for (int k = 0; k < actions && bad.empty(); ++k) {
+            const Action a = randomAction(*p, c.rng);
+            const std::string what = describe(a) + " between blocks";
+            r.note(what);
+            perform(*p, a);
+            const int n = callLength(c.rng, c.strictness);
+            process(*p, b, static_cast<std::size_t>(n), n);
+            if (finiteBefore) {
+                const std::string nf = nonFinite(b, static_cast<std::size_t>(n));
+                if (!nf.empty())
+                    bad = nf + " after " + what;
+            }
+        }
+        r.result("automation.set_between_blocks", bad,
+                 judged + ": " + std::to_string(actions) + " actions, each followed by a block");
+    }
+    if (r.begin("automation.set_while_processing")) {
+        auto p = open(c);
+        p->resume();
+        p->clearEvents();
+        std::atomic<bool> stop{false};
+        std::atomic<long> blocks{0};
+        std::string bad; // written by the audio thread, read after it ends
+        const unsigned audioSeed = c.rng();
+        std::thread audio([&] {
+            Buffers b(*p, 512);
+            std::mt19937 rng(audioSeed);
+            fillNoise(b, rng, 0.5f);
+            while (!stop.load(std::memory_order_relaxed)) {
+                const int n = callLength(rng, c.strictness);
+                process(*p, b, static_cast<std::size_t>(n), n);
+                if (finiteBefore && bad.empty()) {
+                    const std::string nf = nonFinite(b, static_cast<std::size_t>(n));
+                    if (!nf.empty())
+                        bad = nf + " while another thread set parameters";
+                }
+                blocks.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+        while (blocks.load() == 0)
+            std::this_thread::yield();
+        // At least `actions`, and for 50 ms per strictness level, so that a
+        // slow module meets as many changes per block as a fast one.
+        r.note("random actions while another thread processes");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50 * c.strictness);
+        std::size_t sets = 0, done = 0;
+        for (; done < static_cast<std::size_t>(actions) || std::chrono::steady_clock::now() < until; ++done) {
+            const Action a = randomAction(*p, c.rng);
+            perform(*p, a);
+            sets += a.kind == Action::Set;
+        }
+        // The last of the changes reaches the audio thread too.
+        const long reached = blocks.load() + 4;
+        while (blocks.load() < reached)
+            std::this_thread::yield();
+        stop = true;
+        audio.join();
+        const std::size_t echoed = automateCount(p->takeEvents());
+        r.result("automation.set_while_processing", bad,
+                 judged + ": " + std::to_string(done) + " actions (" + std::to_string(sets) +
+                     " parameter sets, programs, texts) during " + std::to_string(blocks.load()) +
+                     " blocks; " + std::to_string(echoed) + " audioMasterAutomate sent back");
     }
 }
 
