@@ -148,6 +148,41 @@ TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
     EXPECT_EQ(validate("--strictness 11").exitCode, 2);
 }
 
+// A crash or an exit fails the check it happened in; the family's other
+// checks still run and report, in a new child.
+TEST(TrisectValidate, ACrashFailsOnlyItsCheck)
+{
+    struct Case {
+        const char* module; // FaultyModule builds
+        const char* family;
+        std::set<std::string> failed;
+        const char* says;
+        int passed;
+    };
+    const Case cases[] = {
+        {"faulty_process_crash",
+         "open",
+         {"open.resume_suspend_cycles", "open.calls_before_resume"},
+         "the module crashed (segmentation fault)",
+         3},
+        {"faulty_process_exit",
+         "audio",
+         {"audio.output_finite", "audio.sound_passes", "audio.latency_matches_impulse"},
+         "the module called exit(3)",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const Outcome r =
+            validate(std::string("'").append(FAULTY_DIR).append("/").append(c.module).append(".so' ") +
+                     "--only " + c.family + " --strictness 1 --seed 3");
+        EXPECT_EQ(r.failed, c.failed) << r.out;
+        EXPECT_EQ(r.passed, c.passed) << r.out;
+        for (const auto& check : c.failed)
+            EXPECT_NE(r.out.find("\nFAIL " + check + ": " + c.says + "\n"), std::string::npos) << r.out;
+    }
+}
+
 // Debian's zam-plugins and lsp-plugins-vst: the run completes with a line for
 // every check whatever the module does (they may fail checks of their own).
 TEST(TrisectValidate, PeersGetAFullReport)

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -873,10 +874,14 @@ std::string describeDeath(int status)
     return "the module died";
 }
 
-// Runs one family in a child; its results, and a failure for the check a
-// crash, exit or hang ended.
-std::vector<Result> runFamily(const Family& f, const std::string& module, int strictness, unsigned seed,
-                              const std::string& only, double seconds)
+using Clock = std::chrono::steady_clock;
+
+// Runs one family's checks but those done in a child; its results, and a
+// failure for the check a crash, exit or hang (past `deadline`, when
+// `seconds` > 0) ended. `died` tells whether the child ended early.
+std::vector<Result> runChild(const Family& f, const std::string& module, int strictness, unsigned seed,
+                             const std::string& only, const std::set<std::string>& doneChecks, double seconds,
+                             Clock::time_point deadline, bool& died)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -890,7 +895,7 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
         ::close(fds[0]);
         ::dup2(2, 1); // what the module prints stays off the report
         Context c{module, strictness, std::mt19937(seed)};
-        Reporter rep(fds[1], only, c.rng, seed);
+        Reporter rep(fds[1], only, c.rng, seed, doneChecks);
         try {
             f.run(c, rep);
         } catch (const std::exception& e) {
@@ -905,10 +910,8 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
     std::vector<Result> results;
     std::string running, doing, pending;
     bool done = false, hung = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (seconds > 0 && left.count() <= 0) {
             hung = true;
             break;
@@ -956,6 +959,25 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
                                      : describeDeath(status);
         results.push_back({'F', running.empty() ? std::string(f.name) + ".setup" : running,
                            doing.empty() ? what : what + " on " + doing});
+    }
+    died = !done && !hung && !running.empty();
+    return results;
+}
+
+// Runs one family; after a crash or exit in one of its checks, the checks
+// not yet reported run in a new child, within the family's time limit.
+std::vector<Result> runFamily(const Family& f, const std::string& module, int strictness, unsigned seed,
+                              const std::string& only, double seconds)
+{
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::vector<Result> results;
+    std::set<std::string> done;
+    for (bool died = true; died;) {
+        for (auto& res : runChild(f, module, strictness, seed, only, done, seconds, deadline, died)) {
+            done.insert(res.name);
+            results.push_back(std::move(res));
+        }
     }
     return results;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,17 @@ using host::Plugin;
 class Reporter {
 public:
     // Each check draws from `rng` seeded from `seed` and its name, so that
-    // --only repeats what the whole run did.
-    Reporter(int fd, const std::string& only, std::mt19937& rng, unsigned seed)
-        : fd_(fd), only_(only), rng_(rng), seed_(seed)
+    // --only repeats what the whole run did. The checks in `done` are left
+    // out (reported by a child before, that died).
+    Reporter(int fd, const std::string& only, std::mt19937& rng, unsigned seed,
+             std::set<std::string> done = {})
+        : fd_(fd), only_(only), rng_(rng), seed_(seed), done_(std::move(done))
     {}
 
-    // True when --only leaves this check in.
+    // True when --only leaves this check in and it is not done yet.
     bool wants(const std::string& name) const
     {
-        return only_.empty() || only_.find('.') == std::string::npos || only_ == name;
+        return (only_.empty() || only_.find('.') == std::string::npos || only_ == name) && !done_.count(name);
     }
     // True when the check is to run; then it is the one a death is blamed on.
     bool begin(const std::string& name)
@@ -74,6 +77,7 @@ private:
     std::string only_;
     std::mt19937& rng_;
     unsigned seed_;
+    std::set<std::string> done_;
     std::string current_;
 };
 
