@@ -5,13 +5,25 @@
 //   2 NaN output               3 crashes on a chunk that is not its own
 //   4 reports a latency of 64 frames it does not have
 //   5 hangs in effSetEditKnobMode
+//   6 takes any value the host sets, out of range or not finite, into its
+//     processing                7 sends audioMasterAutomate back for every
+//                                 value the host sets (noted, not a failure)
+//   8 does not free an instance when it is closed
+//   9 has an editor that leaves its window in the host's parent when closed
+//  10 keeps state in the module, not the instance: its gain alternates with
+//     every processing call of any instance
 #include "vst/AEffect.h"
 
+#if VALIDATE_FAULT == 9
+#include <X11/Xlib.h>
+#endif
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #ifndef VALIDATE_FAULT
 #error "VALIDATE_FAULT selects the fault"
@@ -20,6 +32,7 @@
 namespace {
 
 volatile std::uintptr_t gNowhere = 16;
+std::atomic<unsigned> gCalls{0};
 void crash() { *reinterpret_cast<volatile int*>(gNowhere) = 1; }
 
 constexpr int kParams = 2, kPrograms = 2;
@@ -27,9 +40,14 @@ constexpr std::uint32_t kChunkMagic = 0x56414c31; // 'VAL1'
 
 struct Instance {
     vst::AEffect effect{};
+    vst::audioMasterCallback host = nullptr;
     float params[kPrograms][kParams] = {{0.5f, 0.25f}, {1.0f, 0.0f}};
     int program = 0;
     unsigned char chunk[4 + sizeof params] = {};
+    std::vector<float> work = std::vector<float>(256 * 1024); // 1 MiB, as a real processor holds
+#if VALIDATE_FAULT == 9
+    Display* display = nullptr;
+#endif
 };
 
 Instance* of(vst::AEffect* e) { return static_cast<Instance*>(e->object); }
@@ -47,7 +65,8 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
     const bool validParam = index >= 0 && index < kParams;
     switch (op) {
     case vst::effClose:
-        delete in;
+        if (VALIDATE_FAULT != 8)
+            delete in;
         return 1;
     case vst::effSetProgram:
         if (value >= 0 && value < kPrograms)
@@ -113,6 +132,25 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
                     in->params[k][i] = p[k][i];
         return 1;
     }
+#if VALIDATE_FAULT == 9
+    case vst::effEditGetRect: {
+        static vst::ERect rect{0, 0, 100, 200};
+        *static_cast<vst::ERect**>(ptr) = &rect;
+        return 1;
+    }
+    case vst::effEditOpen:
+        // The window is never destroyed, and its connection is kept (closing
+        // it would take the window away).
+        if (!ptr || in->display || !(in->display = XOpenDisplay(nullptr)))
+            return 0;
+        XMapWindow(in->display, XCreateSimpleWindow(in->display, reinterpret_cast<std::uintptr_t>(ptr), 0, 0,
+                                                    200, 100, 0, 0, 0));
+        XFlush(in->display);
+        return 1;
+    case vst::effEditClose:
+        in->display = nullptr;
+        return 1;
+#endif
     case vst::effSetEditKnobMode:
         if (VALIDATE_FAULT == 5)
             for (;;)
@@ -125,8 +163,12 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
 
 void setParameter(vst::AEffect* e, vst::int32 index, float v)
 {
-    if (index >= 0 && index < kParams && v >= 0.0f && v <= 1.0f)
+    if (index < 0 || index >= kParams)
+        return;
+    if (VALIDATE_FAULT == 6 || (v >= 0.0f && v <= 1.0f))
         of(e)->params[of(e)->program][index] = v;
+    if (VALIDATE_FAULT == 7)
+        of(e)->host(e, vst::audioMasterAutomate, index, 0, nullptr, v);
 }
 
 float getParameter(vst::AEffect* e, vst::int32 index)
@@ -134,20 +176,24 @@ float getParameter(vst::AEffect* e, vst::int32 index)
     return index >= 0 && index < kParams ? of(e)->params[of(e)->program][index] : 0.0f;
 }
 
-void processReplacing(vst::AEffect*, float** in, float** out, vst::int32 frames)
+void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frames)
 {
+    // The gain's weight is nil: a pass-through for any finite value.
+    const float weight = 0.0f * of(e)->params[of(e)->program][0];
+    const float gain = VALIDATE_FAULT == 10 && gCalls.fetch_add(1) % 2 ? 0.5f : 1.0f;
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            out[c][i] = in[c][i];
+            out[c][i] = gain * in[c][i] + weight;
     if (VALIDATE_FAULT == 2 && frames > 0)
         out[1][0] = std::numeric_limits<float>::quiet_NaN();
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback)
+extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback host)
 {
     auto* in = new Instance;
+    in->host = host;
     vst::AEffect* e = &in->effect;
     e->magic = vst::kEffectMagic;
     e->object = in;
@@ -160,7 +206,8 @@ extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vs
     e->numParams = kParams;
     e->numPrograms = kPrograms;
     e->initialDelay = VALIDATE_FAULT == 4 ? 64 : 0;
-    e->flags = vst::effFlagsCanReplacing | vst::effFlagsProgramChunks;
+    e->flags = vst::effFlagsCanReplacing | vst::effFlagsProgramChunks |
+               (VALIDATE_FAULT == 9 ? vst::effFlagsHasEditor : 0);
     e->uniqueID = vst::fourCC('V', 'a', 'l', '0' + VALIDATE_FAULT);
     e->version = 1;
     return e;

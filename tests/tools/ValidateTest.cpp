@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,11 +23,15 @@ struct Outcome {
     int passed = 0;
 };
 
-Outcome validate(const std::string& args)
+// `env` goes before the command (e.g. "env -u DISPLAY").
+Outcome validate(const std::string& args, const std::string& env = "")
 {
-    // Under AddressSanitizer a crash must reach the parent as a signal.
-    const std::string cmd = std::string("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0 '") + TRISECT_EXE +
-                            "' validate " + args + " 2>/dev/null </dev/null";
+    // Under the sanitizers a crash, and a fault they find in a child, must
+    // reach the parent as a signal; their reports go to standard error.
+    const std::string cmd = env +
+                            " ASAN_OPTIONS=\"${ASAN_OPTIONS}:handle_segv=0:handle_sigbus=0:abort_on_error=1\""
+                            " UBSAN_OPTIONS=\"${UBSAN_OPTIONS}:abort_on_error=1:print_stacktrace=1\" '" +
+                            TRISECT_EXE + "' validate " + args + " </dev/null";
     Outcome r;
     std::FILE* f = ::popen(cmd.c_str(), "r");
     if (!f)
@@ -63,31 +68,57 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
     struct Case {
         const char* fault;
         std::set<std::string> families;
-        const char* check; // a failing check that names the fault
-        const char* says;  // in its reason
+        const char* line; // the start of a report line that names the fault
+        const char* says; // in its reason
     };
     const Case cases[] = {
         {"none", {}, nullptr, nullptr},
-        {"text_overflow", {"info"}, "info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
-        {"nan_output", {"audio", "signals"}, "audio.output_finite", "output nan"},
+        {"text_overflow", {"info"}, "FAIL info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
+        {"nan_output", {"audio", "signals"}, "FAIL audio.output_finite", "output nan"},
         {"garbage_chunk_crash",
          {"state"},
-         "state.garbage_chunks_survive",
+         "FAIL state.garbage_chunks_survive",
          "the module crashed (segmentation fault) on 0 bytes of garbage as a bank chunk"},
-        {"wrong_latency", {"audio"}, "audio.latency_matches_impulse", "reported latency 64"},
+        {"wrong_latency", {"audio"}, "FAIL audio.latency_matches_impulse", "reported latency 64"},
         {"dispatcher_hang",
          {"dispatcher"},
-         "dispatcher.random_opcodes",
+         "FAIL dispatcher.random_opcodes",
          "the module hung (family not done within 5 s) on opcode SetEditKnobMode (61)"},
+        {"unchecked_values",
+         {"automation"},
+         "FAIL automation.set_between_blocks",
+         "nan at channel 0 frame 0 after setting parameter 0 to"},
+        {"leaked_instances",
+         {"instances"},
+         "FAIL instances.memory_returns",
+         "of heap still held after 32 instances closed (1.00 MiB each"},
+        {"shared_state",
+         {"instances"},
+         "FAIL instances.parallel_processing",
+         "differs from one processing alone at channel "},
+        {"editor_window_left",
+         {"editor"},
+         "FAIL editor.open_close_cycles",
+         "the editor's window stays in the host's parent 1 s after effEditClose (time 1)"},
+        // Sending automation back for the host's own sets is noted, not failed.
+        {"automate_echo",
+         {},
+         "PASS automation.host_sets_not_sent_back",
+         "4 audioMasterAutomate sent back for 4 host sets, unchanged and changed, naming parameters 0, 1 "
+         "(warning: hosts record these as the user's automation)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
+        if (c.families.count("editor") && !std::getenv("DISPLAY")) {
+            std::printf("skipped %s: no X display\n", c.fault);
+            continue;
+        }
         const Outcome r = validate(probe(c.fault) + "--strictness 2 --seconds 5 --seed 3");
         EXPECT_EQ(r.failedFamilies, c.families) << r.out;
         EXPECT_EQ(r.exitCode, c.families.empty() ? 0 : 1) << r.out;
         EXPECT_GT(r.passed, 20) << r.out; // the run went on past the failure
-        if (c.check) {
-            EXPECT_NE(r.out.find(std::string("FAIL ") + c.check + ": "), std::string::npos) << r.out;
+        if (c.line) {
+            EXPECT_NE(r.out.find(std::string("\n") + c.line + ": "), std::string::npos) << r.out;
             EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         }
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
@@ -117,6 +148,41 @@ TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
     EXPECT_EQ(validate("--strictness 11").exitCode, 2);
 }
 
+// A crash or an exit fails the check it happened in; the family's other
+// checks still run and report, in a new child.
+TEST(TrisectValidate, ACrashFailsOnlyItsCheck)
+{
+    struct Case {
+        const char* module; // FaultyModule builds
+        const char* family;
+        std::set<std::string> failed;
+        const char* says;
+        int passed;
+    };
+    const Case cases[] = {
+        {"faulty_process_crash",
+         "open",
+         {"open.resume_suspend_cycles", "open.calls_before_resume"},
+         "the module crashed (segmentation fault)",
+         3},
+        {"faulty_process_exit",
+         "audio",
+         {"audio.output_finite", "audio.sound_passes", "audio.latency_matches_impulse"},
+         "the module called exit(3)",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const Outcome r =
+            validate(std::string("'").append(FAULTY_DIR).append("/").append(c.module).append(".so' ") +
+                     "--only " + c.family + " --strictness 1 --seed 3");
+        EXPECT_EQ(r.failed, c.failed) << r.out;
+        EXPECT_EQ(r.passed, c.passed) << r.out;
+        for (const auto& check : c.failed)
+            EXPECT_NE(r.out.find("\nFAIL " + check + ": " + c.says + "\n"), std::string::npos) << r.out;
+    }
+}
+
 // Debian's zam-plugins and lsp-plugins-vst: the run completes with a line for
 // every check whatever the module does (they may fail checks of their own).
 TEST(TrisectValidate, PeersGetAFullReport)
@@ -136,11 +202,47 @@ TEST(TrisectValidate, PeersGetAFullReport)
     }
 }
 
+// A module without an editor, or no display to show one on: the editor's
+// checks are skipped, each with the reason.
+TEST(TrisectValidate, EditorChecksSkipWithTheReason)
+{
+    struct Case {
+        std::string module, env;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{probe("none"), "", "no effFlagsHasEditor"}};
+#ifdef TRISECT_MODULE
+    if (TRISECT_MODULE_HAS_EDITOR)
+        cases.push_back({std::string("'").append(TRISECT_MODULE).append("' "), "env -u DISPLAY",
+                         "no X display (DISPLAY is not set)"});
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const Outcome r = validate(c.module + "--only editor --strictness 1", c.env);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        for (const char* check :
+             {"open_close_cycles", "idle_calls", "open_while_processing", "close_while_processing"})
+            EXPECT_NE(r.out.find(std::string("\nSKIP editor.") + check + ": " + c.reason + "\n"),
+                      std::string::npos)
+                << r.out;
+        EXPECT_NE(r.out.find("\n0 passed, 0 failed, 4 skipped\n"), std::string::npos) << r.out;
+    }
+}
+
 #ifdef TRISECT_MODULE
 TEST(TrisectValidate, TrisectPassesEveryFamilyAtStrictnessTen)
 {
     const Outcome r = validate(std::string("'").append(TRISECT_MODULE).append("' --strictness 10 --seed 10"));
     EXPECT_TRUE(r.failed.empty()) << r.out;
+    // Every family ran; the editor's where there is one to show.
+    const bool editor = TRISECT_MODULE_HAS_EDITOR && std::getenv("DISPLAY");
+    for (const std::string family :
+         {"open", "info", "audio", "state", "automation", "instances", "signals", "editor", "dispatcher"}) {
+        const bool runs = family != "editor" || editor;
+        EXPECT_NE(r.out.find((runs ? "\nPASS " : "\nSKIP ") + family + "."), std::string::npos)
+            << family << "\n"
+            << r.out;
+    }
 }
 #endif
 

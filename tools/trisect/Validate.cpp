@@ -1,6 +1,7 @@
 // trisect validate: drives any VST 2.4 module the way many hosts do, one
 // family of checks per forked child with a time limit, so that a crash, an
 // exit or a hang of the module is a failure of the check it happened in.
+#include "tools/trisect/Validate.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/Json.h"
@@ -21,80 +22,14 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace cli {
-namespace {
+namespace validate {
 
-using host::Plugin;
-
-// One family's checks run in a child, reporting over a pipe:
-// "R name" when a check starts, "P|F|S name\treason" when it ends.
-class Reporter {
-public:
-    // Each check draws from `rng` seeded from `seed` and its name, so that
-    // --only repeats what the whole run did.
-    Reporter(int fd, const std::string& only, std::mt19937& rng, unsigned seed)
-        : fd_(fd), only_(only), rng_(rng), seed_(seed)
-    {}
-
-    // True when --only leaves this check in.
-    bool wants(const std::string& name) const
-    {
-        return only_.empty() || only_.find('.') == std::string::npos || only_ == name;
-    }
-    // True when the check is to run; then it is the one a death is blamed on.
-    bool begin(const std::string& name)
-    {
-        if (!wants(name))
-            return false;
-        current_ = name;
-        rng_.seed(seed_ ^ static_cast<unsigned>(std::hash<std::string>{}(name)));
-        send("R " + name + "\n");
-        return true;
-    }
-    // What the running check is doing now, named if the module dies in it.
-    void note(const std::string& what) { send("N " + what + "\n"); }
-    const std::string& current() const { return current_; }
-    void pass(const std::string& name, const std::string& why) { send("P " + name + "\t" + why + "\n"); }
-    void fail(const std::string& name, const std::string& why) { send("F " + name + "\t" + why + "\n"); }
-    void skip(const std::string& name, const std::string& why) { send("S " + name + "\t" + why + "\n"); }
-    void result(const std::string& name, const std::string& failure, const std::string& okay)
-    {
-        if (failure.empty())
-            pass(name, okay);
-        else
-            fail(name, failure);
-    }
-
-private:
-    void send(const std::string& line)
-    {
-        const char* p = line.data();
-        std::size_t left = line.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n <= 0)
-                return;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    int fd_;
-    std::string only_;
-    std::mt19937& rng_;
-    unsigned seed_;
-    std::string current_;
-};
-
-struct Context {
-    std::string module;
-    int strictness = 1;
-    std::mt19937 rng;
-};
-
-std::unique_ptr<Plugin> open(const Context& c, float rate = 44100.0f, int block = 512)
+std::unique_ptr<Plugin> open(const Context& c, float rate, int block)
 {
     host::HostConfig config;
     config.sampleRate = rate;
@@ -102,26 +37,7 @@ std::unique_ptr<Plugin> open(const Context& c, float rate = 44100.0f, int block 
     return std::make_unique<Plugin>(c.module, config);
 }
 
-// Stereo-or-whatever buffers for a module's channel counts.
-struct Buffers {
-    std::vector<std::vector<float>> in, out;
-    std::vector<float*> inPtr, outPtr;
-    Buffers(const Plugin& p, std::size_t frames)
-        : in(static_cast<std::size_t>(std::max(p.numInputs(), 0)), std::vector<float>(frames)),
-          out(static_cast<std::size_t>(std::max(p.numOutputs(), 0)), std::vector<float>(frames))
-    {
-        for (auto& v : in)
-            inPtr.push_back(v.data());
-        for (auto& v : out)
-            outPtr.push_back(v.data());
-    }
-};
-
-// Runs the input through in calls of `block` frames (or random lengths up to
-// it when `vary`); the output stays in b.out. In place when asked and the
-// channel counts allow it.
-void process(Plugin& p, Buffers& b, std::size_t frames, int block, std::mt19937* vary = nullptr,
-             bool inPlace = false)
+void process(Plugin& p, Buffers& b, std::size_t frames, int block, std::mt19937* vary, bool inPlace)
 {
     std::vector<float*> ins(b.inPtr.size()), outs(b.outPtr.size());
     if (inPlace && b.in.size() == b.out.size())
@@ -148,7 +64,6 @@ void process(Plugin& p, Buffers& b, std::size_t frames, int block, std::mt19937*
     }
 }
 
-// "" when every output sample is finite, else where the first one is not.
 std::string nonFinite(const Buffers& b, std::size_t frames)
 {
     for (std::size_t c = 0; c < b.out.size(); ++c)
@@ -178,8 +93,6 @@ void fillNoise(Buffers& b, std::mt19937& rng, float level)
 
 bool validUtf8(const std::string& s) { return vst::isValidUtf8(s.data(), s.size()); }
 
-// Whether a fresh instance's output for noise is finite: processing after
-// abuse is judged against it (output that is never finite is audio's finding).
 bool freshFinite(const Context& c)
 {
     auto p = open(c);
@@ -190,6 +103,12 @@ bool freshFinite(const Context& c)
     process(*p, b, 4096, 512);
     return nonFinite(b, 4096).empty();
 }
+
+} // namespace validate
+
+namespace {
+
+using namespace validate;
 
 // ---- open -------------------------------------------------------------------
 
@@ -923,9 +842,15 @@ struct Family {
     const char* name;
     void (*run)(Context&, Reporter&);
 };
-const Family kFamilies[] = {{"open", familyOpen},       {"info", familyInfo},
-                            {"audio", familyAudio},     {"state", familyState},
-                            {"signals", familySignals}, {"dispatcher", familyDispatcher}};
+const Family kFamilies[] = {{"open", familyOpen},
+                            {"info", familyInfo},
+                            {"audio", familyAudio},
+                            {"state", familyState},
+                            {"automation", familyAutomation},
+                            {"instances", familyInstances},
+                            {"signals", familySignals},
+                            {"editor", familyEditor},
+                            {"dispatcher", familyDispatcher}};
 
 struct Result {
     char status; // P, F, S
@@ -949,10 +874,14 @@ std::string describeDeath(int status)
     return "the module died";
 }
 
-// Runs one family in a child; its results, and a failure for the check a
-// crash, exit or hang ended.
-std::vector<Result> runFamily(const Family& f, const std::string& module, int strictness, unsigned seed,
-                              const std::string& only, double seconds)
+using Clock = std::chrono::steady_clock;
+
+// Runs one family's checks but those done in a child; its results, and a
+// failure for the check a crash, exit or hang (past `deadline`, when
+// `seconds` > 0) ended. `died` tells whether the child ended early.
+std::vector<Result> runChild(const Family& f, const std::string& module, int strictness, unsigned seed,
+                             const std::string& only, const std::set<std::string>& doneChecks, double seconds,
+                             Clock::time_point deadline, bool& died)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -966,7 +895,7 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
         ::close(fds[0]);
         ::dup2(2, 1); // what the module prints stays off the report
         Context c{module, strictness, std::mt19937(seed)};
-        Reporter rep(fds[1], only, c.rng, seed);
+        Reporter rep(fds[1], only, c.rng, seed, doneChecks);
         try {
             f.run(c, rep);
         } catch (const std::exception& e) {
@@ -981,10 +910,8 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
     std::vector<Result> results;
     std::string running, doing, pending;
     bool done = false, hung = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (seconds > 0 && left.count() <= 0) {
             hung = true;
             break;
@@ -1032,6 +959,25 @@ std::vector<Result> runFamily(const Family& f, const std::string& module, int st
                                      : describeDeath(status);
         results.push_back({'F', running.empty() ? std::string(f.name) + ".setup" : running,
                            doing.empty() ? what : what + " on " + doing});
+    }
+    died = !done && !hung && !running.empty();
+    return results;
+}
+
+// Runs one family; after a crash or exit in one of its checks, the checks
+// not yet reported run in a new child, within the family's time limit.
+std::vector<Result> runFamily(const Family& f, const std::string& module, int strictness, unsigned seed,
+                              const std::string& only, double seconds)
+{
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::vector<Result> results;
+    std::set<std::string> done;
+    for (bool died = true; died;) {
+        for (auto& res : runChild(f, module, strictness, seed, only, done, seconds, deadline, died)) {
+            done.insert(res.name);
+            results.push_back(std::move(res));
+        }
     }
     return results;
 }
