@@ -112,6 +112,8 @@ CBitmap::CBitmap(const void* pngData, std::size_t size)
 
 CBitmap::~CBitmap()
 {
+    if (highResolution)
+        highResolution->forget();
     for (cairo_surface_t* v : variants)
         if (v)
             cairo_surface_destroy(v);
@@ -234,8 +236,42 @@ void CBitmap::decode() const
     height = headerHeight;
 }
 
+void CBitmap::setNoAlpha(bool state)
+{
+    noAlpha = state;
+    if (highResolution)
+        highResolution->setNoAlpha(state);
+}
+
+bool CBitmap::setHighResolution(CBitmap* twice)
+{
+    if (twice == highResolution)
+        return true;
+    if (twice && (twice->getWidth() != 2 * width || twice->getHeight() != 2 * height || width == 0))
+        return false;
+    if (twice) {
+        twice->remember();
+        twice->setNoAlpha(noAlpha);
+        twice->setTransparentColor(transparentColor);
+    }
+    if (highResolution)
+        highResolution->forget();
+    highResolution = twice;
+    return true;
+}
+
+CBitmap* CBitmap::drawnFor(const CDrawContext* pContext)
+{
+    if (highResolution && pContext && pContext->getScale() > 1.0 && highResolution->isLoaded() &&
+        highResolution->getWidth() == 2 * width && highResolution->getHeight() == 2 * height)
+        return highResolution;
+    return this;
+}
+
 void CBitmap::setTransparentColor(const CColor color)
 {
+    if (highResolution)
+        highResolution->setTransparentColor(color);
     if (color == transparentColor)
         return;
     transparentColor = color;
@@ -284,7 +320,7 @@ cairo_surface_t* CBitmap::variant(bool withKey)
 }
 
 void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& offset,
-                    cairo_surface_t* source, double alpha)
+                    cairo_surface_t* source, double sourceScale, double alpha)
 {
     if (!pContext || !source)
         return;
@@ -306,25 +342,38 @@ void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& o
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, source, origin.h, origin.v);
+    if (sourceScale == 1.0) {
+        cairo_set_source_surface(cr, source, origin.h, origin.v);
+    } else {
+        const double contextScale = pContext->getScale();
+        cairo_translate(cr, origin.h, origin.v);
+        cairo_scale(cr, 1.0 / sourceScale, 1.0 / sourceScale);
+        cairo_set_source_surface(cr, source, 0, 0);
+        // Pixels that land on pixels are copied as they are.
+        if (contextScale == sourceScale)
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    }
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
 void CBitmap::draw(CDrawContext* pContext, const CRect& rect, const CPoint& offset)
 {
-    paint(pContext, rect, offset, variant(false), 1.0);
+    CBitmap* drawn = drawnFor(pContext);
+    paint(pContext, rect, offset, drawn->variant(false), drawn == this ? 1.0 : 2.0, 1.0);
 }
 
 void CBitmap::drawTransparent(CDrawContext* pContext, const CRect& rect, const CPoint& offset)
 {
-    paint(pContext, rect, offset, variant(true), 1.0);
+    CBitmap* drawn = drawnFor(pContext);
+    paint(pContext, rect, offset, drawn->variant(true), drawn == this ? 1.0 : 2.0, 1.0);
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* pContext, const CRect& rect, const CPoint& offset,
                              unsigned char alpha)
 {
-    paint(pContext, rect, offset, variant(false), alpha / 255.0);
+    CBitmap* drawn = drawnFor(pContext);
+    paint(pContext, rect, offset, drawn->variant(false), drawn == this ? 1.0 : 2.0, alpha / 255.0);
 }
 
 } // namespace VSTGUI
