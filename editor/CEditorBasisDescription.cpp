@@ -5,6 +5,7 @@
 
 #include "editor/XmlParser.h"
 #include "gui/CBitmap.h"
+#include "gui/CFrame.h"
 #include "vst/AudioEffect.h"
 
 #include <algorithm>
@@ -72,8 +73,9 @@ void CEditorBasis::scaleRect()
 {
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = toRectCoordinate(m_nBaseHeight == 0 ? 0.0 : std::lround(m_nBaseHeight * m_fScale));
-    rect.right = toRectCoordinate(m_nBaseWidth == 0 ? 0.0 : std::lround(m_nBaseWidth * m_fScale));
+    // The frame's window size at this scale.
+    rect.bottom = toRectCoordinate(VSTGUI::CFrame::scaledLength(m_nBaseHeight, m_fScale));
+    rect.right = toRectCoordinate(VSTGUI::CFrame::scaledLength(m_nBaseWidth, m_fScale));
 }
 
 void CEditorBasis::storeControlRecords(const ControlRecord* records, int count)

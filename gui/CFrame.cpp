@@ -65,9 +65,10 @@ CFrame::CFrame(const CRect& frameSize, void* pSystemWindow, VSTGUIEditorInterfac
     invalidRects.push_back(size);
 }
 
-CCoord CFrame::toWindowLength(CCoord length) const
+CCoord CFrame::scaledLength(CCoord length, double scale)
 {
-    return scale == 1.0 ? length : static_cast<CCoord>(std::lround(length * scale));
+    // Whole window pixels only: a last partial one would show no editor pixel.
+    return scale == 1.0 ? length : static_cast<CCoord>(std::floor(length * scale + 1e-9));
 }
 
 CPoint CFrame::toFramePoint(const CPoint& p) const

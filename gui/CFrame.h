@@ -74,7 +74,9 @@ public:
     // The window's (and back buffer's) size in pixels: the frame's size scaled.
     CCoord getWindowWidth() const { return toWindowLength(size.width()); }
     CCoord getWindowHeight() const { return toWindowLength(size.height()); }
-    CCoord toWindowLength(CCoord length) const;
+    CCoord toWindowLength(CCoord length) const { return scaledLength(length, scale); }
+    // An editor length in window pixels at a scale (whole pixels, rounded down).
+    static CCoord scaledLength(CCoord length, double scale);
     // Window pixel to the editor point it shows.
     CPoint toFramePoint(const CPoint& windowPoint) const;
     // The window pixels that show any of rect, and the editor rectangle that
