@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,7 @@ CBitmap::CBitmap(const void* pngData, std::size_t size)
 
 CBitmap::~CBitmap()
 {
+    dropResampled();
     if (highResolution)
         highResolution->forget();
     for (cairo_surface_t* v : variants)
@@ -236,8 +238,17 @@ void CBitmap::decode() const
     height = headerHeight;
 }
 
+void CBitmap::dropResampled()
+{
+    if (resampled.pixels)
+        cairo_surface_destroy(resampled.pixels);
+    resampled = {};
+}
+
 void CBitmap::setNoAlpha(bool state)
 {
+    if (state != noAlpha)
+        dropResampled();
     noAlpha = state;
     if (highResolution)
         highResolution->setNoAlpha(state);
@@ -257,6 +268,7 @@ bool CBitmap::setHighResolution(CBitmap* twice)
     if (highResolution)
         highResolution->forget();
     highResolution = twice;
+    dropResampled();
     return true;
 }
 
@@ -274,6 +286,7 @@ void CBitmap::setTransparentColor(const CColor color)
         highResolution->setTransparentColor(color);
     if (color == transparentColor)
         return;
+    dropResampled();
     transparentColor = color;
     for (cairo_surface_t*& v : variants) {
         if (v)
@@ -342,19 +355,50 @@ void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& o
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
     cairo_clip(cr);
-    if (sourceScale == 1.0) {
+    const double contextScale = pContext->getScale();
+    if (sourceScale == 1.0 && contextScale == 1.0) {
         cairo_set_source_surface(cr, source, origin.h, origin.v);
     } else {
-        const double contextScale = pContext->getScale();
+        // Resampled once to the context's scale, then copied pixel for pixel.
+        if (contextScale != sourceScale) {
+            if (cairo_surface_t* exact = resampledFor(source, sourceScale, contextScale)) {
+                source = exact;
+                sourceScale = contextScale;
+            }
+        }
         cairo_translate(cr, origin.h, origin.v);
         cairo_scale(cr, 1.0 / sourceScale, 1.0 / sourceScale);
         cairo_set_source_surface(cr, source, 0, 0);
-        // Pixels that land on pixels are copied as they are.
         if (contextScale == sourceScale)
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     }
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
+}
+
+cairo_surface_t* CBitmap::resampledFor(cairo_surface_t* source, double sourceScale, double scale)
+{
+    const double ratio = scale / sourceScale;
+    if (resampled.pixels && resampled.from == source && resampled.scale == scale)
+        return resampled.pixels;
+    const int w = static_cast<int>(std::ceil(cairo_image_surface_get_width(source) * ratio));
+    const int h = static_cast<int>(std::ceil(cairo_image_surface_get_height(source) * ratio));
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pixels);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(pixels);
+    cairo_scale(cr, ratio, ratio);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(pixels);
+    dropResampled();
+    resampled = {source, scale, pixels};
+    return pixels;
 }
 
 void CBitmap::draw(CDrawContext* pContext, const CRect& rect, const CPoint& offset)

@@ -130,6 +130,16 @@ private:
     bool noAlpha = false;
     CColor transparentColor = {255, 0, 255, 255};
     CBitmap* highResolution = nullptr;
+    // The pixels as drawn, resampled once for a context of another scale
+    // (fractional scales), so that each draw is a plain copy.
+    struct Resampled {
+        cairo_surface_t* from = nullptr; // the surface it was made of (not held)
+        double scale = 0;                // its pixels per unit of the bitmap
+        cairo_surface_t* pixels = nullptr;
+    };
+    Resampled resampled;
+    cairo_surface_t* resampledFor(cairo_surface_t* source, double sourceScale, double scale);
+    void dropResampled();
 };
 
 } // namespace VSTGUI

@@ -44,6 +44,21 @@ struct ContextHolder {
 
 double frameScale(const CFrame* frame) { return frame ? frame->getScale() : 1.0; }
 
+// The last offscreen image of this thread that nobody holds any more.
+thread_local PixelImage spareImage;
+
+// An image of that size filled with colour: the spare one when it fits.
+PixelImage filledImage(CCoord width, CCoord height, const CColor& colour)
+{
+    if (spareImage.isValid() && spareImage.getWidth() == width && spareImage.getHeight() == height) {
+        PixelImage image = spareImage;
+        spareImage = PixelImage();
+        image.setAll(colour);
+        return image;
+    }
+    return PixelImage(width, height, colour);
+}
+
 CCoord scaled(long length, double scale)
 {
     return scale == 1.0 ? static_cast<CCoord>(length) : static_cast<CCoord>(std::ceil(length * scale));
@@ -51,9 +66,16 @@ CCoord scaled(long length, double scale)
 
 } // namespace
 
+detail::OffscreenImage::~OffscreenImage()
+{
+    if (recyclable && image.isValid() && cairo_surface_get_reference_count(image.getSurface()) == 1)
+        spareImage = image;
+}
+
 COffscreenContext::COffscreenContext(CFrame* pFrame, long w, long h, const CColor backgroundColor)
-    : detail::OffscreenImage{PixelImage(scaled(w, frameScale(pFrame)), scaled(h, frameScale(pFrame)),
-                                        backgroundColor)},
+    : detail::OffscreenImage{filledImage(scaled(w, frameScale(pFrame)), scaled(h, frameScale(pFrame)),
+                                         backgroundColor),
+                             true},
       CDrawContext(pFrame, ContextHolder{contextOn(image)}.cr), width(static_cast<CCoord>(w)),
       height(static_cast<CCoord>(h)), pixelScale(frameScale(pFrame))
 {

@@ -10,9 +10,13 @@ namespace VSTGUI {
 class CBitmap;
 
 namespace detail {
-// The image is made before the drawing context that draws on it.
+// The image is made before the drawing context that draws on it, and goes
+// after it: an image nobody else holds then is kept for the next offscreen
+// of its size on this thread (views compose in one each draw).
 struct OffscreenImage {
     PixelImage image;
+    bool recyclable = false;
+    ~OffscreenImage();
 };
 } // namespace detail
 
