@@ -293,8 +293,13 @@ CCoord CDrawContext::getStringWidth(const char* pStr)
     if (!pStr || !*pStr)
         return 0;
     applyFont();
+    // Measured as at 100 %: hinted advances depend on the pixel size, and a
+    // layout made from widths must not change with the scale.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, validUtf8(pStr).c_str(), &extents);
+    cairo_restore(cr);
     return static_cast<CCoord>(std::lround(extents.x_advance));
 }
 

@@ -111,7 +111,8 @@ public:
     void setFont(const CFontRef font, const long& size = 0, const long& style = -1);
     CFontRef getFont() const { return font; }
     CCoord getFontSize() const { return fontSize; }
-    // Advance width of a UTF-8 text in the current font, in pixels.
+    // Advance width of a UTF-8 text in the current font, in pixels (at 100 %
+    // whatever the context's scale, so that layouts do not move with it).
     CCoord getStringWidth(const char* pStr);
     // UTF-8 text in rect with the font colour; opaque fills rect with the fill
     // colour first. Drawn as one line.

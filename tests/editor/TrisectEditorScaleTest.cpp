@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using editorsession::EditorSession;
 using VSTGUI::CColor;
@@ -279,6 +282,42 @@ TEST(SettingsFileOnDisk, MissingOrADirectoryMeansTheDefault)
     EXPECT_EQ(APTrisectEditor::savedScalePercent(), 0);
     EditorSession s;
     EXPECT_EQ(s.frame()->getScale(), screenDefault() / 100.0);
+}
+
+// Where the pointer rests, the tooltip it brings: its text and its box in
+// editor coordinates.
+std::string tooltipAfterResting(EditorSession& s, CPoint where)
+{
+    s.move(where, 0);
+    s.idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(650));
+    s.idle();
+    VSTGUI::CView* box = s.frame()->getOverlayView();
+    if (!box || !box->isVisible())
+        return "none";
+    const VSTGUI::CRect r = box->getViewSize();
+    std::ostringstream out;
+    out << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    return out.str();
+}
+
+TEST(EditorAtScaleTooltips, ShowWhereTheyShowAt100Percent)
+{
+    PrivateSettings settings;
+    auto places = [](EditorSession& s) {
+        return std::vector<CPoint>{s.centreOf("KnobThreshold1"), s.centreOf("EditAttack3"),
+                                   s.onDisplay(CPoint(300, 40)), scaleButton(s)};
+    };
+    EditorSession at100(100), at200(200);
+    const std::vector<CPoint> points = places(at100);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string want = tooltipAfterResting(at100, points[i]);
+        EXPECT_NE(want, "none");
+        EXPECT_EQ(tooltipAfterResting(at200, places(at200)[i]), want);
+        at100.move(CPoint(0, 0), 0);
+        at200.move(CPoint(0, 0), 0);
+    }
 }
 
 TEST(EditorScaleChoice, TheNearestOfferedPercent)
