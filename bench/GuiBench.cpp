@@ -1,8 +1,15 @@
 // Timing of the GUI kit's redraw work on the editor's thread (Google Benchmark):
 // what one idle costs with a few dirty meters, a whole-window redraw, text;
 // and an editor-sized window at each scale (argument: percent), where an idle
-// redraw at 200 % should cost no more than four times the one at 100 %.
+// redraw at 200 % should cost no more than four times the one at 100 %; with
+// the editor built, Trisect's own editor likewise.
 #include "gui/vstgui.h"
+
+#ifdef TRISECT_GUI_BENCH_EDITOR
+#include "editor/APTrisectEditor.h"
+#include "plugin/APTrisectOpcodes.h"
+#include "plugin/APTrisectPlugIn.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -242,6 +249,44 @@ void WholeWindowRedrawAtScale(benchmark::State& state)
         benchmark::DoNotOptimize(editor.frame->renderImage().getSurface());
 }
 BENCHMARK(WholeWindowRedrawAtScale)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+#ifdef TRISECT_GUI_BENCH_EDITOR
+// Trisect's own editor on an offscreen frame at a scale (argument: percent):
+// one idle with the three gain-reduction meters moving, as while audio plays.
+class BenchInstance : public APTrisectPlugIn {
+public:
+    BenchInstance() : APTrisectPlugIn(quietHost) { initialize(); }
+    COpcodesBasis& table() { return *opcodes; }
+    static vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*,
+                                    float)
+    {
+        return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+    }
+};
+
+void TrisectEditorIdleAtScale(benchmark::State& state)
+{
+    BenchInstance instance;
+    auto* editor = dynamic_cast<APTrisectEditor*>(instance.getEditor());
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    editor->setHostScale(static_cast<double>(state.range(0)) / 100.0);
+    editor->open(nullptr);
+    editor->idle();
+    float db = 0;
+    for (auto _ : state) {
+        db = db < -30.0f ? 0.0f : db - 0.7f;
+        for (int band = 0; band < 3; ++band)
+            instance.table().setPhysical(kGainReductionLow + band,
+                                         db * (1.0f + 0.2f * static_cast<float>(band)));
+        editor->idle();
+    }
+    editor->close();
+}
+BENCHMARK(TrisectEditorIdleAtScale)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+#endif
 
 } // namespace
 BENCHMARK_MAIN();
