@@ -326,4 +326,76 @@ TEST(TrisectEditorScaleX11, AClickAtAButtonsScaledPlaceReachesTheHost)
     plugin.editClose();
 }
 
+// The size of the one child window of parent, or 0 x 0.
+std::pair<int, int> childSize(Display* display, Window parent)
+{
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::pair<int, int> size{0, 0};
+    if (XQueryTree(display, parent, &root, &up, &children, &count) && count == 1) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[0], &a))
+            size = {a.width, a.height};
+    }
+    if (children)
+        XFree(children);
+    return size;
+}
+
+TEST(TrisectEditorScaleX11, TheScaleButtonResizesTheWindowThroughTheHost)
+{
+    PrivateSettings settings;
+    PRIVATE_X_SERVER(server, "");
+    Environment display("DISPLAY", server.display());
+    Environment gdk("GDK_SCALE", std::nullopt);
+    Environment qt("QT_SCALE_FACTOR", std::nullopt);
+    host::Plugin plugin(TRISECT_MODULE);
+    int w = 0, h = 0;
+    ASSERT_TRUE(plugin.editGetRect(w, h));
+    ASSERT_EQ(w, 1200);
+    guitest::HostWindow window(w, h, 0, 0);
+    ASSERT_NE(window.display, nullptr);
+    ASSERT_TRUE(plugin.editOpen(static_cast<unsigned long>(window.window)));
+    auto pump = [&plugin](int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            plugin.editIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    pump(300);
+    EXPECT_EQ(childSize(window.display, window.window), std::make_pair(1200, 604));
+    plugin.clearEvents();
+    // The button in the title strip, left of the brand line.
+    int sx = 0, sy = 0;
+    window.toScreen(window.window, 1068, 31, sx, sy);
+    ASSERT_TRUE(guitest::xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy)));
+    pump(60);
+    ASSERT_TRUE(guitest::xdotool("click 1"));
+    pump(300);
+    bool asked = false;
+    for (const auto& e : plugin.events())
+        asked = asked || (e.kind == host::HostEvent::Kind::SizeWindow && e.index == 1500 && e.height == 755);
+    EXPECT_TRUE(asked) << "the host is asked for 1500 x 755";
+    ASSERT_TRUE(plugin.editGetRect(w, h));
+    EXPECT_EQ(w, 1500);
+    EXPECT_EQ(h, 755);
+    EXPECT_EQ(childSize(window.display, window.window), std::make_pair(1500, 755));
+
+    // The new window takes input: the low band's button at its place at 125 %.
+    const int entry = plugin.findParameter("BandSelect");
+    for (const Record& r : records())
+        if (r.name == "BandSelectLow") {
+            window.toScreen(window.window, static_cast<int>((r.x + r.w / 2) * 1.25),
+                            static_cast<int>((r.y + r.h / 2) * 1.25), sx, sy);
+            ASSERT_TRUE(guitest::xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy)));
+            pump(60);
+            ASSERT_TRUE(guitest::xdotool("click 1"));
+            pump(200);
+        }
+    EXPECT_FLOAT_EQ(plugin.getParameter(entry), 0.0f) << "the low band selected";
+    plugin.editClose();
+}
+
 } // namespace
