@@ -313,10 +313,11 @@ struct Output {
     int scale = 1;
     std::string path(const char* name) const
     {
-        std::string file = name;
-        if (scale != 1)
-            file.insert(file.rfind('.'), "_" + std::to_string(scale) + "x");
-        return dir + "/" + file;
+        const std::string file = name;
+        if (scale == 1)
+            return dir + "/" + file;
+        const std::size_t dot = file.rfind('.');
+        return dir + "/" + file.substr(0, dot) + "_" + std::to_string(scale) + "x" + file.substr(dot);
     }
 };
 
