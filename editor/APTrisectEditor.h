@@ -50,6 +50,35 @@ public:
     // plus the host parameter (control tags take the indices below).
     static constexpr int kDisplayGestureBase = 1000;
 
+    // Window scales offered, in percent.
+    static constexpr int kScalePercents[] = {100, 125, 150, 175, 200};
+    static constexpr int kScaleCount = 5;
+    // Tag of the scale button in the title strip (no record, no parameter).
+    static constexpr int kScaleButtonTag = 2000;
+    static constexpr const char* kScaleTooltip =
+        "Size of the editor. Click for the next size, right-click for the one before.";
+    // The offered percent nearest to a factor (1 = 100 %).
+    static int nearestScalePercent(double factor);
+    // The user's choice from the settings file; 0 when there is none (or it
+    // is unreadable or not an offered percent).
+    static int savedScalePercent();
+    static bool saveScalePercent(int percent);
+
+    // Scale (APTrisectEditorScale.cpp): the rectangle and the window follow
+    // the host's scale, else the user's saved choice, else the screen's.
+    bool getRect(vst::ERect** ppRect) override;
+    bool open(void* ptr) override;
+    // A pending scale change first (the window is made again), then the base.
+    void idle() override;
+    // The scale a host asks for (its content scale); 0 forgets it.
+    void setHostScale(double factor);
+    bool setContentScale(float factor) override
+    {
+        setHostScale(factor);
+        return factor > 0.0f;
+    }
+    VSTGUI::CControl* getScaleButton() const { return scaleButton; }
+
     CFrequencyPlot2* getCrossoverDisplay() const { return crossoverDisplay; }
     CVuMeterAnalogComp* getMeter(int band) const { return band >= 0 && band < 3 ? meters[band] : nullptr; }
     CCompressPlot* getCurveDisplay() const { return curveDisplay; }
@@ -68,6 +97,13 @@ protected:
     // its gesture, in an order the crossover spacing and the band-select
     // follow leave intact.
     void resetAllParameters();
+    // The scale: chosen for the next rectangle and window; the title
+    // strip's button; the button's choice, taken at the next idle.
+    void chooseScale();
+    void addScaleButton();
+    int currentScalePercent() const;
+    void applyPendingScale();
+    void scaleButtonChanged(VSTGUI::CControl* control);
 
     // Tags of the named control records, refreshed at every build; -1 none.
     std::int32_t filterDisplayTag = -1;
@@ -88,4 +124,9 @@ protected:
     CFrequencyPlot2* crossoverDisplay = nullptr;
     CVuMeterAnalogComp* meters[3] = {nullptr, nullptr, nullptr};
     CCompressPlot* curveDisplay = nullptr;
+    VSTGUI::CControl* scaleButton = nullptr;
+    int screenScalePercent = 0;  // asked of the screen once
+    int hostScalePercent = 0;    // the host's, 0 none
+    int pendingScalePercent = 0; // for the next idle, 0 none
+    bool reopening = false;      // the window is made again at a new scale
 };

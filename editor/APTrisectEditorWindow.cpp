@@ -248,7 +248,10 @@ bool APTrisectEditor::buildControls()
         if (auto* readout = dynamic_cast<VSTGUI::CParamDisplay*>(m_ppControls[i]))
             readout->setFont(VSTGUI::kNormalFontSmaller);
 
-    // 7. The gain-reduction entries start at 0 dB.
+    // 7. The scale button in the title strip.
+    addScaleButton();
+
+    // 8. The gain-reduction entries start at 0 dB.
     if (m_pOpcodes)
         for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
             m_pOpcodes->setPhysical(i, 0.0f);
@@ -257,6 +260,7 @@ bool APTrisectEditor::buildControls()
 
 void APTrisectEditor::close()
 {
+    scaleButton = nullptr;
     CEditorBasis::close();
     crossoverDisplay = nullptr;
     curveDisplay = nullptr;
@@ -395,6 +399,10 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
 
     if (tag >= 0 && tag == resetButtonTag) {
         resetAllParameters();
+        return;
+    }
+    if (pControl == scaleButton) {
+        scaleButtonChanged(pControl);
         return;
     }
 

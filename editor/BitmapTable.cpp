@@ -5,13 +5,21 @@
 #include <algorithm>
 #include <vector>
 
-void BitmapTable::build(const std::int32_t* list, int n, int background, bool alpha)
+void BitmapTable::build(const std::int32_t* list, int n, int background, bool alpha,
+                        const std::int32_t* highIds)
 {
     release();
     defaultId = background;
     if (list == nullptr || n <= 0)
         return;
 
+    auto highIdOf = [&](std::int32_t id) {
+        if (highIds)
+            for (int i = 0; i < n; ++i)
+                if (list[i] == id)
+                    return highIds[i];
+        return -1;
+    };
     std::vector<std::int32_t> sorted(list, list + n);
     std::sort(sorted.begin(), sorted.end());
     // Negative ids name no resource; they cannot be looked up.
@@ -30,6 +38,11 @@ void BitmapTable::build(const std::int32_t* list, int n, int background, bool al
         ids[slot] = id;
         bitmaps[slot] = new VSTGUI::CBitmap(VSTGUI::CResourceDescription(id));
         bitmaps[slot]->setNoAlpha(!alpha);
+        if (const std::int32_t high = highIdOf(id); high >= 0) {
+            auto* twice = new VSTGUI::CBitmap(VSTGUI::CResourceDescription(high));
+            bitmaps[slot]->setHighResolution(twice);
+            twice->forget();
+        }
     }
 }
 

@@ -18,8 +18,11 @@ public:
     BitmapTable& operator=(const BitmapTable&) = delete;
 
     // Loads one bitmap per listed id (any order) from the PNG resource of that
-    // id; alpha false draws them opaque. Releases what was held before.
-    void build(const std::int32_t* ids, int n, int defaultId, bool alpha);
+    // id; alpha false draws them opaque. highIds (n entries or null) names
+    // each one's drawing at twice the size (-1 none), which the bitmap carries
+    // for scaled windows (see CBitmap). Releases what was held before.
+    void build(const std::int32_t* ids, int n, int defaultId, bool alpha,
+               const std::int32_t* highIds = nullptr);
     // Releases every bitmap and empties the table.
     void release();
 

@@ -19,6 +19,8 @@
 #include "plugin/CPluginBasis.h"
 #include "vst/AudioEffect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -54,13 +56,41 @@ bool CEditorBasis::open(void* ptr)
     setRectFromBackground();
     AEffGUIEditor::open(ptr);
 
-    const VSTGUI::CCoord width = rect.right - rect.left;
-    const VSTGUI::CCoord height = rect.bottom - rect.top;
-    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), ptr, this);
+    // The frame has the editor's coordinates; its window is the rectangle.
+    const VSTGUI::CBitmap* background = m_bitmaps.getDefault();
+    const VSTGUI::CCoord width = background ? background->getWidth() : rect.right - rect.left;
+    const VSTGUI::CCoord height = background ? background->getHeight() : rect.bottom - rect.top;
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height), ptr, this, m_fScale);
     if (!frame)
         return false;
     frame->setTransparency(m_bTransparent);
     buildControls();
+    return true;
+}
+
+void CEditorBasis::setScale(double factor)
+{
+    m_fScale = std::isfinite(factor)
+                   ? std::clamp(factor, VSTGUI::CFrame::kMinScale, VSTGUI::CFrame::kMaxScale)
+                   : 1.0;
+    scaleRect();
+}
+
+bool CEditorBasis::changeScale(double factor)
+{
+    const double old = m_fScale;
+    const vst::ERect oldRect = rect;
+    setScale(factor);
+    if (!frame || m_fScale == old)
+        return true;
+    if (!sizeWindow(rect.right - rect.left, rect.bottom - rect.top)) {
+        m_fScale = old;
+        rect = oldRect;
+        return false;
+    }
+    void* parent = m_pParentWindow;
+    close();
+    open(parent);
     return true;
 }
 

@@ -173,6 +173,18 @@ public:
     int getTrackOffset() const { return m_nTrackOffset; }
     bool isBuilt() const { return m_bBuilt; }
 
+    // Window pixels per editor pixel (clamped to the frame's 1 to 2). The
+    // editor rectangle the host sees is the background's size times the
+    // scale; the views keep the description's coordinates. setScale sets the
+    // rectangle at once and the window at the next open.
+    void setScale(double factor);
+    double getScale() const { return m_fScale; }
+    // The open window at another scale: the host is asked to resize first
+    // (audioMasterSizeWindow); one that refuses leaves rectangle and window as
+    // they were (false). Closed, the scale is just taken. Not from inside the
+    // frame's event handling (it makes a new frame): from idle.
+    bool changeScale(double factor);
+
     COpcodesBasis* getOpcodes() const { return m_pOpcodes; }
     int getRecordCount() const { return m_nRecords; }
     const ControlRecord* getRecords() const { return m_pRecords.get(); }
@@ -208,7 +220,10 @@ protected:
     bool descriptionIsUtf8() const;
     // Makes the editor the control's listener and, with add, puts it into the frame.
     VSTGUI::CControl* adopt(VSTGUI::CControl* control, bool add);
+    // The editor rectangle: the background's size (taken here) times the scale.
     void setRectFromBackground();
+    // The last background's size times the scale.
+    void scaleRect();
     // The second half of a load, once the loader's reader has read the
     // description: what the flags ask for, and an open window built again.
     void takeDescription(int flags);
@@ -240,6 +255,10 @@ protected:
     bool m_bHasDescription = false;
     UIDescriptionInfo m_description;
     void* m_pParentWindow = nullptr;
+    double m_fScale = 1.0;
+    // The background's size at the last load (editor coordinates).
+    VSTGUI::CCoord m_nBaseWidth = 0;
+    VSTGUI::CCoord m_nBaseHeight = 0;
     // Open gestures per host parameter (begins not yet ended).
     std::vector<int> m_editDepth;
 };

@@ -5,9 +5,11 @@
 
 #include "editor/XmlParser.h"
 #include "gui/CBitmap.h"
+#include "gui/CFrame.h"
 #include "vst/AudioEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -62,10 +64,18 @@ void CEditorBasis::initFromDescription()
 void CEditorBasis::setRectFromBackground()
 {
     const VSTGUI::CBitmap* background = m_bitmaps.getDefault();
+    m_nBaseWidth = background ? background->getWidth() : 0;
+    m_nBaseHeight = background ? background->getHeight() : 0;
+    scaleRect();
+}
+
+void CEditorBasis::scaleRect()
+{
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = background ? toRectCoordinate(background->getHeight()) : 0;
-    rect.right = background ? toRectCoordinate(background->getWidth()) : 0;
+    // The frame's window size at this scale.
+    rect.bottom = toRectCoordinate(VSTGUI::CFrame::scaledLength(m_nBaseHeight, m_fScale));
+    rect.right = toRectCoordinate(VSTGUI::CFrame::scaledLength(m_nBaseWidth, m_fScale));
 }
 
 void CEditorBasis::storeControlRecords(const ControlRecord* records, int count)
@@ -118,7 +128,11 @@ void CEditorBasis::takeDescription(int flags)
     if (flags & kLoadBitmaps) {
         std::vector<std::int32_t> ids(static_cast<std::size_t>(parser.getResourceCount()));
         parser.copyResourceIds(ids.data());
-        m_bitmaps.build(ids.data(), static_cast<int>(ids.size()), m_nBackgroundId, m_bBitmapAlpha);
+        std::vector<std::int32_t> highIds;
+        for (const ResourceEntry& e : parser.getResources())
+            highIds.push_back(e.id2x);
+        m_bitmaps.build(ids.data(), static_cast<int>(ids.size()), m_nBackgroundId, m_bBitmapAlpha,
+                        highIds.data());
         setRectFromBackground();
     }
     if (flags & kLoadControls) {

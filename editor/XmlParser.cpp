@@ -274,6 +274,9 @@ void XmlParser::readResource(const char* element, const char** a)
             std::int32_t id = -1;
             hasId = readInt(a[1], id) && id >= 0;
             e.id = id;
+        } else if (is(a[0], "id2x")) {
+            std::int32_t id = -1;
+            e.id2x = readInt(a[1], id) && id >= 0 ? id : -1;
         }
     }
     if (!hasId)

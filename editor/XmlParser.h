@@ -20,6 +20,7 @@ struct ResourceEntry {
     std::string path; // stored only
     std::string type; // "BITMAP", "PNG", "CURSOR" or "ICON"
     int id = -1;
+    int id2x = -1; // the same picture at twice the size ("id2x"), -1 none
 };
 
 struct TemplateEntry {

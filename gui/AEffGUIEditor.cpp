@@ -98,7 +98,7 @@ void AEffGUIEditor::draw(vst::ERect* pRect)
     if (!frame)
         return;
     if (pRect)
-        frame->invalidRect(CRect(pRect->left, pRect->top, pRect->right, pRect->bottom));
+        frame->invalidRect(frame->toFrameRect(CRect(pRect->left, pRect->top, pRect->right, pRect->bottom)));
     else
         frame->invalid();
     frame->updateNow();

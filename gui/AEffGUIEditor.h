@@ -50,7 +50,7 @@ public:
     bool isOpen() override { return frame != nullptr; }
     // Events and redraw of the frame.
     void idle() override;
-    // Redraw of the whole window (or of the part pRect).
+    // Redraw of the whole window (or of the part pRect, in window pixels).
     virtual void draw(vst::ERect* pRect);
     // Keys forwarded by the host go to the frame's focus view; true when used.
     bool onKeyDown(vst::VstKeyCode& keyCode) override;

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,9 @@ CBitmap::CBitmap(const void* pngData, std::size_t size)
 
 CBitmap::~CBitmap()
 {
+    dropResampled();
+    if (highResolution)
+        highResolution->forget();
     for (cairo_surface_t* v : variants)
         if (v)
             cairo_surface_destroy(v);
@@ -234,10 +238,55 @@ void CBitmap::decode() const
     height = headerHeight;
 }
 
+void CBitmap::dropResampled()
+{
+    if (resampled.pixels)
+        cairo_surface_destroy(resampled.pixels);
+    resampled = {};
+}
+
+void CBitmap::setNoAlpha(bool state)
+{
+    if (state != noAlpha)
+        dropResampled();
+    noAlpha = state;
+    if (highResolution)
+        highResolution->setNoAlpha(state);
+}
+
+bool CBitmap::setHighResolution(CBitmap* twice)
+{
+    if (twice == highResolution)
+        return true;
+    if (twice && (twice->getWidth() != 2 * width || twice->getHeight() != 2 * height || width == 0))
+        return false;
+    if (twice) {
+        twice->remember();
+        twice->setNoAlpha(noAlpha);
+        twice->setTransparentColor(transparentColor);
+    }
+    if (highResolution)
+        highResolution->forget();
+    highResolution = twice;
+    dropResampled();
+    return true;
+}
+
+CBitmap* CBitmap::drawnFor(const CDrawContext* pContext)
+{
+    if (highResolution && pContext && pContext->getScale() > 1.0 && highResolution->isLoaded() &&
+        highResolution->getWidth() == 2 * width && highResolution->getHeight() == 2 * height)
+        return highResolution;
+    return this;
+}
+
 void CBitmap::setTransparentColor(const CColor color)
 {
+    if (highResolution)
+        highResolution->setTransparentColor(color);
     if (color == transparentColor)
         return;
+    dropResampled();
     transparentColor = color;
     for (cairo_surface_t*& v : variants) {
         if (v)
@@ -284,7 +333,7 @@ cairo_surface_t* CBitmap::variant(bool withKey)
 }
 
 void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& offset,
-                    cairo_surface_t* source, double alpha)
+                    cairo_surface_t* source, double sourceScale, double alpha)
 {
     if (!pContext || !source)
         return;
@@ -306,25 +355,69 @@ void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& o
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, source, origin.h, origin.v);
+    const double contextScale = pContext->getScale();
+    if (sourceScale == 1.0 && contextScale == 1.0) {
+        cairo_set_source_surface(cr, source, origin.h, origin.v);
+    } else {
+        // Resampled once to the context's scale, then copied pixel for pixel.
+        if (contextScale != sourceScale) {
+            if (cairo_surface_t* exact = resampledFor(source, sourceScale, contextScale)) {
+                source = exact;
+                sourceScale = contextScale;
+            }
+        }
+        cairo_translate(cr, origin.h, origin.v);
+        cairo_scale(cr, 1.0 / sourceScale, 1.0 / sourceScale);
+        cairo_set_source_surface(cr, source, 0, 0);
+        if (contextScale == sourceScale)
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    }
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
+cairo_surface_t* CBitmap::resampledFor(cairo_surface_t* source, double sourceScale, double scale)
+{
+    const double ratio = scale / sourceScale;
+    if (resampled.pixels && resampled.from == source && resampled.scale == scale)
+        return resampled.pixels;
+    const int w = static_cast<int>(std::ceil(cairo_image_surface_get_width(source) * ratio));
+    const int h = static_cast<int>(std::ceil(cairo_image_surface_get_height(source) * ratio));
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pixels);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(pixels);
+    cairo_scale(cr, ratio, ratio);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(pixels);
+    dropResampled();
+    resampled = {source, scale, pixels};
+    return pixels;
+}
+
 void CBitmap::draw(CDrawContext* pContext, const CRect& rect, const CPoint& offset)
 {
-    paint(pContext, rect, offset, variant(false), 1.0);
+    CBitmap* drawn = drawnFor(pContext);
+    paint(pContext, rect, offset, drawn->variant(false), drawn == this ? 1.0 : 2.0, 1.0);
 }
 
 void CBitmap::drawTransparent(CDrawContext* pContext, const CRect& rect, const CPoint& offset)
 {
-    paint(pContext, rect, offset, variant(true), 1.0);
+    CBitmap* drawn = drawnFor(pContext);
+    paint(pContext, rect, offset, drawn->variant(true), drawn == this ? 1.0 : 2.0, 1.0);
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* pContext, const CRect& rect, const CPoint& offset,
                              unsigned char alpha)
 {
-    paint(pContext, rect, offset, variant(false), alpha / 255.0);
+    CBitmap* drawn = drawnFor(pContext);
+    paint(pContext, rect, offset, drawn->variant(false), drawn == this ? 1.0 : 2.0, alpha / 255.0);
 }
 
 } // namespace VSTGUI

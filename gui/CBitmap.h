@@ -19,6 +19,11 @@
 //
 // Alpha: by default the PNG's alpha channel is used whenever the bitmap is
 // drawn. setNoAlpha(true) draws it opaque (alpha taken as 255).
+//
+// Scale: a bitmap may carry a drawing of itself at twice the size
+// (setHighResolution). A context that draws through a scale above 1 paints
+// that one, scaled to the bitmap's own size in the context's units; width,
+// height and offsets stay those of the bitmap itself.
 #pragma once
 
 #include "gui/CColor.h"
@@ -78,7 +83,7 @@ public:
     bool isLoaded() const { return pixels() != nullptr; }
     const CResourceDescription& getResourceDescription() const { return resourceDesc; }
 
-    void setNoAlpha(bool state) { noAlpha = state; }
+    void setNoAlpha(bool state);
     bool getNoAlpha() const { return noAlpha; }
     // Colour key of drawTransparent; magenta (255, 0, 255) unless set.
     void setTransparentColor(const CColor color);
@@ -88,6 +93,11 @@ public:
     // empty.
     cairo_surface_t* getSurface() const { return pixels(); }
 
+    // The same picture at twice the width and height, for scaled contexts
+    // (remembered; null drops it). One of another size is not taken: false.
+    bool setHighResolution(CBitmap* twice);
+    CBitmap* getHighResolution() const { return highResolution; }
+
 private:
     // Checks the signature and header and takes the size; false (with the
     // message shown) when they are unreadable.
@@ -96,8 +106,12 @@ private:
     cairo_surface_t* pixels() const;
     void decode() const;
     void fail(const char* reason) const;
+    // source holds sourceScale pixels per unit of the bitmap.
     void paint(CDrawContext* pContext, const CRect& rect, const CPoint& offset, cairo_surface_t* source,
-               double alpha);
+               double sourceScale, double alpha);
+    // What draws for pContext: the high-resolution bitmap on a scaled
+    // context when it has pixels, else this one.
+    CBitmap* drawnFor(const CDrawContext* pContext);
     // The pixels as drawn: opaque (alpha set to 255) when noAlpha, without
     // the transparent colour when keyed; made on first use.
     cairo_surface_t* variant(bool keyed);
@@ -115,6 +129,17 @@ private:
     cairo_surface_t* variants[3] = {}; // keyed, opaque, opaque and keyed
     bool noAlpha = false;
     CColor transparentColor = {255, 0, 255, 255};
+    CBitmap* highResolution = nullptr;
+    // The pixels as drawn, resampled once for a context of another scale
+    // (fractional scales), so that each draw is a plain copy.
+    struct Resampled {
+        cairo_surface_t* from = nullptr; // the surface it was made of (not held)
+        double scale = 0;                // its pixels per unit of the bitmap
+        cairo_surface_t* pixels = nullptr;
+    };
+    Resampled resampled;
+    cairo_surface_t* resampledFor(cairo_surface_t* source, double sourceScale, double scale);
+    void dropResampled();
 };
 
 } // namespace VSTGUI

@@ -293,8 +293,13 @@ CCoord CDrawContext::getStringWidth(const char* pStr)
     if (!pStr || !*pStr)
         return 0;
     applyFont();
+    // Measured as at 100 %: hinted advances depend on the pixel size, and a
+    // layout made from widths must not change with the scale.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, validUtf8(pStr).c_str(), &extents);
+    cairo_restore(cr);
     return static_cast<CCoord>(std::lround(extents.x_advance));
 }
 
@@ -354,9 +359,14 @@ void CDrawContext::applyClip()
 {
     cairo_reset_clip(cr);
     if (clipSet) {
+        // Aliased, so that at a fractional scale neighbouring clips share
+        // their edge pixels without seams.
+        const cairo_antialias_t antialias = cairo_get_antialias(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_rectangle(cr, clipRect.left, clipRect.top, std::max<CCoord>(clipRect.width(), 0),
                         std::max<CCoord>(clipRect.height(), 0));
         cairo_clip(cr);
+        cairo_set_antialias(cr, antialias);
     }
 }
 
@@ -387,18 +397,32 @@ void CDrawContext::resetClipRect()
 
 void CDrawContext::setOffset(const CPoint& newOffset) { offset = newOffset; }
 
+double CDrawContext::getScale() const
+{
+    double dx = 1.0, dy = 0.0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    const double scale = std::hypot(dx, dy);
+    return scale > 0 && std::isfinite(scale) ? scale : 1.0;
+}
+
 CCoord CDrawContext::getSurfaceWidth() const
 {
     cairo_surface_t* target = cairo_get_target(cr);
-    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_width(target)
-                                                                      : 0;
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return 0;
+    const CCoord pixels = cairo_image_surface_get_width(target);
+    const double scale = getScale();
+    return scale == 1.0 ? pixels : static_cast<CCoord>(std::ceil(pixels / scale));
 }
 
 CCoord CDrawContext::getSurfaceHeight() const
 {
     cairo_surface_t* target = cairo_get_target(cr);
-    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_height(target)
-                                                                      : 0;
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return 0;
+    const CCoord pixels = cairo_image_surface_get_height(target);
+    const double scale = getScale();
+    return scale == 1.0 ? pixels : static_cast<CCoord>(std::ceil(pixels / scale));
 }
 
 } // namespace VSTGUI

@@ -18,6 +18,10 @@
 // - Strings: in a rectangle, vertically centred on the font's line height,
 //   clipped to the rectangle; the opaque form fills it with the fill colour first.
 // Colours are straight RGBA; alpha below 255 blends.
+//
+// A scaled frame's context draws through a cairo scale: coordinates stay the
+// editor's, and the rules above hold for the scaled pixels (a line of width
+// 1 at 200 % covers two rows).
 #pragma once
 
 #include "gui/CColor.h"
@@ -107,7 +111,8 @@ public:
     void setFont(const CFontRef font, const long& size = 0, const long& style = -1);
     CFontRef getFont() const { return font; }
     CCoord getFontSize() const { return fontSize; }
-    // Advance width of a UTF-8 text in the current font, in pixels.
+    // Advance width of a UTF-8 text in the current font, in pixels (at 100 %
+    // whatever the context's scale, so that layouts do not move with it).
     CCoord getStringWidth(const char* pStr);
     // UTF-8 text in rect with the font colour; opaque fills rect with the fill
     // colour first. Drawn as one line.
@@ -127,9 +132,13 @@ public:
 
     CFrame* getFrame() const { return pFrame; }
     cairo_t* getCairo() const { return cr; }
-    // Width and height of the surface drawn on (0 when unknown).
+    // Width and height of the surface drawn on, in the context's units (0
+    // when unknown).
     CCoord getSurfaceWidth() const;
     CCoord getSurfaceHeight() const;
+    // Surface pixels per unit of the context's coordinates: 1, or the scale a
+    // scaled frame draws through (the cairo transform in force).
+    double getScale() const;
 
 protected:
     void strokeSegment(const CPoint& from, const CPoint& to);

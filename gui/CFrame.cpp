@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace VSTGUI {
@@ -50,17 +51,51 @@ std::vector<CRect> mergeRects(std::vector<CRect> rects)
 
 } // namespace
 
-CFrame::CFrame(const CRect& frameSize, void* pSystemWindow, VSTGUIEditorInterface* editor)
+CFrame::CFrame(const CRect& frameSize, void* pSystemWindow, VSTGUIEditorInterface* editor, double factor)
     : CViewContainer(CRect(0, 0, frameSize.width(), frameSize.height()), this, nullptr),
-      parentSystemWindow(pSystemWindow), pEditor(editor)
+      parentSystemWindow(pSystemWindow), pEditor(editor),
+      scale(std::isfinite(factor) ? std::clamp(factor, kMinScale, kMaxScale) : 1.0)
 {
     pParentFrame = this;
     bIsAttached = true;
-    backBuffer =
-        PixelImage(std::max<CCoord>(size.width(), 1), std::max<CCoord>(size.height(), 1), kBlackCColor);
+    backBuffer = PixelImage(std::max<CCoord>(getWindowWidth(), 1), std::max<CCoord>(getWindowHeight(), 1),
+                            kBlackCColor);
     if (pSystemWindow)
-        window = createFrameWindow(this, pSystemWindow, size.width(), size.height());
+        window = createFrameWindow(this, pSystemWindow, getWindowWidth(), getWindowHeight());
     invalidRects.push_back(size);
+}
+
+CCoord CFrame::scaledLength(CCoord length, double scale)
+{
+    // Whole window pixels only: a last partial one would show no editor pixel.
+    return scale == 1.0 ? length : static_cast<CCoord>(std::floor(length * scale + 1e-9));
+}
+
+CPoint CFrame::toFramePoint(const CPoint& p) const
+{
+    if (scale == 1.0)
+        return p;
+    // A window pixel shows the editor point under its centre.
+    return CPoint(static_cast<CCoord>(std::floor((p.h + 0.5) / scale)),
+                  static_cast<CCoord>(std::floor((p.v + 0.5) / scale)));
+}
+
+CRect CFrame::toWindowRect(const CRect& r) const
+{
+    if (scale == 1.0)
+        return r;
+    return CRect(
+        static_cast<CCoord>(std::floor(r.left * scale)), static_cast<CCoord>(std::floor(r.top * scale)),
+        static_cast<CCoord>(std::ceil(r.right * scale)), static_cast<CCoord>(std::ceil(r.bottom * scale)));
+}
+
+CRect CFrame::toFrameRect(const CRect& r) const
+{
+    if (scale == 1.0)
+        return r;
+    return CRect(
+        static_cast<CCoord>(std::floor(r.left / scale)), static_cast<CCoord>(std::floor(r.top / scale)),
+        static_cast<CCoord>(std::ceil(r.right / scale)), static_cast<CCoord>(std::ceil(r.bottom / scale)));
 }
 
 CFrame::~CFrame()
@@ -122,7 +157,7 @@ void CFrame::updateNow()
         overlayView->bDirty = false;
     if (window)
         for (const CRect& r : rects)
-            window->present(backBuffer.getSurface(), r);
+            window->present(backBuffer.getSurface(), toWindowRect(r));
 }
 
 void CFrame::redrawRects(const std::vector<CRect>& rects)
@@ -130,6 +165,8 @@ void CFrame::redrawRects(const std::vector<CRect>& rects)
     if (!backBuffer.isValid())
         return;
     cairo_t* cr = cairo_create(backBuffer.getSurface());
+    if (scale != 1.0)
+        cairo_scale(cr, scale, scale);
     auto* context = new CDrawContext(this, cr);
     cairo_destroy(cr);
     CColor base = backgroundColor;
@@ -193,17 +230,18 @@ bool CFrame::setSize(CCoord width, CCoord height)
         return false;
     if (width == size.width() && height == size.height())
         return true;
-    PixelImage image(width, height, kBlackCColor);
+    const CCoord windowWidth = toWindowLength(width), windowHeight = toWindowLength(height);
+    PixelImage image(windowWidth, windowHeight, kBlackCColor);
     if (!image.isValid())
         return false; // larger than an image can be
     backBuffer = image;
     size(0, 0, width, height);
     mouseableArea = size;
     if (window)
-        window->setSize(width, height);
+        window->setSize(windowWidth, windowHeight);
     invalidRects.assign(1, size);
     if (pEditor)
-        pEditor->sizeWindow(width, height);
+        pEditor->sizeWindow(windowWidth, windowHeight);
     return true;
 }
 

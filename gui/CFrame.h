@@ -17,6 +17,11 @@
 // focus takes the keyboard focus when pressed; a press elsewhere takes it away.
 // Keys go to the modal view, else the focus view.
 //
+// Scale: the frame, its views and every position they see are in editor
+// coordinates; the window and the back buffer are that size times the scale
+// (1 to 2), and drawing goes through the scale. The window backend maps its
+// pixels back with toFramePoint/toFrameRect before routing an event.
+//
 // Destroying the frame (delete or the last forget) releases every view in it,
 // the tooltips and the window.
 #pragma once
@@ -36,8 +41,10 @@ class FrameWindow;
 
 class CFrame : public CViewContainer {
 public:
-    // size: (0, 0, width, height). pSystemWindow: the host's window or null.
-    CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor);
+    // size: (0, 0, width, height) in editor coordinates. pSystemWindow: the
+    // host's window or null. scale: window pixels per editor pixel, clamped
+    // to kMinScale ... kMaxScale.
+    CFrame(const CRect& size, void* pSystemWindow, VSTGUIEditorInterface* pEditor, double scale = 1.0);
     ~CFrame() override;
 
     // Events, idle of views and tooltips, redraw of dirty views.
@@ -53,13 +60,29 @@ public:
     void* getParentSystemWindow() const { return parentSystemWindow; }
     void* getSystemWindow() const;
 
-    // Resizes the frame, its window and back buffer, and tells the editor
-    // (which asks the host to follow).
+    // Resizes the frame (editor coordinates), its window and back buffer, and
+    // tells the editor the window's new size (which asks the host to follow).
     bool setSize(CCoord width, CCoord height);
     bool getSize(CRect* pRect) const;
     bool getSize(CRect& rect) const { return getSize(&rect); }
     CCoord getWidth() const { return size.width(); }
     CCoord getHeight() const { return size.height(); }
+
+    static constexpr double kMinScale = 1.0;
+    static constexpr double kMaxScale = 2.0;
+    double getScale() const { return scale; }
+    // The window's (and back buffer's) size in pixels: the frame's size scaled.
+    CCoord getWindowWidth() const { return toWindowLength(size.width()); }
+    CCoord getWindowHeight() const { return toWindowLength(size.height()); }
+    CCoord toWindowLength(CCoord length) const { return scaledLength(length, scale); }
+    // An editor length in window pixels at a scale (whole pixels, rounded down).
+    static CCoord scaledLength(CCoord length, double scale);
+    // Window pixel to the editor point it shows.
+    CPoint toFramePoint(const CPoint& windowPoint) const;
+    // The window pixels that show any of rect, and the editor rectangle that
+    // covers a rectangle of window pixels (both rounded outwards).
+    CRect toWindowRect(const CRect& frameRect) const;
+    CRect toFrameRect(const CRect& windowRect) const;
 
     VSTGUIEditorInterface* getEditor() const { return pEditor; }
     long getKnobMode() const;
@@ -110,7 +133,8 @@ public:
     long onKeyDown(VstKeyCode& keyCode) override;
     long onKeyUp(VstKeyCode& keyCode) override;
 
-    // Draws the whole frame now into the back buffer and answers it (shared).
+    // Draws the whole frame now into the back buffer and answers it (shared);
+    // window pixels, so the scaled size.
     PixelImage renderImage();
     // The back buffer as last drawn (shared).
     PixelImage getImage() const { return backBuffer; }
@@ -146,6 +170,7 @@ private:
     bool windowHasFocus = false;
     bool inIdle = false;
     bool focusTakenByPress = false; // a view that wants the focus was pressed
+    double scale = 1.0;
 
     friend class CViewContainer;
     friend class CView;

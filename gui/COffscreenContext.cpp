@@ -1,10 +1,12 @@
 #include "gui/COffscreenContext.h"
 
 #include "gui/CBitmap.h"
+#include "gui/CFrame.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace VSTGUI {
 
@@ -40,13 +42,46 @@ struct ContextHolder {
     ~ContextHolder() { cairo_destroy(cr); }
 };
 
+double frameScale(const CFrame* frame) { return frame ? frame->getScale() : 1.0; }
+
+// The last offscreen image of this thread that nobody holds any more.
+thread_local PixelImage spareImage;
+
+// An image of that size filled with colour: the spare one when it fits.
+PixelImage filledImage(CCoord width, CCoord height, const CColor& colour)
+{
+    if (spareImage.isValid() && spareImage.getWidth() == width && spareImage.getHeight() == height) {
+        PixelImage image = spareImage;
+        spareImage = PixelImage();
+        image.setAll(colour);
+        return image;
+    }
+    return PixelImage(width, height, colour);
+}
+
+CCoord scaled(long length, double scale)
+{
+    return scale == 1.0 ? static_cast<CCoord>(length) : static_cast<CCoord>(std::ceil(length * scale));
+}
+
 } // namespace
 
+detail::OffscreenImage::~OffscreenImage()
+{
+    if (recyclable && image.isValid() && cairo_surface_get_reference_count(image.getSurface()) == 1)
+        spareImage = image;
+}
+
 COffscreenContext::COffscreenContext(CFrame* pFrame, long w, long h, const CColor backgroundColor)
-    : detail::OffscreenImage{PixelImage(static_cast<CCoord>(w), static_cast<CCoord>(h), backgroundColor)},
+    : detail::OffscreenImage{filledImage(scaled(w, frameScale(pFrame)), scaled(h, frameScale(pFrame)),
+                                         backgroundColor),
+                             true},
       CDrawContext(pFrame, ContextHolder{contextOn(image)}.cr), width(static_cast<CCoord>(w)),
-      height(static_cast<CCoord>(h))
-{}
+      height(static_cast<CCoord>(h)), pixelScale(frameScale(pFrame))
+{
+    if (pixelScale != 1.0)
+        cairo_scale(cr, pixelScale, pixelScale);
+}
 
 COffscreenContext::COffscreenContext(CDrawContext* pContext, CBitmap* pBitmap, bool drawInBitmap)
     : detail::OffscreenImage{bitmapImage(pBitmap, drawInBitmap)},
@@ -74,12 +109,22 @@ void COffscreenContext::copyFrom(CDrawContext* pContext, CRect destRect, CPoint 
     destRect.normalize();
     destRect.offset(pContext->getOffset());
     cairo_t* target = pContext->getCairo();
+    const double targetScale = pContext->getScale();
     cairo_save(target);
     cairo_set_antialias(target, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(target, destRect.left, destRect.top, destRect.width(), destRect.height());
     cairo_clip(target);
-    cairo_set_source_surface(target, cairo_get_target(cr), destRect.left - srcOffset.h,
-                             destRect.top - srcOffset.v);
+    if (pixelScale == 1.0 && targetScale == 1.0) {
+        cairo_set_source_surface(target, cairo_get_target(cr), destRect.left - srcOffset.h,
+                                 destRect.top - srcOffset.v);
+    } else {
+        cairo_translate(target, destRect.left - srcOffset.h, destRect.top - srcOffset.v);
+        cairo_scale(target, 1.0 / pixelScale, 1.0 / pixelScale);
+        cairo_set_source_surface(target, cairo_get_target(cr), 0, 0);
+        // Pixels that land on pixels are copied as they are.
+        if (pixelScale == targetScale)
+            cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);
+    }
     cairo_paint(target);
     cairo_restore(target);
 }

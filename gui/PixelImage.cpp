@@ -26,10 +26,18 @@ PixelImage::PixelImage(CCoord width, CCoord height, const CColor& fill)
         surface = nullptr;
         return;
     }
+    setAll(fill);
+}
+
+void PixelImage::setAll(const CColor& fill)
+{
+    if (!surface)
+        return;
     cairo_surface_flush(surface);
     const std::uint32_t value = premultiplied(fill);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const CCoord width = getWidth(), height = getHeight();
     for (CCoord y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         std::fill(row, row + width, value);

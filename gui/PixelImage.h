@@ -30,6 +30,8 @@ public:
     CCoord getWidth() const;
     CCoord getHeight() const;
 
+    // Every pixel set to fill.
+    void setAll(const CColor& fill);
     // Straight colour at (x, y); kTransparentCColor outside the image.
     CColor pixel(CCoord x, CCoord y) const;
     // Writes the image as a PNG file; false (and the reason in error) on failure.

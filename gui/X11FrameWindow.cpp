@@ -1,6 +1,8 @@
 // The frame's window on X11: a child of the host's window, on a display
 // connection of the frame's own, so that its events never mix with the
-// host's and closing the connection frees everything the window had.
+// host's and closing the connection frees everything the window had. Sizes
+// and rectangles here are window pixels; event positions are mapped to the
+// frame's (editor) coordinates through its scale.
 #include "gui/CFrame.h"
 #include "gui/FrameWindow.h"
 #include "platform/X11Display.h"
@@ -498,12 +500,13 @@ private:
     {
         switch (event.type) {
         case Expose:
-            frame->invalidRect(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                                     event.xexpose.y + event.xexpose.height));
+            frame->invalidRect(frame->toFrameRect(CRect(event.xexpose.x, event.xexpose.y,
+                                                        event.xexpose.x + event.xexpose.width,
+                                                        event.xexpose.y + event.xexpose.height)));
             break;
         case ButtonPress: {
             const XButtonEvent& b = event.xbutton;
-            CPoint where(b.x, b.y);
+            CPoint where = frame->toFramePoint(CPoint(b.x, b.y));
             const long modifiers = modifierFlags(b.state);
             if (b.button >= 4 && b.button <= 7) {
                 const CMouseWheelAxis axis = b.button <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX;
@@ -521,7 +524,7 @@ private:
                 lastButton = b.button;
             }
             lastPressTime = b.time;
-            lastPress = where;
+            lastPress = CPoint(b.x, b.y);
             frame->onMouseDown(where, buttons);
             break;
         }
@@ -529,26 +532,26 @@ private:
             const XButtonEvent& b = event.xbutton;
             if (b.button >= 4 && b.button <= 7)
                 break;
-            CPoint where(b.x, b.y);
+            CPoint where = frame->toFramePoint(CPoint(b.x, b.y));
             long buttons = buttonFlag(b.button) | modifierFlags(b.state);
             frame->onMouseUp(where, buttons);
             break;
         }
         case MotionNotify: {
             const XMotionEvent& m = event.xmotion;
-            CPoint where(m.x, m.y);
+            CPoint where = frame->toFramePoint(CPoint(m.x, m.y));
             frame->onMouseMoved(where, buttonFlagsOfState(m.state) | modifierFlags(m.state));
             break;
         }
         case EnterNotify: {
-            CPoint where(event.xcrossing.x, event.xcrossing.y);
+            CPoint where = frame->toFramePoint(CPoint(event.xcrossing.x, event.xcrossing.y));
             frame->onMouseMoved(where, buttonFlagsOfState(event.xcrossing.state) |
                                            modifierFlags(event.xcrossing.state));
             break;
         }
         case LeaveNotify:
             if (event.xcrossing.mode == NotifyNormal) {
-                CPoint where(event.xcrossing.x, event.xcrossing.y);
+                CPoint where = frame->toFramePoint(CPoint(event.xcrossing.x, event.xcrossing.y));
                 frame->onMouseExited(where, modifierFlags(event.xcrossing.state));
             }
             break;

@@ -194,6 +194,8 @@ vst::VstIntPtr CPluginBasis::vendorSpecific(vst::int32 index, vst::VstIntPtr val
 {
     if (wheelEnabled && editor && index == kWheelIndex && value == kWheelValue)
         return editor->onWheel(opt) ? 1 : 0;
+    if (editor && index == kContentScaleIndex && value == kContentScaleValue)
+        return editor->setContentScale(opt) ? 1 : 0;
     return 0;
 }
 

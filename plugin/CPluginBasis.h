@@ -106,6 +106,9 @@ public:
 
     static constexpr vst::int32 kWheelIndex = vst::fourCC('s', 't', 'C', 'A');
     static constexpr vst::int32 kWheelValue = vst::fourCC('W', 'h', 'e', 'e');
+    // The vendor call some hosts send with the editor's content scale in opt.
+    static constexpr vst::int32 kContentScaleIndex = vst::fourCC('P', 'r', 'e', 'S');
+    static constexpr vst::int32 kContentScaleValue = vst::fourCC('A', 'e', 'C', 's');
 
     // Built-with and accepted versions of the DSP library ("StandardLib").
     static constexpr LibraryVersion kStandardLibBuiltWith{2007, 10, 15, 0};

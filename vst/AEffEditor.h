@@ -50,6 +50,8 @@ public:
     virtual void notifySampleRate(float rate) { sampleRateChanged(rate); }
     // effSetEditKnobMode.
     virtual bool setKnobMode(int32 mode) { return false; }
+    // The host's content scale for the editor (1 = 100 %); true when taken.
+    virtual bool setContentScale(float factor) { return false; }
 
     AudioEffect* getEffect() { return effect; }
 

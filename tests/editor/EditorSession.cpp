@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using VSTGUI::CPoint;
@@ -14,13 +15,15 @@ using VSTGUI::CRect;
 
 namespace editorsession {
 
-EditorSession::EditorSession() : instance(std::make_unique<Instance>())
+EditorSession::EditorSession(int scalePercent) : instance(std::make_unique<Instance>())
 {
     editorPointer = dynamic_cast<APTrisectEditor*>(instance->getEditor());
     if (!editorPointer) {
         ADD_FAILURE() << "the instance has no Trisect editor";
         return;
     }
+    if (scalePercent > 0)
+        editorPointer->setHostScale(scalePercent / 100.0);
     EXPECT_TRUE(editorPointer->open(nullptr));
     EXPECT_NE(editorPointer->getCrossoverDisplay(), nullptr);
     idle();
@@ -67,11 +70,33 @@ CPoint EditorSession::crossoverHandle(int index) const
     return onDisplay(display().getFrequencyPoint(index));
 }
 
-void EditorSession::press(CPoint where, long buttons) { frame()->onMouseDown(where, buttons); }
+CPoint EditorSession::throughWindow(const CPoint& where) const
+{
+    // The window pixel whose centre lies in the editor pixel, as the backend
+    // maps it back.
+    const double scale = frame()->getScale();
+    const CPoint pixel(static_cast<VSTGUI::CCoord>(std::ceil(where.x * scale - 0.5)),
+                       static_cast<VSTGUI::CCoord>(std::ceil(where.y * scale - 0.5)));
+    return frame()->toFramePoint(pixel);
+}
 
-void EditorSession::move(CPoint where, long buttons) { frame()->onMouseMoved(where, buttons); }
+void EditorSession::press(CPoint where, long buttons)
+{
+    CPoint p = throughWindow(where);
+    frame()->onMouseDown(p, buttons);
+}
 
-void EditorSession::release(CPoint where) { frame()->onMouseUp(where, 0); }
+void EditorSession::move(CPoint where, long buttons)
+{
+    CPoint p = throughWindow(where);
+    frame()->onMouseMoved(p, buttons);
+}
+
+void EditorSession::release(CPoint where)
+{
+    CPoint p = throughWindow(where);
+    frame()->onMouseUp(p, 0);
+}
 
 void EditorSession::drag(CPoint from, CPoint to, long buttons)
 {
@@ -107,7 +132,7 @@ void EditorSession::key(unsigned char virtualKey, unsigned char modifiers)
 
 void EditorSession::wheel(CPoint where, float distance, long buttons)
 {
-    frame()->onWheel(where, distance, buttons);
+    frame()->onWheel(throughWindow(where), distance, buttons);
 }
 
 void EditorSession::hostSets(int index, float normalized) { instance->setParameter(index, normalized); }

@@ -24,9 +24,10 @@ public:
 
 class EditorSession {
 public:
-    // Builds the instance and opens its editor; what the host hears from
-    // then on is recorded.
-    EditorSession();
+    // Builds the instance and opens its editor (at scalePercent as a host's
+    // content scale; 0: the scale the editor chooses itself); what the host
+    // hears from then on is recorded.
+    explicit EditorSession(int scalePercent = 0);
     ~EditorSession();
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
@@ -36,6 +37,8 @@ public:
     COpcodesBasis& table() const { return instance->table(); }
     CFrequencyPlot2& display() const;
     const std::vector<hostcalls::HostCall>& calls() const { return recorder.calls; }
+    hostcalls::HostCallRecorder& host() { return recorder; }
+    Instance& plugIn() const { return *instance; }
     // Forgets the calls so far and takes the host's values as its knowledge.
     void startRecording();
     // The rules with the values the host knew at startRecording.
@@ -50,6 +53,9 @@ public:
     VSTGUI::CPoint gainHandle(int band) const;
     VSTGUI::CPoint crossoverHandle(int index) const;
 
+    // Pointer gestures take frame coordinates and reach the frame as the
+    // window backend delivers them: from the window pixel that shows the
+    // point, mapped back through the frame's scale.
     void press(VSTGUI::CPoint where, long buttons = VSTGUI::kLButton);
     void move(VSTGUI::CPoint where, long buttons = VSTGUI::kLButton);
     void release(VSTGUI::CPoint where);
@@ -68,6 +74,8 @@ public:
     void idle();
 
 private:
+    VSTGUI::CPoint throughWindow(const VSTGUI::CPoint& where) const;
+
     hostcalls::HostCallRecorder recorder;
     std::unique_ptr<Instance> instance;
     APTrisectEditor* editorPointer = nullptr; // owned by the instance

@@ -38,11 +38,17 @@ HostCallRecorder::~HostCallRecorder()
         activeRecorder = nullptr;
 }
 
-vst::VstIntPtr HostCallRecorder::callback(vst::AEffect*, vst::int32 opcode, vst::int32 index, vst::VstIntPtr,
-                                          void*, float opt)
+vst::VstIntPtr HostCallRecorder::callback(vst::AEffect*, vst::int32 opcode, vst::int32 index,
+                                          vst::VstIntPtr value, void*, float opt)
 {
     if (opcode == vst::audioMasterVersion)
         return vst::kVstVersion;
+    if (opcode == vst::audioMasterSizeWindow) {
+        if (!activeRecorder)
+            return 0;
+        activeRecorder->sizeRequests.emplace_back(index, static_cast<int>(value));
+        return activeRecorder->sizeWindowAnswer;
+    }
     if (activeRecorder && (opcode == vst::audioMasterAutomate || opcode == vst::audioMasterBeginEdit ||
                            opcode == vst::audioMasterEndEdit))
         activeRecorder->calls.push_back({opcode, index, opcode == vst::audioMasterAutomate ? opt : 0.0f});

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostcalls {
@@ -29,8 +30,9 @@ struct HostCall {
 
 // The host of the instances made with callback(): while the recorder lives,
 // their automation and gesture callbacks land in calls (one recorder at a
-// time). Every other request is answered as a plain host does (the VST
-// version, else 0).
+// time), their window size requests (audioMasterSizeWindow) in sizeRequests,
+// answered with sizeWindowAnswer (0: refused). Every other request is
+// answered as a plain host does (the VST version, else 0).
 class HostCallRecorder {
 public:
     HostCallRecorder();
@@ -42,6 +44,8 @@ public:
                                    vst::VstIntPtr value, void* ptr, float opt);
 
     std::vector<HostCall> calls;
+    std::vector<std::pair<int, int>> sizeRequests; // width, height in pixels
+    vst::VstIntPtr sizeWindowAnswer = 0;
 };
 
 struct HostRules {

@@ -2,7 +2,8 @@
 // calls: one session of user actions per row, each checked against the rules
 // of HostCallProperties.h (automation inside its parameter's gesture,
 // gestures balanced, only host parameters, no automation of an unchanged
-// stepped entry). A new kind of user action is a new row.
+// stepped entry), and heard the same in a window at 200 %. A new kind of
+// user action is a new row.
 #include "EditorSession.h"
 #include "HostCallProperties.h"
 
@@ -248,6 +249,26 @@ TEST_P(HostCalls, AreHonestForTheSession)
     } else if (session.expect == Expect::Silent) {
         EXPECT_FALSE(automated) << "nothing changes:\n" << hostcalls::describe(s.calls());
     }
+}
+
+// The same session in a window at 200 %: the gestures, scaled with the
+// window, reach the views as at 100 % and the host hears exactly the same.
+TEST_P(HostCalls, AreTheSameInAWindowAt200Percent)
+{
+    const Session& session = GetParam();
+    auto run = [&session](int percent) {
+        EditorSession s(percent);
+        EXPECT_EQ(s.frame()->getScale(), percent / 100.0);
+        if (session.setUp)
+            session.setUp(s);
+        s.idle();
+        s.startRecording();
+        session.act(s);
+        if (s.editor().isOpen())
+            s.idle();
+        return hostcalls::describe(s.calls());
+    };
+    EXPECT_EQ(run(100), run(200));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, HostCalls, ::testing::ValuesIn(kSessions),

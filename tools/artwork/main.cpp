@@ -16,6 +16,8 @@
 //   1007 crossover.png    face of the crossover display
 //   1008 knob56.png       output knob strip, 56 x 56 frames
 //   1009 about.png        the about picture (the whole window)
+// and each at twice the size for scaled windows, id + 100, "_2x" in the
+// name (background_2x.png is 1101).
 //
 // Colours follow the displays: amber grid (78,59,20) and border (141,115,35),
 // grey bands (197,197,197) and white handles on a near-black face.
@@ -366,9 +368,8 @@ void inset(cairo_t* cr, const Box& b)
     cairo_stroke(cr);
 }
 
-bool write(cairo_surface_t* s, const std::string& dir, const char* name)
+bool write(cairo_surface_t* s, const std::string& path)
 {
-    const std::string path = dir + "/" + name;
     if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "trisect_artwork: cannot write %s\n", path.c_str());
         return false;
@@ -376,22 +377,41 @@ bool write(cairo_surface_t* s, const std::string& dir, const char* name)
     return true;
 }
 
+// Where the bitmaps go and at which scale: 1, or 2 for the drawings at
+// twice the size ("knob48_2x.png"), drawn from the same layout through a
+// cairo scale.
+struct Output {
+    std::string dir;
+    int scale = 1;
+    std::string path(const char* name) const
+    {
+        const std::string file = name;
+        if (scale == 1)
+            return dir + "/" + file;
+        const std::size_t dot = file.rfind('.');
+        return dir + "/" + file.substr(0, dot) + "_" + std::to_string(scale) + "x" + file.substr(dot);
+    }
+};
+
 // A surface, its context, and writing it out.
 struct Canvas {
     cairo_surface_t* surface;
     cairo_t* cr;
-    Canvas(int w, int h)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface))
-    {}
+    Canvas(int w, int h, int scale)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale)),
+          cr(cairo_create(surface))
+    {
+        cairo_scale(cr, scale, scale);
+    }
     ~Canvas()
     {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
-    bool save(const std::string& dir, const char* name)
+    bool save(const Output& out, const char* name)
     {
         cairo_surface_flush(surface);
-        return write(surface, dir, name);
+        return write(surface, out.path(name));
     }
 };
 
@@ -448,9 +468,9 @@ void drawMeterScale(cairo_t* cr, const Box& m)
     text(cr, "GR dB", m.x - 10, m.bottom() - 1, Align::Right, 0.8);
 }
 
-bool drawBackground(const std::string& dir)
+bool drawBackground(const Output& out)
 {
-    Canvas c(kWidth, kHeight);
+    Canvas c(kWidth, kHeight, out.scale);
     cairo_t* cr = c.cr;
     labelBitmap = "background";
     windowBackdrop(cr);
@@ -549,7 +569,7 @@ bool drawBackground(const std::string& dir)
     field(cr, outputEdit());
 
     labelBitmap.clear();
-    return c.save(dir, "background.png");
+    return c.save(out, "background.png");
 }
 
 // One knob frame at position p (0..1) into a square of size s at (0, y); the
@@ -604,22 +624,22 @@ void knobFrame(cairo_t* cr, double s, double y, double p, double zero = 0)
     cairo_stroke(cr);
 }
 
-bool drawKnob(const std::string& dir, const char* name, int size, double zero = 0)
+bool drawKnob(const Output& out, const char* name, int size, double zero = 0)
 {
-    Canvas c(size, size * kKnobFrames);
+    Canvas c(size, size * kKnobFrames, out.scale);
     for (int i = 0; i < kKnobFrames; ++i)
         knobFrame(c.cr, size, double(i) * size, double(i) / (kKnobFrames - 1), zero);
-    return c.save(dir, name);
+    return c.save(out, name);
 }
 
 // The header strip of each band's panel in three frames, one per value of
 // the band selector (low, mid, high): lit in the frame of its own band, as
 // the background shows it in the others.
-bool drawBandMark(const std::string& dir, int band)
+bool drawBandMark(const Output& out, int band)
 {
     const Box p = bandPanel(band);
     const Box m = bandMark(band);
-    Canvas c(m.w, 3 * m.h);
+    Canvas c(m.w, 3 * m.h, out.scale);
     cairo_t* cr = c.cr;
     for (int frame = 0; frame < 3; ++frame) {
         cairo_save(cr);
@@ -633,13 +653,13 @@ bool drawBandMark(const std::string& dir, int band)
         cairo_restore(cr);
     }
     const std::string name = "band" + std::to_string(band + 1) + ".png";
-    return c.save(dir, name.c_str());
+    return c.save(out, name.c_str());
 }
 
 // Gain-reduction meter: 40 segments, lit from the right (0 dB) leftwards.
-bool drawMeter(const std::string& dir, bool lit)
+bool drawMeter(const Output& out, bool lit)
 {
-    Canvas c(kMeterWidth, kMeterHeight);
+    Canvas c(kMeterWidth, kMeterHeight, out.scale);
     cairo_t* cr = c.cr;
     setColor(cr, rgb(9, 9, 8));
     cairo_paint(cr);
@@ -655,7 +675,7 @@ bool drawMeter(const std::string& dir, bool lit)
         cairo_rectangle(cr, std::round(i * step) + 0.5, 1, std::round(step) - 1.5, kMeterHeight - 2);
         cairo_fill(cr);
     }
-    return c.save(dir, lit ? "meter_on.png" : "meter_off.png");
+    return c.save(out, lit ? "meter_on.png" : "meter_off.png");
 }
 
 // The dark ground of both displays, a little lighter at the top.
@@ -671,10 +691,10 @@ void paintDisplayGround(cairo_t* cr, int h)
 
 // Face of the compression curve display: -60..0 dB on both axes, a grid
 // line every 10 dB and the 1:1 diagonal.
-bool drawCurveFace(const std::string& dir)
+bool drawCurveFace(const Output& out)
 {
     const int w = kCompressPlot.w, h = kCompressPlot.h;
-    Canvas c(w, h);
+    Canvas c(w, h, out.scale);
     cairo_t* cr = c.cr;
     paintDisplayGround(cr, h);
     cairo_set_line_width(cr, 1);
@@ -697,23 +717,23 @@ bool drawCurveFace(const std::string& dir)
     setColor(cr, kGridBorder);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_stroke(cr);
-    return c.save(dir, "curve.png");
+    return c.save(out, "curve.png");
 }
 
 // Face of the crossover display; the display draws its own grid and scales.
-bool drawCrossoverFace(const std::string& dir)
+bool drawCrossoverFace(const Output& out)
 {
     const int w = kFilterDisplay.w, h = kFilterDisplay.h;
-    Canvas c(w, h);
+    Canvas c(w, h, out.scale);
     cairo_t* cr = c.cr;
     paintDisplayGround(cr, h);
-    return c.save(dir, "crossover.png");
+    return c.save(out, "crossover.png");
 }
 
 // The about picture: the whole window, a card in the middle.
-bool drawAbout(const std::string& dir)
+bool drawAbout(const Output& out)
 {
-    Canvas c(kWidth, kHeight);
+    Canvas c(kWidth, kHeight, out.scale);
     cairo_t* cr = c.cr;
     labelBitmap = "about";
     windowBackdrop(cr);
@@ -756,7 +776,7 @@ bool drawAbout(const std::string& dir)
     setColor(cr, kDimLabel);
     text(cr, "Click anywhere to close", card.cx(), card.bottom() - 18, Align::Center, 0.6);
     labelBitmap.clear();
-    return c.save(dir, "about.png");
+    return c.save(out, "about.png");
 }
 
 // The description's resources and template, from the layout above.
@@ -953,19 +973,25 @@ std::string resourcesAndTemplate()
 {
     std::ostringstream s;
     s << "<resources>\n"
-         "  <png name=\"background\" path=\"background.png\" id=\"1001\"/>\n"
-         "  <png name=\"knob48\" path=\"knob48.png\" id=\"1002\"/>\n"
-         "  <png name=\"knob44\" path=\"knob44.png\" id=\"1003\"/>\n"
-         "  <png name=\"meterOn\" path=\"meter_on.png\" id=\"1004\"/>\n"
-         "  <png name=\"meterOff\" path=\"meter_off.png\" id=\"1005\"/>\n"
-         "  <png name=\"curveDisplay\" path=\"curve.png\" id=\"1006\"/>\n"
-         "  <png name=\"crossoverDisplay\" path=\"crossover.png\" id=\"1007\"/>\n"
-         "  <png name=\"knob56\" path=\"knob56.png\" id=\"1008\"/>\n"
-         "  <png name=\"about\" path=\"about.png\" id=\"1009\"/>\n"
-         "  <png name=\"makeup48\" path=\"makeup48.png\" id=\"1010\"/>\n"
-         "  <png name=\"band1\" path=\"band1.png\" id=\"1011\"/>\n"
-         "  <png name=\"band2\" path=\"band2.png\" id=\"1012\"/>\n"
-         "  <png name=\"band3\" path=\"band3.png\" id=\"1013\"/>\n"
+         "  <png name=\"background\" path=\"background.png\" id=\"1001\" path2x=\"background_2x.png\" "
+         "id2x=\"1101\"/>\n"
+         "  <png name=\"knob48\" path=\"knob48.png\" id=\"1002\" path2x=\"knob48_2x.png\" id2x=\"1102\"/>\n"
+         "  <png name=\"knob44\" path=\"knob44.png\" id=\"1003\" path2x=\"knob44_2x.png\" id2x=\"1103\"/>\n"
+         "  <png name=\"meterOn\" path=\"meter_on.png\" id=\"1004\" path2x=\"meter_on_2x.png\" "
+         "id2x=\"1104\"/>\n"
+         "  <png name=\"meterOff\" path=\"meter_off.png\" id=\"1005\" path2x=\"meter_off_2x.png\" "
+         "id2x=\"1105\"/>\n"
+         "  <png name=\"curveDisplay\" path=\"curve.png\" id=\"1006\" path2x=\"curve_2x.png\" "
+         "id2x=\"1106\"/>\n"
+         "  <png name=\"crossoverDisplay\" path=\"crossover.png\" id=\"1007\" path2x=\"crossover_2x.png\" "
+         "id2x=\"1107\"/>\n"
+         "  <png name=\"knob56\" path=\"knob56.png\" id=\"1008\" path2x=\"knob56_2x.png\" id2x=\"1108\"/>\n"
+         "  <png name=\"about\" path=\"about.png\" id=\"1009\" path2x=\"about_2x.png\" id2x=\"1109\"/>\n"
+         "  <png name=\"makeup48\" path=\"makeup48.png\" id=\"1010\" path2x=\"makeup48_2x.png\" "
+         "id2x=\"1110\"/>\n"
+         "  <png name=\"band1\" path=\"band1.png\" id=\"1011\" path2x=\"band1_2x.png\" id2x=\"1111\"/>\n"
+         "  <png name=\"band2\" path=\"band2.png\" id=\"1012\" path2x=\"band2_2x.png\" id2x=\"1112\"/>\n"
+         "  <png name=\"band3\" path=\"band3.png\" id=\"1013\" path2x=\"band3_2x.png\" id2x=\"1113\"/>\n"
          "</resources>\n\n";
     s << labelsSection();
     s << "<!-- Controls, written by tools/artwork from the layout of the bitmaps. The views\n"
@@ -1008,12 +1034,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    const bool ok = drawBackground(dir) && drawKnob(dir, "knob48.png", kBandKnob) &&
-                    drawKnob(dir, "knob44.png", kCrossoverKnob) &&
-                    drawKnob(dir, "knob56.png", kOutputKnob, kMakeUpZero) &&
-                    drawKnob(dir, "makeup48.png", kBandKnob, kMakeUpZero) && drawMeter(dir, true) &&
-                    drawMeter(dir, false) && drawCurveFace(dir) && drawCrossoverFace(dir) && drawAbout(dir) &&
-                    drawBandMark(dir, 0) && drawBandMark(dir, 1) && drawBandMark(dir, 2) &&
-                    writeDescription(dir);
-    return ok ? 0 : 1;
+    for (const int scale : {1, 2}) {
+        const Output out{dir, scale};
+        const bool ok = drawBackground(out) && drawKnob(out, "knob48.png", kBandKnob) &&
+                        drawKnob(out, "knob44.png", kCrossoverKnob) &&
+                        drawKnob(out, "knob56.png", kOutputKnob, kMakeUpZero) &&
+                        drawKnob(out, "makeup48.png", kBandKnob, kMakeUpZero) && drawMeter(out, true) &&
+                        drawMeter(out, false) && drawCurveFace(out) && drawCrossoverFace(out) &&
+                        drawAbout(out) && drawBandMark(out, 0) && drawBandMark(out, 1) &&
+                        drawBandMark(out, 2);
+        if (!ok)
+            return 1;
+    }
+    return writeDescription(dir) ? 0 : 1;
 }

@@ -249,8 +249,9 @@ void reportEvent(const host::Plugin& p, const host::HostEvent& e)
 
 int runEditor(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first,
-                          {"module", "program", "screenshot", "seconds", "state", "set", "save-state"});
+    Args args =
+        parseArgs(argc, argv, first,
+                  {"module", "program", "screenshot", "seconds", "state", "set", "save-state", "scale"});
     const std::string path = moduleArgument(args, "editor");
     const std::string shot = args.get("screenshot");
     if (args.has("screenshot") && shot.empty())
@@ -269,6 +270,8 @@ int runEditor(int argc, char** argv, int first)
     const std::string saveState = args.get("save-state");
     if (args.has("save-state"))
         stateKindOf(saveState);
+    // Percent; the editor takes the offered size nearest to it.
+    const int scale = args.has("scale") ? parseInt("scale", args.get("scale"), 100, 200) : 0;
     const double closeAfter =
         args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0.0, 1e6) : 0.0;
 
@@ -300,6 +303,10 @@ int runEditor(int argc, char** argv, int first)
     } closer{d, plugin};
     XSetErrorHandler(onXError);
 
+    if (scale > 0)
+        // The content-scale call of hosts that scale their plug-ins' editors.
+        p.dispatch(vst::effVendorSpecific, vst::fourCC('P', 'r', 'e', 'S'), vst::fourCC('A', 'e', 'C', 's'),
+                   nullptr, static_cast<float>(scale / 100.0));
     int w = 0, h = 0;
     if (!p.editGetRect(w, h)) {
         w = 400; // asked again after the open; some plug-ins know their size only then

@@ -91,12 +91,14 @@ const CommandHelp kCommands[] = {
      true},
     {"editor",
      "  trisect editor [MODULE] [--state FILE] [--program N|NAME] [--set NAME=VALUE ...]\n"
-     "                 [--screenshot FILE.png] [--seconds S] [--save-state FILE]\n"
+     "                 [--screenshot FILE.png] [--seconds S] [--save-state FILE] [--scale N]\n"
      "      Opens the plug-in's editor in a window of its own, as a DAW would,\n"
      "      while the demo signal plays through the plug-in (not to a sound card).\n"
      "      Prints the window id, then one line per automation gesture the host\n"
      "      receives (begin-edit, automate INDEX \"NAME\" VALUE DISPLAY LABEL,\n"
      "      end-edit). A module without an editor is an error.\n"
+     "      --scale       opens the editor at N percent (100 to 200), as a host\n"
+     "                    that scales its plug-ins asks; the screenshot is that size\n"
      "      --screenshot  saves the window once the editor has drawn, and exits\n"
      "      --seconds     closes the window after S seconds\n"
      "      --save-state  on exit, saves the state the user made (.fxp or .fxb)\n",

@@ -1,0 +1,226 @@
+// Frames at a scale: window pixels and editor coordinates map both ways,
+// views fill exactly their scaled pixels with no seams at fractional scales,
+// a partial redraw renews every pixel it owns, bitmaps draw their drawing at
+// twice the size where it exists, and offscreens stay crisp.
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace VSTGUI;
+using guitest::describe;
+using guitest::near;
+
+namespace {
+
+constexpr double kScales[] = {1.25, 1.5, 1.75, 2.0};
+
+// Fills its rectangle with one colour.
+class FillView : public CView {
+public:
+    FillView(const CRect& size, CColor colour) : CView(size), colour(colour) {}
+    void draw(CDrawContext* context) override
+    {
+        context->setFillColor(colour);
+        context->fillRect(size);
+        setDirty(false);
+    }
+    CColor colour;
+};
+
+// Draws a bitmap at its rectangle, from offset on.
+class BitmapView : public CView {
+public:
+    BitmapView(const CRect& size, CBitmap* bitmap, CPoint offset = CPoint(0, 0))
+        : CView(size), bitmap(bitmap), offset(offset)
+    {}
+    void draw(CDrawContext* context) override
+    {
+        bitmap->draw(context, size, offset);
+        setDirty(false);
+    }
+    CBitmap* bitmap;
+    CPoint offset;
+};
+
+// A checkerboard of editor pixels composed in an offscreen, then copied.
+class OffscreenView : public CView {
+public:
+    explicit OffscreenView(const CRect& size) : CView(size) {}
+    void draw(CDrawContext* context) override
+    {
+        COffscreenContext off(getFrame(), size.width(), size.height(), kBlackCColor);
+        off.setFillColor(kWhiteCColor);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = (y % 2); x < size.width(); x += 2)
+                off.fillRect(CRect(x, y, x + 1, y + 1));
+        off.copyFrom(context, size);
+        setDirty(false);
+    }
+};
+
+std::string name(double scale) { return std::to_string(static_cast<int>(std::lround(scale * 100))) + " %"; }
+
+TEST(FrameScale, WindowPixelsAndEditorCoordinatesMapBothWays)
+{
+    for (const double scale : kScales) {
+        SCOPED_TRACE(name(scale));
+        testsupport::OffscreenFrame frame(100, 60);
+        CFrame* f = frame.get();
+        ASSERT_EQ(f->getScale(), scale == 0 ? 1.0 : 1.0); // a plain frame is at 100 %
+        frame.release();
+        auto* scaled = new CFrame(CRect(0, 0, 100, 60), nullptr, nullptr, scale);
+        EXPECT_EQ(scaled->getWidth(), 100);
+        EXPECT_EQ(scaled->getWindowWidth(), static_cast<CCoord>(std::floor(100 * scale)));
+        EXPECT_EQ(scaled->getWindowHeight(), static_cast<CCoord>(std::floor(60 * scale)));
+        EXPECT_EQ(scaled->renderImage().getWidth(), scaled->getWindowWidth());
+        for (int px = 0; px < scaled->getWindowWidth(); ++px) {
+            // A window pixel maps to the editor pixel under its centre, and
+            // that editor pixel's window rectangle holds it.
+            const CPoint p = scaled->toFramePoint(CPoint(px, px / 2));
+            EXPECT_LE(p.x, (px + 0.5) / scale);
+            EXPECT_GT(p.x + 1, (px + 0.5) / scale);
+            const CRect back = scaled->toWindowRect(CRect(p.x, p.y, p.x + 1, p.y + 1));
+            EXPECT_TRUE(back.pointInside(CPoint(px, px / 2))) << px;
+            // A window rectangle's editor rectangle covers it.
+            const CRect covering = scaled->toWindowRect(scaled->toFrameRect(CRect(px, 0, px + 3, 5)));
+            EXPECT_LE(covering.left, px);
+            EXPECT_GE(covering.right, px + 3);
+        }
+        scaled->forget();
+    }
+}
+
+TEST(FrameScale, OutOfRangeScalesAreClamped)
+{
+    const std::pair<double, double> cases[] = {{0.5, 1.0}, {3.0, 2.0}, {NAN, 1.0}, {-1.0, 1.0}};
+    for (const auto& [asked, got] : cases) {
+        auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr, asked);
+        EXPECT_EQ(frame->getScale(), got) << asked;
+        frame->forget();
+    }
+}
+
+TEST(FrameScale, ViewsFillTheirScaledPixelsWithoutSeams)
+{
+    const CColor red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+    for (const double scale : kScales) {
+        SCOPED_TRACE(name(scale));
+        auto* frame = new CFrame(CRect(0, 0, 40, 20), nullptr, nullptr, scale);
+        frame->setBackgroundColor(kBlackCColor);
+        // Side by side and one below: edges at fractional window positions.
+        frame->addView(new FillView(CRect(3, 3, 10, 10), red));
+        frame->addView(new FillView(CRect(10, 3, 17, 10), blue));
+        frame->addView(new FillView(CRect(3, 10, 17, 17), blue));
+        const PixelImage image = frame->renderImage();
+        const CRect all = frame->toWindowRect(CRect(3, 3, 17, 17));
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const CColor c = image.pixel(x, y);
+                const CPoint at = frame->toFramePoint(CPoint(x, y));
+                const bool inside = at.x >= 3 && at.x < 17 && at.y >= 3 && at.y < 17;
+                const CColor want = !inside ? kBlackCColor : (at.x < 10 && at.y < 10) ? red : blue;
+                ASSERT_EQ(c, want) << "window pixel " << x << "," << y << " (editor " << at.x << "," << at.y
+                                   << ") is " << describe(c);
+            }
+        EXPECT_FALSE(all.isEmpty());
+        frame->forget();
+    }
+}
+
+TEST(FrameScale, APartialRedrawRenewsEveryPixelOfTheView)
+{
+    const CColor red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    for (const double scale : kScales) {
+        SCOPED_TRACE(name(scale));
+        auto* frame = new CFrame(CRect(0, 0, 30, 10), nullptr, nullptr, scale);
+        auto* left = new FillView(CRect(0, 0, 11, 10), red);
+        auto* right = new FillView(CRect(11, 0, 30, 10), blue);
+        frame->addView(left);
+        frame->addView(right);
+        frame->renderImage();
+        left->colour = green;
+        left->setDirty(true);
+        frame->idle();
+        const PixelImage image = frame->getImage();
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const CColor want = frame->toFramePoint(CPoint(x, 0)).x < 11 ? green : blue;
+            EXPECT_EQ(image.pixel(x, 5), want) << "window column " << x;
+        }
+        frame->forget();
+    }
+}
+
+TEST(FrameScale, BitmapsDrawTheirDoubleSizeDrawingAboveOneAndTheirOwnAtOne)
+{
+    const CColor red = {255, 0, 0, 255}, green = {0, 255, 0, 255};
+    const CColor blue = {0, 0, 255, 255}, yellow = {255, 255, 0, 255};
+    // Strips of two frames: red over blue, and at twice the size green over yellow.
+    CBitmap* own = testsupport::solidBitmap(4, 8, red);
+    CBitmap* twice = testsupport::solidBitmap(8, 16, green);
+    {
+        COffscreenContext a(nullptr, own, true);
+        a.setFillColor(blue);
+        a.fillRect(CRect(0, 4, 4, 8));
+        COffscreenContext b(nullptr, twice, true);
+        b.setFillColor(yellow);
+        b.fillRect(CRect(0, 8, 8, 16));
+    }
+    CBitmap* wrong = testsupport::solidBitmap(7, 16, green);
+    EXPECT_FALSE(own->setHighResolution(wrong));
+    EXPECT_EQ(own->getHighResolution(), nullptr);
+    wrong->forget();
+    ASSERT_TRUE(own->setHighResolution(twice));
+    twice->forget();
+
+    struct Case {
+        double scale;
+        CPoint offset;
+        CColor expected;
+    };
+    const Case cases[] = {
+        {1.0, CPoint(0, 0), red},    {1.0, CPoint(0, 4), blue},   {2.0, CPoint(0, 0), green},
+        {2.0, CPoint(0, 4), yellow}, {1.5, CPoint(0, 4), yellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.scale) + " offset " + std::to_string(c.offset.y));
+        auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr, c.scale);
+        frame->setBackgroundColor(kBlackCColor);
+        frame->addView(new BitmapView(CRect(2, 2, 6, 6), own, c.offset));
+        const PixelImage image = frame->renderImage();
+        const CRect drawn = frame->toWindowRect(CRect(2, 2, 6, 6));
+        // Inside (clear of the blended edge at fractional scales) the one colour.
+        for (int y = drawn.top + 1; y < drawn.bottom - 1; ++y)
+            for (int x = drawn.left + 1; x < drawn.right - 1; ++x)
+                ASSERT_TRUE(near(image.pixel(x, y), c.expected, 3))
+                    << x << "," << y << " is " << describe(image.pixel(x, y));
+        EXPECT_EQ(image.pixel(drawn.right + 1, drawn.top), kBlackCColor);
+        frame->forget();
+    }
+    own->forget();
+}
+
+TEST(FrameScale, OffscreensHaveTheFramesPixelsAndCopyThemCrisply)
+{
+    auto* frame = new CFrame(CRect(0, 0, 20, 10), nullptr, nullptr, 2.0);
+    frame->addView(new OffscreenView(CRect(4, 2, 12, 8)));
+    {
+        COffscreenContext off(frame, 8, 6);
+        EXPECT_EQ(off.getWidth(), 8);
+        EXPECT_EQ(off.getImage().getWidth(), 16);
+        EXPECT_EQ(off.getImage().getHeight(), 12);
+    }
+    const PixelImage image = frame->renderImage();
+    // Each editor pixel of the checkerboard is a 2 x 2 block of pure black or white.
+    for (int y = 4; y < 16; ++y)
+        for (int x = 8; x < 24; ++x) {
+            const CPoint at = frame->toFramePoint(CPoint(x, y));
+            const bool white = ((at.x - 4) + (at.y - 2)) % 2 == 0;
+            ASSERT_EQ(image.pixel(x, y), white ? kWhiteCColor : kBlackCColor) << x << "," << y;
+        }
+    frame->forget();
+}
+
+} // namespace
