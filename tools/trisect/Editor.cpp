@@ -136,6 +136,12 @@ WindowImage capture(Display* d, Window win)
     XWindowAttributes attr{};
     if (!XGetWindowAttributes(d, win, &attr))
         throw CliError("cannot read the editor window");
+    // X reads only what is on the screen; a window larger than it cannot be saved whole.
+    if (attr.width > WidthOfScreen(attr.screen) || attr.height > HeightOfScreen(attr.screen))
+        throw CliError(
+            "the editor window (" + std::to_string(attr.width) + " x " + std::to_string(attr.height) +
+            ") is larger than the screen (" + std::to_string(WidthOfScreen(attr.screen)) + " x " +
+            std::to_string(HeightOfScreen(attr.screen)) + "); use a smaller --scale or a larger screen");
     XImage* image = XGetImage(d, win, 0, 0, static_cast<unsigned>(attr.width),
                               static_cast<unsigned>(attr.height), AllPlanes, ZPixmap);
     if (!image)
