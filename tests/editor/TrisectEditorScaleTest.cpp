@@ -9,6 +9,7 @@
 #include "gui/PixelImage.h"
 #include "platform/ScreenScale.h"
 #include "plugin/APTrisectOpcodes.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -34,28 +35,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1200; // the editor at 100 %
 constexpr int kHeight = 604;
 
-// XDG_CONFIG_HOME pointed at a fresh directory while alive, so that the
-// user's own settings are neither read nor written.
-class PrivateSettings {
+// The user's settings kept out of the test, with its file at hand.
+class PrivateSettings : public testsupport::PrivateSettings {
 public:
-    PrivateSettings()
-    {
-        std::string pattern = (fs::temp_directory_path() / "trisect-scale-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : std::string();
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            previous = old;
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    }
-    ~PrivateSettings()
-    {
-        if (previous.empty())
-            unsetenv("XDG_CONFIG_HOME");
-        else
-            setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path file() const { return fs::path(dir) / "Trisect" / "settings"; }
     void write(const std::string& bytes) const
     {
         fs::create_directories(file().parent_path());
@@ -68,10 +50,6 @@ public:
         all << in.rdbuf();
         return all.str();
     }
-
-private:
-    std::string dir;
-    std::string previous;
 };
 
 int scaled(int length, int percent) { return static_cast<int>(std::lround(length * percent / 100.0)); }

@@ -6,6 +6,7 @@
 // without Xvfb.
 #include "host/Plugin.h"
 #include "platform/ScreenScale.h"
+#include "tests/support/ScopedEnvironment.h"
 
 // gtest before Xlib, whose macros clash with gtest's names.
 #include "../gui/WindowTestSupport.h"
@@ -34,32 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or with nullopt unsets) an environment variable while alive.
-class Environment {
-public:
-    Environment(const char* name, std::optional<std::string> value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using Environment = testsupport::ScopedEnvironment;
+using testsupport::PrivateSettings;
 
 // An Xvfb of our own; it picks a free display number and tells it through a
 // pipe. resources, when given, becomes the root window's RESOURCE_MANAGER
@@ -122,26 +99,15 @@ private:
     if (!server.running())                                                                                   \
     GTEST_SKIP() << "no Xvfb to start"
 
-// A settings directory of the test's own, so that no saved choice decides.
-class PrivateSettings {
-public:
-    PrivateSettings()
-    {
-        std::string pattern = (fs::temp_directory_path() / "trisect-x11-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : std::string();
-        env.emplace("XDG_CONFIG_HOME", dir);
+// Idle calls every 10 ms for ms milliseconds, as a host's timer makes them.
+void idleFor(host::Plugin& plugin, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        plugin.editIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ~PrivateSettings()
-    {
-        env.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-private:
-    std::string dir;
-    std::optional<Environment> env;
-};
+}
 
 struct Record {
     std::string name;
@@ -300,13 +266,7 @@ TEST(TrisectEditorScaleX11, AClickAtAButtonsScaledPlaceReachesTheHost)
     guitest::HostWindow window(w, h, 0, 0);
     ASSERT_NE(window.display, nullptr);
     ASSERT_TRUE(plugin.editOpen(static_cast<unsigned long>(window.window)));
-    auto pump = [&plugin](int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            plugin.editIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
+    auto pump = [&plugin](int ms) { idleFor(plugin, ms); };
     pump(300);
     const int entry = plugin.findParameter("BandSelect");
     ASSERT_GE(entry, 0);
@@ -357,13 +317,7 @@ TEST(TrisectEditorScaleX11, TheScaleButtonResizesTheWindowThroughTheHost)
     guitest::HostWindow window(w, h, 0, 0);
     ASSERT_NE(window.display, nullptr);
     ASSERT_TRUE(plugin.editOpen(static_cast<unsigned long>(window.window)));
-    auto pump = [&plugin](int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            plugin.editIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
+    auto pump = [&plugin](int ms) { idleFor(plugin, ms); };
     pump(300);
     EXPECT_EQ(childSize(window.display, window.window), std::make_pair(1200, 604));
     plugin.clearEvents();

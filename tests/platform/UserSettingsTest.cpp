@@ -4,6 +4,8 @@
 #include "platform/UserSettings.h"
 #include "platform/ScreenScale.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,44 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or with nullopt unsets) an environment variable while alive.
-class Environment {
-public:
-    Environment(const char* name, std::optional<std::string> value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
+using Environment = testsupport::ScopedEnvironment;
 
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "trisect-settings-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
+struct TempDir : testsupport::TemporaryDirectory {
+    TempDir() : TemporaryDirectory("trisect-settings") {}
 };
 
 TEST(SettingsPath, XdgConfigHomeElseHomeDotConfigElseNone)

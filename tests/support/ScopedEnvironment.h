@@ -1,0 +1,76 @@
+#pragma once
+// Test helpers that change the process's surroundings for one scope: an
+// environment variable, a temporary directory, a settings directory of the
+// test's own.
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
+
+namespace testsupport {
+
+// Sets (or with nullopt unsets) an environment variable while alive, then
+// puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, std::optional<std::string> value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        set(value);
+    }
+    ~ScopedEnvironment() { set(previous); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) const
+    {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// A fresh directory under the system's temporary one, removed with all it
+// holds when the object goes.
+class TemporaryDirectory {
+public:
+    explicit TemporaryDirectory(const std::string& prefix = "trisect-test")
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TemporaryDirectory()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    std::filesystem::path path;
+};
+
+// XDG_CONFIG_HOME pointed at a directory of the test's own while alive, so
+// that the user's settings are neither read nor written.
+class PrivateSettings {
+public:
+    PrivateSettings() : dir("trisect-settings"), env("XDG_CONFIG_HOME", dir.path.string()) {}
+    std::filesystem::path file() const { return dir.path / "Trisect" / "settings"; }
+
+private:
+    TemporaryDirectory dir;
+    ScopedEnvironment env;
+};
+
+} // namespace testsupport
