@@ -5,6 +5,7 @@
 // a handle only after a click gave it the focus, and never leave an open
 // field.
 #include "EditorFixture.h"
+#include "TrisectEditorFixture.h"
 
 #include "editor/APTrisectEditor.h"
 #include "gui/CFrame.h"
@@ -26,7 +27,6 @@ using VSTGUI::CRect;
 
 namespace {
 
-constexpr int kModuleDescription = 2001;
 constexpr int kHostParameters = 20;
 constexpr float kCrossoverNotch = (13.965784f - 5.129283f) / 60.0f; // octaves
 
@@ -59,34 +59,8 @@ struct StepCase {
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
-class TrisectEditorSteps : public ::testing::TestWithParam<StepCase> {
+class TrisectEditorSteps : public editortest::TrisectEditorFixture<::testing::TestWithParam<StepCase>> {
 protected:
-    void SetUp() override
-    {
-        info.firstId = info.currentId = info.lastId = kModuleDescription;
-        std::snprintf(info.name, sizeof info.name, "ui.bin");
-        editor = new APTrisectEditor(&plugin, &table, &info);
-        editor->initFromDescription();
-        ASSERT_TRUE(editor->open(nullptr));
-        ASSERT_TRUE(editor->isBuilt());
-        frame()->renderImage();
-        plugin.calls.clear();
-    }
-    void TearDown() override
-    {
-        if (editor->isOpen())
-            editor->close();
-    }
-
-    VSTGUI::CFrame* frame() const { return editor->getFrame(); }
-    CFrequencyPlot2* display() const { return editor->getCrossoverDisplay(); }
-    int find(const char* name) const
-    {
-        const int i = editortest::recordIndex(*editor, name);
-        if (i < 0)
-            ADD_FAILURE() << "no record " << name;
-        return i;
-    }
     CPoint centreOf(const char* record) const
     {
         return editor->getControl(find(record))->getViewSize().getCenter();
@@ -106,21 +80,11 @@ protected:
         }
         return centreOf(c.record);
     }
-    void click(CPoint where)
-    {
-        frame()->onMouseDown(where, VSTGUI::kLButton);
-        frame()->onMouseUp(where, 0);
-    }
     long key(unsigned char virt, bool shift)
     {
         VSTGUI::VstKeyCode k{0, virt, static_cast<unsigned char>(shift ? vst::MODIFIER_SHIFT : 0)};
         return frame()->onKeyDown(k);
     }
-
-    RecordingPlugIn plugin;
-    APTrisectOpcodes table;
-    UIDescriptionInfo info;
-    APTrisectEditor* editor = nullptr; // owned by the plug-in object
 };
 
 TEST_P(TrisectEditorSteps, OneNotchOrKeyIsOneFineStepInOneGesture)

@@ -5,6 +5,7 @@
 // every host parameter has a control, nothing overlaps) and a description
 // that lacks the editor's records.
 #include "EditorFixture.h"
+#include "TrisectEditorFixture.h"
 
 #include "editor/APTrisectEditor.h"
 #include "gui/CFrame.h"
@@ -50,66 +51,29 @@ std::string callText(const std::vector<RecordingPlugIn::Call>& calls)
     return s.empty() ? "(none)" : s;
 }
 
-// Plug-in object that records, the Trisect table, and the Trisect editor
-// reading the module's description, opened on an offscreen frame.
-class TrisectEditor : public ::testing::Test {
+// The Trisect editor on an offscreen frame, with both displays.
+class TrisectEditor : public editortest::TrisectEditorFixture<> {
 protected:
     void SetUp() override
     {
-        info.firstId = info.currentId = info.lastId = kModuleDescription;
-        std::snprintf(info.name, sizeof info.name, "ui.bin");
-        editor = new APTrisectEditor(&plugin, &table, &info);
-        editor->initFromDescription();
-        ASSERT_TRUE(editor->open(nullptr));
-        ASSERT_TRUE(editor->isBuilt());
+        TrisectEditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(display(), nullptr);
         ASSERT_NE(curves(), nullptr);
-        frame()->renderImage();
-        plugin.calls.clear();
-    }
-    void TearDown() override
-    {
-        if (editor->isOpen())
-            editor->close();
     }
 
-    VSTGUI::CFrame* frame() const { return editor->getFrame(); }
-    CFrequencyPlot2* display() const { return editor->getCrossoverDisplay(); }
     CCompressPlot* curves() const { return editor->getCurveDisplay(); }
-    int find(const char* name) const
-    {
-        const int i = editortest::recordIndex(*editor, name);
-        if (i < 0)
-            ADD_FAILURE() << "no record " << name;
-        return i;
-    }
     // A point of the crossover display (view coordinates) in the frame's.
     CPoint onDisplay(const CPoint& local) const
     {
         const CRect& r = display()->getViewSize();
         return CPoint(r.left + local.x, r.top + local.y);
     }
-    // The host changes a parameter (physical value): the table takes it and
-    // the editor hears of it, as the plug-in object does.
-    void hostSets(int index, float physical)
-    {
-        table.setPhysical(index, physical);
-        editor->setParameter(index, table.getNormalized(index));
-    }
     void press(CPoint where, long buttons = VSTGUI::kLButton) { frame()->onMouseDown(where, buttons); }
     void move(CPoint where, long buttons = VSTGUI::kLButton) { frame()->onMouseMoved(where, buttons); }
     void release(CPoint where) { frame()->onMouseUp(where, 0); }
-    std::string text(float value, const char* record)
-    {
-        char t[CEditorBasis::kTextBytes] = {};
-        editor->getDisplayText(value, t, find(record));
-        return t;
-    }
-
-    RecordingPlugIn plugin;
-    APTrisectOpcodes table;
-    UIDescriptionInfo info;
-    APTrisectEditor* editor = nullptr; // owned by the plug-in object
+    std::string text(float value, const char* record) { return fieldText(record, value); }
 };
 
 TEST_F(TrisectEditor, ViewsSitAtTheirRecordsAndStartFromTheParameters)

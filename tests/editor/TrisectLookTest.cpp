@@ -4,6 +4,7 @@
 // knobs' rings from 0 dB, the selected band's lit header, and tooltips that
 // leave their controls in view.
 #include "EditorFixture.h"
+#include "TrisectEditorFixture.h"
 
 #include "../gui/GuiTestSupport.h"
 #include "editor/APTrisectEditor.h"
@@ -208,31 +209,8 @@ TEST(TrisectLook, EveryTextOfTheDescriptionReadsAtFourAndAHalfToOne)
     EXPECT_GT(fields, 15);
 }
 
-// Trisect's editor on an offscreen frame, its table and a recording plug-in.
-class TrisectLookEditor : public ::testing::Test {
+class TrisectLookEditor : public editortest::TrisectEditorFixture<> {
 protected:
-    void SetUp() override
-    {
-        info.firstId = info.currentId = info.lastId = 2001;
-        std::snprintf(info.name, sizeof info.name, "ui.bin");
-        editor = new APTrisectEditor(&plugin, &table, &info);
-        editor->initFromDescription();
-        ASSERT_TRUE(editor->open(nullptr));
-        ASSERT_TRUE(editor->isBuilt());
-    }
-    void TearDown() override
-    {
-        if (editor->isOpen())
-            editor->close();
-    }
-    VSTGUI::CFrame* frame() const { return editor->getFrame(); }
-    CFrequencyPlot2* display() const { return editor->getCrossoverDisplay(); }
-    int find(const char* name) const
-    {
-        const int i = editortest::recordIndex(*editor, name);
-        EXPECT_GE(i, 0) << "no record " << name;
-        return i;
-    }
     CRect rectOf(const char* name) const
     {
         const int i = find(name);
@@ -241,22 +219,6 @@ protected:
         const ControlRecord& r = editor->getRecords()[i];
         return CRect(r.x, r.y, r.x + r.width, r.y + r.height);
     }
-    void hostSets(int index, float physical)
-    {
-        table.setPhysical(index, physical);
-        editor->setParameter(index, table.getNormalized(index));
-    }
-    std::string fieldText(const char* record, float value)
-    {
-        char t[CEditorBasis::kTextBytes] = {};
-        editor->getDisplayText(value, t, find(record));
-        return t;
-    }
-
-    editortest::RecordingPlugIn plugin;
-    APTrisectOpcodes table;
-    UIDescriptionInfo info;
-    APTrisectEditor* editor = nullptr; // owned by the plug-in object
 };
 
 TEST_F(TrisectLookEditor, AFieldAndTheDragReadOutShowTheSameDigits)
