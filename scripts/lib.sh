@@ -16,9 +16,13 @@ configure_and_build() {
 }
 
 # run_tests PRESET [ctest options...]: a run that finds no tests fails.
+# The tests see a settings directory of their own (the editor keeps its scale
+# there), so a developer's saved choice never decides what a test draws.
 run_tests() {
   local preset=$1; shift
-  ctest --preset "$preset" --no-tests=error -j"$JOBS" "$@"
+  local config="$ROOT/build/$preset/test-config"
+  rm -rf "$config" && mkdir -p "$config"
+  XDG_CONFIG_HOME="$config" ctest --preset "$preset" --no-tests=error -j"$JOBS" "$@"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; stopped when the script exits.
