@@ -17,9 +17,20 @@ set(CMAKE_AR ${TRISECT_MINGW_TRIPLET}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${TRISECT_MINGW_TRIPLET}-gcc-ranlib-posix CACHE FILEPATH "")
 
 # The prefix holding the static builds of expat, zlib, libpng, pixman, cairo,
-# libsndfile and GoogleTest. Passed on to try_compile projects as well.
+# libsndfile and GoogleTest; by default the newest one the dependency script
+# finished. Passed on to try_compile projects as well.
+if(NOT TRISECT_WINDOWS_DEPS)
+  if(DEFINED ENV{XDG_CACHE_HOME})
+    set(TRISECT_WINDOWS_DEPS $ENV{XDG_CACHE_HOME}/trisect/mingw64-deps)
+  else()
+    set(TRISECT_WINDOWS_DEPS $ENV{HOME}/.cache/trisect/mingw64-deps)
+  endif()
+  if(NOT EXISTS ${TRISECT_WINDOWS_DEPS})
+    set(TRISECT_WINDOWS_DEPS "")
+  endif()
+endif()
 set(TRISECT_WINDOWS_DEPS "${TRISECT_WINDOWS_DEPS}" CACHE PATH
-    "Prefix with the static mingw-w64 builds of the dependencies")
+    "Prefix with the static mingw-w64 builds of the dependencies" FORCE)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRISECT_WINDOWS_DEPS)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TRISECT_MINGW_TRIPLET})
