@@ -56,7 +56,9 @@ start_xvfb() {
 # running the Windows build: no Mono or Gecko, Liberation fonts standing in
 # for Arial, Times New Roman and Courier New, and Wine's X11 driver when
 # DISPLAY is set (the null driver otherwise). Keeps one wineserver running
-# until the script exits, so each program starts quickly.
+# until the script exits, so each program starts quickly. Wine's own
+# services start here, with their output on /dev/null: started by the first
+# test instead, they would hold CTest's pipes open to the end.
 start_wine() {
   export WINEPREFIX=${1:-$ROOT/build/windows/wine}
   export WINEARCH=win64
@@ -65,10 +67,10 @@ start_wine() {
   local driver=null
   [ -n "${DISPLAY:-}" ] && driver=x11
   mkdir -p "$WINEPREFIX"
-  wineserver -p
+  wineserver -p </dev/null >/dev/null 2>&1
   on_exit 'wineserver -k'
+  wineboot </dev/null >/dev/null 2>&1
   if ! [ -f "$WINEPREFIX/.trisect-$driver" ]; then
-    [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
     local reg
     reg=$(mktemp --suffix=.reg)
     cat >"$reg" <<EOF
@@ -85,7 +87,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
 "ShowCrashDialog"=dword:00000000
 EOF
-    wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+    wine regedit /S "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1
     rm -f "$reg" "$WINEPREFIX"/.trisect-*
     touch "$WINEPREFIX/.trisect-$driver"
   fi
