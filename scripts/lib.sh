@@ -25,6 +25,18 @@ run_tests() {
   XDG_CONFIG_HOME="$config" ctest --preset "$preset" --no-tests=error -j"$JOBS" "$@"
 }
 
+# on_exit CMD: runs CMD (with eval) when the script exits, before the ones
+# registered earlier (a Wine server goes before the X server it draws on).
+ON_EXIT=()
+run_on_exit() {
+  local i
+  for ((i = ${#ON_EXIT[@]} - 1; i >= 0; i--)); do eval "${ON_EXIT[i]}" || true; done
+}
+on_exit() {
+  ON_EXIT+=("$1")
+  trap run_on_exit EXIT
+}
+
 # Starts Xvfb on a free display and exports DISPLAY; stopped when the script exits.
 start_xvfb() {
   local n
@@ -33,7 +45,7 @@ start_xvfb() {
   done
   Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
-  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+  on_exit 'kill $XVFB_PID 2>/dev/null'
   export DISPLAY=":$n"
   local i
   for i in $(seq 1 50); do
@@ -42,4 +54,45 @@ start_xvfb() {
   done
   echo "start_xvfb: Xvfb did not start on :$n" >&2
   return 1
+}
+
+# start_wine [PREFIX]: a private Wine prefix (default build/windows/wine) for
+# running the Windows build: no Mono or Gecko, Liberation fonts standing in
+# for Arial, Times New Roman and Courier New, and Wine's X11 driver when
+# DISPLAY is set (the null driver otherwise). Keeps one wineserver running
+# until the script exits, so each program starts quickly. Wine's own
+# services start here, with their output on /dev/null: started by the first
+# test instead, they would hold CTest's pipes open to the end.
+start_wine() {
+  export WINEPREFIX=${1:-$ROOT/build/windows/wine}
+  export WINEARCH=win64
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=${WINEDEBUG:--all}
+  local driver=null
+  [ -n "${DISPLAY:-}" ] && driver=x11
+  mkdir -p "$WINEPREFIX"
+  wineserver -p </dev/null >/dev/null 2>&1
+  on_exit 'wineserver -k'
+  wineboot </dev/null >/dev/null 2>&1
+  if ! [ -f "$WINEPREFIX/.trisect-$driver" ]; then
+    local reg
+    reg=$(mktemp --suffix=.reg)
+    cat >"$reg" <<EOF
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]
+"Graphics"="$driver"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"Arial"="Liberation Sans"
+"Times New Roman"="Liberation Serif"
+"Courier New"="Liberation Mono"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
+"ShowCrashDialog"=dword:00000000
+EOF
+    wine regedit /S "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1
+    rm -f "$reg" "$WINEPREFIX"/.trisect-*
+    touch "$WINEPREFIX/.trisect-$driver"
+  fi
 }
