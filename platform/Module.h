@@ -5,14 +5,14 @@
 
 namespace platform {
 
-// Base address of the module holding this code, as dladdr reports it; the
+// Base address of the module holding this code (its HMODULE on Windows); the
 // key under which the module's resources are found. Never null.
 void* moduleHandle();
 
 // File name of that module ("" when the loader does not know it).
 std::string modulePath();
 
-// Folder of modulePath(), without the trailing '/' ("" when unknown).
+// Folder of modulePath(), without the trailing separator ("" when unknown).
 std::string moduleDirectory();
 
 } // namespace platform

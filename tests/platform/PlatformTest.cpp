@@ -56,7 +56,13 @@ TEST(Module, HandleAndPathNameThisExecutable)
     EXPECT_NE(platform::moduleHandle(), nullptr);
     const std::string path = platform::modulePath();
     EXPECT_NE(path.find("platform_tests"), std::string::npos) << path;
-    EXPECT_EQ(path.rfind(platform::moduleDirectory() + "/", 0), 0u) << path;
+    const std::string dir = platform::moduleDirectory();
+    ASSERT_FALSE(dir.empty()) << path;
+    EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
+    ASSERT_GT(path.size(), dir.size()) << path;
+    const char separator = path[dir.size()];
+    EXPECT_TRUE(separator == '/' || separator == '\\') << path;
+    EXPECT_EQ(path.find_first_of("/\\", dir.size() + 1), std::string::npos) << path;
 }
 
 struct Captured {
