@@ -1,14 +1,11 @@
 // trisect bench: CPU cost of VST 2.4 modules, side by side.
+#include "platform/Process.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/Json.h"
 #include "tools/trisect/State.h"
-
-#include <unistd.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +18,7 @@ namespace cli {
 
 namespace {
 
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using platform::threadCpuSeconds;
 
 struct Contender {
     std::unique_ptr<host::Plugin> plugin;

@@ -1,5 +1,7 @@
 #include "tools/trisect/Cli.h"
 
+#include "platform/Process.h"
+
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/State.h"
 
@@ -127,17 +129,24 @@ double parseDouble(const std::string& option, const std::string& text, double mi
 
 std::string defaultModule()
 {
+    const std::string file = TRISECT_MODULE_FILE;
     const std::string built = TRISECT_DEFAULT_MODULE;
     std::error_code ec;
     if (fs::exists(built, ec))
         return built;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / ".." / "vst" / "Trisect2.so";
-        if (fs::exists(beside, ec))
-            return beside.lexically_normal().string();
+    const std::string exePath = platform::executablePath();
+    if (!exePath.empty()) {
+        // Beside the executable (an installed tree), or in ../vst (a moved build tree).
+        const fs::path exe(reinterpret_cast<const char8_t*>(exePath.c_str()));
+        for (const fs::path& candidate :
+             {exe.parent_path() / file, exe.parent_path() / ".." / "vst" / file}) {
+            if (fs::exists(candidate, ec)) {
+                const std::u8string found = candidate.lexically_normal().u8string();
+                return std::string(found.begin(), found.end());
+            }
+        }
     }
-    throw CliError("no Trisect2.so found (build the module, or name one with --module)");
+    throw CliError("no " + file + " found (build the module, or name one with --module)");
 }
 
 std::string moduleArgument(const Args& args, const std::string& command)

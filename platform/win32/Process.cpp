@@ -1,0 +1,80 @@
+#include "platform/Process.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+// Thread times advance in scheduler ticks (about 15.6 ms), far too coarse for
+// one block; the thread's cycle count is exact but in cycles. The rate is
+// measured once against the performance counter while this thread spins.
+// Zero when the system counts no cycles: thread times are used then.
+double cyclesPerSecond()
+{
+    static const double rate = [] {
+        ULONG64 c0 = 0, c1 = 0;
+        LARGE_INTEGER f{}, t0{}, t1{};
+        if (!QueryPerformanceFrequency(&f) || f.QuadPart <= 0)
+            return 0.0;
+        if (!QueryThreadCycleTime(GetCurrentThread(), &c0))
+            return 0.0;
+        QueryPerformanceCounter(&t0);
+        do {
+            QueryPerformanceCounter(&t1);
+        } while (t1.QuadPart - t0.QuadPart < f.QuadPart / 50); // 20 ms
+        if (!QueryThreadCycleTime(GetCurrentThread(), &c1) || c1 <= c0)
+            return 0.0;
+        const double seconds =
+            static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
+        return static_cast<double>(c1 - c0) / seconds;
+    }();
+    return rate;
+}
+
+double threadTimesSeconds()
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>(static_cast<ULONG64>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
+    };
+    return 1e-7 * (ticks(kernel) + ticks(user)); // 100 ns units
+}
+
+} // namespace
+
+std::string executablePath()
+{
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0)
+            return {};
+        if (n < name.size()) {
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(n), nullptr, 0,
+                                                  nullptr, nullptr);
+            std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+            if (bytes > 0)
+                WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(n), out.data(), bytes, nullptr,
+                                    nullptr);
+            return out;
+        }
+        if (name.size() >= 32768)
+            return {};
+        name.resize(name.size() * 2);
+    }
+}
+
+double threadCpuSeconds()
+{
+    const double rate = cyclesPerSecond();
+    ULONG64 cycles = 0;
+    if (rate > 0 && QueryThreadCycleTime(GetCurrentThread(), &cycles))
+        return static_cast<double>(cycles) / rate;
+    return threadTimesSeconds();
+}
+
+} // namespace platform
