@@ -13,4 +13,11 @@ std::string executablePath();
 // on Windows). Only differences between two calls mean anything.
 double threadCpuSeconds();
 
+// Bytes of physical memory the machine has (0 when the system does not say).
+double physicalMemoryBytes();
+
+// Calls handler (from a signal handler: set a flag, nothing more) on SIGINT,
+// SIGTERM and, where there is one, SIGHUP (SIGBREAK on Windows).
+void onInterruptSignals(void (*handler)(int));
+
 } // namespace platform

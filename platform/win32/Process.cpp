@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <csignal>
 #include <string>
 
 namespace platform {
@@ -75,6 +76,20 @@ double threadCpuSeconds()
     if (rate > 0 && QueryThreadCycleTime(GetCurrentThread(), &cycles))
         return static_cast<double>(cycles) / rate;
     return threadTimesSeconds();
+}
+
+double physicalMemoryBytes()
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? static_cast<double>(status.ullTotalPhys) : 0.0;
+}
+
+void onInterruptSignals(void (*handler)(int))
+{
+    std::signal(SIGINT, handler);
+    std::signal(SIGTERM, handler);
+    std::signal(SIGBREAK, handler);
 }
 
 } // namespace platform

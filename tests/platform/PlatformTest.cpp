@@ -88,6 +88,9 @@ TEST(MessageBox, HookReceivesCaptionAndText)
 
 TEST(MessageBox, WithoutHookPrintsOneLineToStandardError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows shows a real message box (MessageBoxW) without the hook";
+#endif
     testing::internal::CaptureStderr();
     platform::messageBox("Trisect", "Error 21");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trisect: Error 21\n");

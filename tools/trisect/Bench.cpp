@@ -59,8 +59,7 @@ int runBench(int argc, char** argv, int first)
     // The noise (two channels) and each module's outputs (two assumed here)
     // are held whole: more than this machine's memory is refused up front.
     const double bytes = 4.0 * static_cast<double>(frames) * 2.0 * static_cast<double>(1 + modules.size());
-    const double physical =
-        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const double physical = platform::physicalMemoryBytes();
     auto tooLarge = [&] {
         char text[200];
         std::snprintf(text, sizeof text,
