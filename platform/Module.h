@@ -15,4 +15,9 @@ std::string modulePath();
 // Folder of modulePath(), without the trailing separator ("" when unknown).
 std::string moduleDirectory();
 
+// Keeps the module loaded until the process ends, however often the host
+// unloads it: the static state of the libraries linked into it cannot be
+// torn down safely. (ELF modules get this from the linker, -z nodelete.)
+void keepModuleLoaded();
+
 } // namespace platform

@@ -64,4 +64,11 @@ std::string moduleDirectory()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+void keepModuleLoaded()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&addressInModule), &module);
+}
+
 } // namespace platform

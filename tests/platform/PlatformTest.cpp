@@ -96,6 +96,33 @@ TEST(MessageBox, WithoutHookPrintsOneLineToStandardError)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trisect: Error 21\n");
 }
 
+// Without a desktop to ask, the colours are fixed, Windows-like ones.
+TEST(SystemColors, FixedValuesWhereTheSystemHasNone)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers with the desktop's colours (GetSysColor)";
+#endif
+    using platform::SystemColor;
+    struct Case {
+        SystemColor which;
+        int red, green, blue;
+    };
+    const Case cases[] = {
+        {SystemColor::ButtonFace, 240, 240, 240},    {SystemColor::ButtonShadow, 160, 160, 160},
+        {SystemColor::ButtonHilight, 255, 255, 255}, {SystemColor::ButtonText, 0, 0, 0},
+        {SystemColor::Window, 255, 255, 255},        {SystemColor::WindowText, 0, 0, 0},
+        {SystemColor::Highlight, 0, 120, 215},       {SystemColor::HighlightText, 255, 255, 255},
+        {SystemColor::GrayText, 109, 109, 109},
+    };
+    for (const Case& c : cases) {
+        const platform::Rgba got = platform::systemColor(c.which);
+        EXPECT_EQ(got.red, c.red) << static_cast<int>(c.which);
+        EXPECT_EQ(got.green, c.green) << static_cast<int>(c.which);
+        EXPECT_EQ(got.blue, c.blue) << static_cast<int>(c.which);
+        EXPECT_EQ(got.alpha, 255) << static_cast<int>(c.which);
+    }
+}
+
 TEST(SystemColors, ButtonFaceIsOpaqueLightGrey)
 {
     const auto c = platform::systemColor(platform::SystemColor::ButtonFace);

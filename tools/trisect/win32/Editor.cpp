@@ -82,7 +82,20 @@ WindowImage capture(HWND window)
         throw CliError("cannot read the editor window's content");
     }
     HGDIOBJ old = SelectObject(dc, bitmap);
-    const bool printed = PrintWindow(window, dc, PW_CLIENTONLY) != 0;
+    bool printed = PrintWindow(window, dc, PW_CLIENTONLY) != 0;
+    // The children (the plug-in's windows) each at its place: not every
+    // system's PrintWindow draws them with their parent.
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        POINT origin{};
+        SetViewportOrgEx(dc, r.left, r.top, &origin);
+        printed = PrintWindow(child, dc, PW_CLIENTONLY) != 0 || printed;
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
     GdiFlush();
     WindowImage shot{w, h, {}};
     shot.rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
