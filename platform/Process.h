@@ -10,7 +10,8 @@ std::string executablePath();
 
 // CPU time the calling thread has used, in seconds, at the finest grain the
 // system keeps (nanoseconds where it counts them, processor cycles converted
-// on Windows). Only differences between two calls mean anything.
+// on Windows; where Windows counts no cycles, as under Wine, the performance
+// counter's wall-clock time). Only differences between two calls mean anything.
 double threadCpuSeconds();
 
 // Bytes of physical memory the machine has (0 when the system does not say).

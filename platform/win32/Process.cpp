@@ -8,10 +8,10 @@
 namespace platform {
 namespace {
 
-// Thread times advance in scheduler ticks (about 15.6 ms), far too coarse for
-// one block; the thread's cycle count is exact but in cycles. The rate is
-// measured once against the performance counter while this thread spins.
-// Zero when the system counts no cycles: thread times are used then.
+// Thread times advance in scheduler ticks (about 15.6 ms; 10 ms under Wine),
+// far too coarse for one block; the thread's cycle count is exact but in
+// cycles. The rate is measured once against the performance counter while
+// this thread spins. Zero when the system counts no cycles (Wine).
 double cyclesPerSecond()
 {
     static const double rate = [] {
@@ -34,15 +34,12 @@ double cyclesPerSecond()
     return rate;
 }
 
-double threadTimesSeconds()
+double performanceCounterSeconds()
 {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+    LARGE_INTEGER f{}, t{};
+    if (!QueryPerformanceFrequency(&f) || f.QuadPart <= 0 || !QueryPerformanceCounter(&t))
         return 0.0;
-    const auto ticks = [](const FILETIME& t) {
-        return static_cast<double>(static_cast<ULONG64>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
-    };
-    return 1e-7 * (ticks(kernel) + ticks(user)); // 100 ns units
+    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
 } // namespace
@@ -75,7 +72,10 @@ double threadCpuSeconds()
     ULONG64 cycles = 0;
     if (rate > 0 && QueryThreadCycleTime(GetCurrentThread(), &cycles))
         return static_cast<double>(cycles) / rate;
-    return threadTimesSeconds();
+    // No cycle count: the thread times' ticks would round a block's cost to
+    // 0 or 10 ms. The performance counter is wall-clock time, which for one
+    // busy thread is its CPU time less what the machine ran besides.
+    return performanceCounterSeconds();
 }
 
 double physicalMemoryBytes()
