@@ -25,6 +25,9 @@ constexpr UINT kDefaultDpi = 96;
 #ifndef WM_DPICHANGED
 constexpr UINT WM_DPICHANGED = 0x02E0;
 #endif
+#ifndef WM_DPICHANGED_AFTERPARENT
+constexpr UINT WM_DPICHANGED_AFTERPARENT = 0x02E3;
+#endif
 
 long modifierFlags()
 {
@@ -530,8 +533,12 @@ private:
         case WM_KILLFOCUS:
             frame->setWindowFocus(false);
             return 0;
-        case WM_DPICHANGED:
+        case WM_DPICHANGED: // a top-level window's own
             dpi = HIWORD(wParam) ? HIWORD(wParam) : kDefaultDpi;
+            frame->invalid();
+            return 0;
+        case WM_DPICHANGED_AFTERPARENT: // a child's, once the host's window moved to another monitor
+            dpi = windowDpi(hwnd);
             frame->invalid();
             return 0;
         case WM_DESTROY:
