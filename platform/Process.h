@@ -21,4 +21,9 @@ double physicalMemoryBytes();
 // SIGTERM and, where there is one, SIGHUP (SIGBREAK on Windows).
 void onInterruptSignals(void (*handler)(int));
 
+// Makes a standard stream's descriptor (0, 1 or 2) pass bytes unchanged:
+// Windows' C runtime turns "\n" into "\r\n" on text-mode descriptors.
+// Nothing to do elsewhere.
+void setBinaryMode(int fd);
+
 } // namespace platform

@@ -38,4 +38,6 @@ void onInterruptSignals(void (*handler)(int))
     std::signal(SIGHUP, handler);
 }
 
+void setBinaryMode(int) {}
+
 } // namespace platform

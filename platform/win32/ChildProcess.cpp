@@ -89,6 +89,11 @@ struct ChildProcess::State {
 
 ChildProcess::ChildProcess(const char* role, Body, void*) : state_(new State)
 {
+    // A child for role that reached this point again would start children without end.
+    if (!childRole().empty() && childRole() == (role ? role : "")) {
+        delete state_;
+        throw std::runtime_error("a child process may not start another for its own role");
+    }
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) {

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <csignal>
 #include <string>
 
@@ -91,5 +94,7 @@ void onInterruptSignals(void (*handler)(int))
     std::signal(SIGTERM, handler);
     std::signal(SIGBREAK, handler);
 }
+
+void setBinaryMode(int fd) { _setmode(fd, _O_BINARY); }
 
 } // namespace platform
