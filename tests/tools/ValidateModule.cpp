@@ -7,11 +7,11 @@
 //   5 hangs in effSetEditKnobMode
 #include "vst/AEffect.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #ifndef VALIDATE_FAULT
 #error "VALIDATE_FAULT selects the fault"
@@ -116,7 +116,7 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
     case vst::effSetEditKnobMode:
         if (VALIDATE_FAULT == 5)
             for (;;)
-                ::pause();
+                std::this_thread::sleep_for(std::chrono::hours(1));
         return 0;
     default:
         return 0;
