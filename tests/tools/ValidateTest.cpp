@@ -1,11 +1,11 @@
 // trisect validate: each fault of the probe fails exactly the families that
 // should catch it, and Trisect passes every family.
+#include "tests/support/RunProgram.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,20 +22,17 @@ struct Outcome {
     int passed = 0;
 };
 
-Outcome validate(const std::string& args)
+Outcome validate(std::vector<std::string> args)
 {
+    args.insert(args.begin(), {TRISECT_EXE, "validate"});
     // Under AddressSanitizer a crash must reach the parent as a signal.
-    const std::string cmd = std::string("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0 '") + TRISECT_EXE +
-                            "' validate " + args + " 2>/dev/null </dev/null";
+    const testsupport::ProgramResult run =
+        testsupport::runProgram(args, {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0"});
     Outcome r;
-    std::FILE* f = ::popen(cmd.c_str(), "r");
-    if (!f)
-        return r;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, f))
-        r.out += buf;
-    const int status = ::pclose(f);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = run.exitCode;
+    r.out = run.out;
+    // Windows' C runtime writes line ends as CR LF.
+    std::erase(r.out, '\r');
     std::istringstream lines(r.out);
     const std::regex result("^(PASS|FAIL|SKIP) ([a-z]+)\\.([a-z0-9_]+): .*$");
     for (std::string line; std::getline(lines, line);) {
@@ -52,11 +49,18 @@ Outcome validate(const std::string& args)
     return r;
 }
 
-// The probe built with this fault, quoted for the shell.
+// The probe built with this fault.
 std::string probe(const std::string& fault)
 {
-    return std::string("'").append(FAULTY_DIR).append("/validate_").append(fault).append(".so' ");
+    return std::string(FAULTY_DIR).append("/validate_").append(fault).append(MODULE_SUFFIX);
 }
+
+// What the parent sees of the probe's bad pointer.
+#ifdef _WIN32
+constexpr const char* kCrash = "access violation";
+#else
+constexpr const char* kCrash = "segmentation fault";
+#endif
 
 TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
 {
@@ -64,16 +68,16 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         const char* fault;
         std::set<std::string> families;
         const char* check; // a failing check that names the fault
-        const char* says;  // in its reason
+        std::string says;  // in its reason
     };
     const Case cases[] = {
-        {"none", {}, nullptr, nullptr},
+        {"none", {}, nullptr, ""},
         {"text_overflow", {"info"}, "info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
         {"nan_output", {"audio", "signals"}, "audio.output_finite", "output nan"},
         {"garbage_chunk_crash",
          {"state"},
          "state.garbage_chunks_survive",
-         "the module crashed (segmentation fault) on 0 bytes of garbage as a bank chunk"},
+         std::string("the module crashed (") + kCrash + ") on 0 bytes of garbage as a bank chunk"},
         {"wrong_latency", {"audio"}, "audio.latency_matches_impulse", "reported latency 64"},
         {"dispatcher_hang",
          {"dispatcher"},
@@ -82,7 +86,7 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        const Outcome r = validate(probe(c.fault) + "--strictness 2 --seconds 5 --seed 3");
+        const Outcome r = validate({probe(c.fault), "--strictness", "2", "--seconds", "5", "--seed", "3"});
         EXPECT_EQ(r.failedFamilies, c.families) << r.out;
         EXPECT_EQ(r.exitCode, c.families.empty() ? 0 : 1) << r.out;
         EXPECT_GT(r.passed, 20) << r.out; // the run went on past the failure
@@ -98,23 +102,23 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
 
 TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
 {
-    const Outcome family = validate(probe("text_overflow") + "--only info --strictness 1");
+    const Outcome family = validate({probe("text_overflow"), "--only", "info", "--strictness", "1"});
     EXPECT_EQ(family.failed, (std::set<std::string>{"info.texts_within_buffers"})) << family.out;
     EXPECT_EQ(family.out.find("PASS open."), std::string::npos) << family.out;
-    const Outcome check = validate(probe("none") + "--only state.program_restores --strictness 1");
+    const Outcome check = validate({probe("none"), "--only", "state.program_restores", "--strictness", "1"});
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_NE(check.out.find("\n1 passed, 0 failed\n"), std::string::npos) << check.out;
     // A check that depends on another's pass runs it, and is blamed for a crash in it.
     const Outcome dependent =
-        validate(probe("garbage_chunk_crash") + "--only state.garbage_chunk_names_utf8");
+        validate({probe("garbage_chunk_crash"), "--only", "state.garbage_chunk_names_utf8"});
     EXPECT_EQ(dependent.failed, (std::set<std::string>{"state.garbage_chunk_names_utf8"})) << dependent.out;
-    const Outcome json = validate(probe("text_overflow") + "--only info --strictness 1 --json");
+    const Outcome json = validate({probe("text_overflow"), "--only", "info", "--strictness", "1", "--json"});
     EXPECT_EQ(json.out.rfind("{\"strictness\":1,", 0), 0u) << json.out;
     EXPECT_NE(json.out.find("{\"check\":\"info.texts_within_buffers\",\"result\":\"FAIL\""),
               std::string::npos)
         << json.out;
-    EXPECT_EQ(validate("--only nosuchfamily").exitCode, 2);
-    EXPECT_EQ(validate("--strictness 11").exitCode, 2);
+    EXPECT_EQ(validate({"--only", "nosuchfamily"}).exitCode, 2);
+    EXPECT_EQ(validate({"--strictness", "11"}).exitCode, 2);
 }
 
 // Debian's zam-plugins and lsp-plugins-vst: the run completes with a line for
@@ -123,12 +127,12 @@ TEST(TrisectValidate, PeersGetAFullReport)
 {
     for (const char* module : {ZAM_MODULE, LSP_LIMITER}) {
         SCOPED_TRACE(module);
-        if (::access(module, R_OK) != 0) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(module, ec)) {
             std::printf("skipped: %s is not installed\n", module);
             continue;
         }
-        const Outcome r =
-            validate(std::string("'").append(module).append("' --strictness 1 --seed 1 --seconds 4"));
+        const Outcome r = validate({module, "--strictness", "1", "--seed", "1", "--seconds", "4"});
         EXPECT_NE(r.exitCode, -1) << r.out;
         EXPECT_GT(r.passed, 15) << r.out;
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
@@ -139,7 +143,7 @@ TEST(TrisectValidate, PeersGetAFullReport)
 #ifdef TRISECT_MODULE
 TEST(TrisectValidate, TrisectPassesEveryFamilyAtStrictnessTen)
 {
-    const Outcome r = validate(std::string("'").append(TRISECT_MODULE).append("' --strictness 10 --seed 10"));
+    const Outcome r = validate({TRISECT_MODULE, "--strictness", "10", "--seed", "10"});
     EXPECT_TRUE(r.failed.empty()) << r.out;
 }
 #endif
