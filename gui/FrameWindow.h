@@ -1,6 +1,7 @@
 // The window system under a frame: a child window in the host's window,
 // presenting the frame's back buffer and feeding the frame its events. One
-// implementation per window system (X11 here); the frame sees only this.
+// implementation per window system (X11FrameWindow.cpp, Win32FrameWindow.cpp);
+// the frame sees only this.
 #pragma once
 
 #include "gui/CRect.h"
@@ -29,6 +30,9 @@ public:
     // Asks for the keyboard focus (true) or gives it back to the parent (false).
     virtual void setKeyboardFocus(bool state) = 0;
     virtual void setCursor(CCursorType type) = 0;
+    // The window system's scale of the window (its DPI / 96 on Windows): 1
+    // where the system says nothing.
+    virtual double getScaleFactor() const { return 1.0; }
 };
 
 // The window system's implementation: a child of parentWindow of the given

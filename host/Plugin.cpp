@@ -1,16 +1,14 @@
 #include "host/Plugin.h"
 
-#include "host/ElfCheck.h"
+#include "host/ForeignModule.h"
+#include "host/Library.h"
 #include "vst/CopyText.h"
-
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace host {
 
@@ -81,33 +79,37 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p = fs::absolute(fs::path(modulePath), ec);
-    path_ = ec ? modulePath : p.string();
-    directory_ = p.parent_path().string();
+    // Paths are UTF-8 on every system.
+    const fs::path given(reinterpret_cast<const char8_t*>(modulePath.c_str()));
+    fs::path p = fs::absolute(given, ec);
+    const auto utf8 = [](const fs::path& q) {
+        const std::u8string s = q.u8string();
+        return std::string(s.begin(), s.end());
+    };
+    path_ = ec ? modulePath : utf8(p);
+    directory_ = utf8(p.parent_path());
 
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0)
+    const fs::file_status st = fs::status(p, ec);
+    if (ec || !fs::exists(st))
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': no such file");
-    if (!S_ISREG(st.st_mode))
+    if (!fs::is_regular_file(st))
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not a regular file");
-    if (::access(path_.c_str(), R_OK) != 0)
+    if (!std::ifstream(p, std::ios::binary))
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not readable");
 
-    if (const std::string foreign = foreignElfReason(path_); !foreign.empty())
+    if (const std::string foreign = foreignModuleReason(path_); !foreign.empty())
         throw HostError(HostError::Kind::NotSharedObject,
                         "'" + modulePath + "' is not a loadable VST 2.4 module (" + foreign + ")");
-    dlerror();
-    module_.reset(dlopen(path_.c_str(), RTLD_LOCAL | RTLD_NOW));
+    std::string why;
+    module_.reset(openLibrary(path_, why));
     if (!module_) {
-        const char* why = dlerror();
-        throw HostError(HostError::Kind::NotSharedObject, "'" + modulePath +
-                                                              "' is not a loadable VST 2.4 module (" +
-                                                              (why ? why : "unknown reason") + ")");
+        throw HostError(HostError::Kind::NotSharedObject,
+                        "'" + modulePath + "' is not a loadable VST 2.4 module (" + why + ")");
     }
 
-    void* sym = dlsym(module_.get(), "VSTPluginMain");
+    void* sym = librarySymbol(module_.get(), "VSTPluginMain");
     if (!sym)
-        sym = dlsym(module_.get(), "main");
+        sym = librarySymbol(module_.get(), "main");
     if (!sym) {
         throw HostError(HostError::Kind::NoEntryPoint,
                         "'" + modulePath + "' is not a VST 2.4 plug-in (no VSTPluginMain or main entry)");
@@ -152,7 +154,7 @@ Plugin::~Plugin()
     // module_ unloads the code last.
 }
 
-void Plugin::CloseModule::operator()(void* handle) const { dlclose(handle); }
+void Plugin::CloseModule::operator()(void* handle) const { closeLibrary(handle); }
 
 VstIntPtr Plugin::dispatch(vst::int32 opcode, vst::int32 index, VstIntPtr value, void* ptr, float opt) const
 {
@@ -401,15 +403,17 @@ bool Plugin::editGetRect(int& width, int& height) const
     return width > 0 && height > 0;
 }
 
-bool Plugin::editOpen(unsigned long windowId)
+bool Plugin::editOpen(void* parentWindow)
 {
     if (editorOpen_)
         editClose();
     // Some plug-ins answer 0 from a successful open; the flag is what counts.
-    dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(windowId)));
+    dispatch(vst::effEditOpen, 0, 0, parentWindow);
     editorOpen_ = true;
     return true;
 }
+
+bool Plugin::editOpen(std::uintptr_t windowId) { return editOpen(reinterpret_cast<void*>(windowId)); }
 
 void Plugin::editIdle()
 {

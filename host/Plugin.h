@@ -1,4 +1,4 @@
-// A small VST 2.4 host: loads a Linux plug-in module, creates one instance,
+// A small VST 2.4 host: loads a plug-in module (.so, or .dll on Windows), creates one instance,
 // answers its host callback and drives it through the dispatcher and the
 // processing callbacks, as a DAW would.
 //
@@ -34,7 +34,7 @@ class HostError : public std::runtime_error {
 public:
     enum class Kind {
         FileMissing,       // no such file, or not a regular readable file
-        NotSharedObject,   // dlopen refused it (not ELF, wrong architecture, missing deps)
+        NotSharedObject,   // the loader refused it (wrong format or architecture, missing deps)
         NoEntryPoint,      // neither VSTPluginMain nor main exported
         EntryReturnedNull, // the entry returned no instance
         BadMagic,          // the record's magic is not 'VstP'
@@ -67,7 +67,7 @@ struct HostEvent {
 
 class Plugin {
 public:
-    // Loads the module (dlopen RTLD_LOCAL|RTLD_NOW), calls VSTPluginMain (or
+    // Loads the module (dlopen RTLD_LOCAL|RTLD_NOW, or LoadLibraryW), calls VSTPluginMain (or
     // main), checks the magic, sends effOpen, the configured sample rate and
     // block size. The instance starts suspended. Throws HostError.
     explicit Plugin(const std::string& modulePath, const HostConfig& config = {});
@@ -174,10 +174,12 @@ public:
     void processBlocks(const float* const* inputs, float* const* outputs, std::size_t frames, int block = 0,
                        bool accumulate = false);
 
-    // Editor (dispatcher thread). windowId is an X11 Window. editGetRect gives
-    // false when the plug-in has no rectangle to offer.
+    // Editor (dispatcher thread). The parent is the system's window handle:
+    // an HWND on Windows, an X11 Window (as a number) elsewhere. editGetRect
+    // gives false when the plug-in has no rectangle to offer.
     bool editGetRect(int& width, int& height) const;
-    bool editOpen(unsigned long windowId);
+    bool editOpen(void* parentWindow);
+    bool editOpen(std::uintptr_t windowId);
     void editIdle();
     void editClose();
     bool editorOpen() const { return editorOpen_; }
@@ -206,7 +208,7 @@ private:
     struct CloseModule {
         void operator()(void* handle) const;
     };
-    // The loaded module (dlopen's handle), closed when the host lets it go.
+    // The loaded module (host/Library.h), closed when the host lets it go.
     std::unique_ptr<void, CloseModule> module_;
     vst::AEffect* effect_ = nullptr;
     float sampleRate_;

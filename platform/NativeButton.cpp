@@ -102,6 +102,17 @@ std::string wideToUtf8(const wchar_t* text)
         return out;
     for (; *text; ++text) {
         auto c = static_cast<unsigned long>(*text);
+        if constexpr (sizeof(wchar_t) == 2) {
+            c &= 0xFFFF;
+            // UTF-16: a high surrogate followed by a low one is one character.
+            const auto next = static_cast<unsigned long>(text[1]) & 0xFFFF;
+            if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+                ++text;
+                appendUtf8(out, c);
+                continue;
+            }
+        }
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             c = 0xFFFD; // not a character: the replacement mark
         appendUtf8(out, c);

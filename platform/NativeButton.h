@@ -120,7 +120,8 @@ private:
     std::string tooltip_;
 };
 
-// UTF-8 form of a wide (UTF-32 on this platform) string; null gives "".
+// UTF-8 form of a wide string (UTF-32, or UTF-16 where wchar_t has 16 bits);
+// unpaired surrogates become U+FFFD. Null gives "".
 std::string wideToUtf8(const wchar_t* text);
 
 } // namespace platform

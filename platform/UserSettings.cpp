@@ -1,13 +1,7 @@
 #include "platform/UserSettings.h"
+#include "platform/UserSettingsFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -36,55 +30,21 @@ bool validValue(std::string_view value)
     return true;
 }
 
-// Makes every directory of path's parent (0700 for new ones).
-bool makeParents(const std::string& path)
-{
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        const std::string dir = path.substr(0, at);
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string settingsPath(const char* application)
 {
     if (!application || !*application)
         return {};
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative value.
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/" + application + "/settings";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.config/" + application + "/settings";
-    return {};
+    const std::string base = settingsBaseDirectory();
+    return base.empty() ? std::string() : base + "/" + application + "/settings";
 }
 
 Settings readSettings(const std::string& path)
 {
     Settings settings;
-    if (path.empty())
-        return settings;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return settings;
-    struct stat info {};
     std::string text;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::size_t>(info.st_size) <= kMaxBytes) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got <= 0 || text.size() + static_cast<std::size_t>(got) > kMaxBytes)
-                break;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    close(fd);
-    if (text.find('\0') != std::string::npos)
+    if (path.empty() || !readSmallFile(path, kMaxBytes, text) || text.find('\0') != std::string::npos)
         return settings;
     std::string_view rest(text);
     while (!rest.empty()) {
@@ -105,31 +65,13 @@ Settings readSettings(const std::string& path)
 
 bool writeSettings(const std::string& path, const Settings& settings)
 {
-    if (path.empty() || path.front() != '/' || !makeParents(path))
+    if (path.empty())
         return false;
     std::string text;
     for (const auto& [name, value] : settings)
         if (validName(name) && validValue(value))
             text += name + "=" + value + "\n";
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        ok = put > 0;
-        if (ok)
-            done += static_cast<std::size_t>(put);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
+    return replaceFile(path, text);
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // A small per-user settings file of "name=value" lines, kept apart from any
 // plug-in state: $XDG_CONFIG_HOME/<application>/settings, else
-// $HOME/.config/<application>/settings (on Windows %APPDATA% will take
-// their place).
+// $HOME/.config/<application>/settings; on Windows
+// %APPDATA%\<application>\settings.
 //
 // Reading never fails loudly: a missing, unreadable, oversized or garbled
 // file reads as no settings (lines that are not name=value are skipped).

@@ -1,4 +1,5 @@
 // The module's exported entries; the only symbols the module exports.
+#include "platform/Module.h"
 #include "plugin/APTrisectPlugIn.h"
 
 namespace {
@@ -7,6 +8,7 @@ vst::AEffect* createFor(vst::audioMasterCallback audioMaster)
 {
     if (!audioMaster || audioMaster(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
+    platform::keepModuleLoaded();
     vst::AudioEffect* effect = createEffectInstance(audioMaster);
     return effect ? effect->getAeffect() : nullptr;
 }

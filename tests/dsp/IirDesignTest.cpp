@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // Magnitude response in dB of a design result at f Hz.
 double responseDb(const IirCoefficients& c, double f, double rate)
 {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / rate);
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f / rate);
     std::complex<double> h = c.gain();
     for (int i = 0; i < c.sectionCount(); ++i)
         h *= (1.0 + c.b1(i) * z1 + c.b2(i) * z1 * z1) / (1.0 + c.a1(i) * z1 + c.a2(i) * z1 * z1);

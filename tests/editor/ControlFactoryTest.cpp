@@ -13,6 +13,7 @@
 #include "gui/CVerticalSlider.h"
 #include "gui/CViewContainer.h"
 #include "gui/CVuMeter.h"
+#include "platform/SystemColors.h"
 #include "views/CAboutBox.h"
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
@@ -210,7 +211,8 @@ TEST(ControlFactory, DisplaysGetPlainValuesAndTheEditorsText)
     auto* system = h.control<CParamDisplay>("System");
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getStyle() & 0x8000, 0x8000);
-    EXPECT_EQ(system->getBackColor(), (CColor{240, 240, 240, 255}));
+    const platform::Rgba face = platform::systemColor(platform::SystemColor::ButtonFace);
+    EXPECT_EQ(system->getBackColor(), (CColor{face.red, face.green, face.blue, 255}));
     // Blanks around the numbers are read over; three numbers are no colour.
     auto* spaced = h.control<CParamDisplay>("Spaced");
     ASSERT_NE(spaced, nullptr);

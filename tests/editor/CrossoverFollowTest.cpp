@@ -11,11 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -84,7 +83,8 @@ bool outlineAt(const VSTGUI::PixelImage& image, const CPoint& displayOrigin, int
 std::string snapshotPath(const std::string& what)
 {
     const std::string folder = "editor-snapshots";
-    ::mkdir(folder.c_str(), 0755);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     std::string name = what;
     std::replace(name.begin(), name.end(), ' ', '-');
     std::replace(name.begin(), name.end(), '\'', '-');

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,19 +19,6 @@ namespace fs = std::filesystem;
 using host::HostError;
 using host::HostEvent;
 using host::Plugin;
-
-// The file of the loaded maths library: a real shared object with no entry.
-std::string mathLibraryPath()
-{
-    Dl_info info{};
-    double (*f)(double) = &::cos;
-    void* addr = nullptr;
-    static_assert(sizeof addr == sizeof f);
-    std::memcpy(&addr, &f, sizeof addr);
-    if (dladdr(addr, &info) == 0 || !info.dli_fname)
-        return {};
-    return info.dli_fname;
-}
 
 class TempFile {
 public:
@@ -64,8 +50,6 @@ HostError::Kind loadErrorKind(const std::string& path, const host::HostConfig& c
 TEST(HostLoadErrors, EachKindOfBadModuleGivesItsError)
 {
     TempFile text("this is a text file, not a module\n");
-    const std::string libm = mathLibraryPath();
-    ASSERT_FALSE(libm.empty());
 
     struct Case {
         std::string path;
@@ -75,7 +59,7 @@ TEST(HostLoadErrors, EachKindOfBadModuleGivesItsError)
         {"no-such-module.so", HostError::Kind::FileMissing},
         {fs::temp_directory_path().string(), HostError::Kind::FileMissing},
         {text.path(), HostError::Kind::NotSharedObject},
-        {libm, HostError::Kind::NoEntryPoint},
+        {NOENTRY_MODULE, HostError::Kind::NoEntryPoint},
         {PROBE_BADMAGIC_MODULE, HostError::Kind::BadMagic},
     };
     for (const auto& c : cases)

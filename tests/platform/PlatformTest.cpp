@@ -56,7 +56,13 @@ TEST(Module, HandleAndPathNameThisExecutable)
     EXPECT_NE(platform::moduleHandle(), nullptr);
     const std::string path = platform::modulePath();
     EXPECT_NE(path.find("platform_tests"), std::string::npos) << path;
-    EXPECT_EQ(path.rfind(platform::moduleDirectory() + "/", 0), 0u) << path;
+    const std::string dir = platform::moduleDirectory();
+    ASSERT_FALSE(dir.empty()) << path;
+    EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
+    ASSERT_GT(path.size(), dir.size()) << path;
+    const char separator = path[dir.size()];
+    EXPECT_TRUE(separator == '/' || separator == '\\') << path;
+    EXPECT_EQ(path.find_first_of("/\\", dir.size() + 1), std::string::npos) << path;
 }
 
 struct Captured {
@@ -82,9 +88,39 @@ TEST(MessageBox, HookReceivesCaptionAndText)
 
 TEST(MessageBox, WithoutHookPrintsOneLineToStandardError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows shows a real message box (MessageBoxW) without the hook";
+#endif
     testing::internal::CaptureStderr();
     platform::messageBox("Trisect", "Error 21");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trisect: Error 21\n");
+}
+
+// Without a desktop to ask, the colours are fixed, Windows-like ones.
+TEST(SystemColors, FixedValuesWhereTheSystemHasNone)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers with the desktop's colours (GetSysColor)";
+#endif
+    using platform::SystemColor;
+    struct Case {
+        SystemColor which;
+        int red, green, blue;
+    };
+    const Case cases[] = {
+        {SystemColor::ButtonFace, 240, 240, 240},    {SystemColor::ButtonShadow, 160, 160, 160},
+        {SystemColor::ButtonHilight, 255, 255, 255}, {SystemColor::ButtonText, 0, 0, 0},
+        {SystemColor::Window, 255, 255, 255},        {SystemColor::WindowText, 0, 0, 0},
+        {SystemColor::Highlight, 0, 120, 215},       {SystemColor::HighlightText, 255, 255, 255},
+        {SystemColor::GrayText, 109, 109, 109},
+    };
+    for (const Case& c : cases) {
+        const platform::Rgba got = platform::systemColor(c.which);
+        EXPECT_EQ(got.red, c.red) << static_cast<int>(c.which);
+        EXPECT_EQ(got.green, c.green) << static_cast<int>(c.which);
+        EXPECT_EQ(got.blue, c.blue) << static_cast<int>(c.which);
+        EXPECT_EQ(got.alpha, 255) << static_cast<int>(c.which);
+    }
 }
 
 TEST(SystemColors, ButtonFaceIsOpaqueLightGrey)

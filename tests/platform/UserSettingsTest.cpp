@@ -25,6 +25,21 @@ struct TempDir : testsupport::TemporaryDirectory {
     TempDir() : TemporaryDirectory("trisect-settings") {}
 };
 
+#ifdef _WIN32
+TEST(SettingsPath, AppDataWhenAbsolute)
+{
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {"C:\\Users\\u\\AppData\\Roaming", "C:\\Users\\u\\AppData\\Roaming/App/settings"},
+        {"\\\\server\\share", "\\\\server\\share/App/settings"},
+        {"relative", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& [appData, expected] : cases) {
+        Environment env("APPDATA", appData);
+        EXPECT_EQ(platform::settingsPath("App"), expected) << appData.value_or("(unset)");
+    }
+}
+#else
 TEST(SettingsPath, XdgConfigHomeElseHomeDotConfigElseNone)
 {
     struct Case {
@@ -46,6 +61,7 @@ TEST(SettingsPath, XdgConfigHomeElseHomeDotConfigElseNone)
         EXPECT_EQ(platform::settingsPath("App"), c.expected) << c.xdg.value_or("(unset)");
     }
 }
+#endif
 
 TEST(SettingsFile, RoundTripMakesTheDirectoriesAndLeavesNoTemporary)
 {

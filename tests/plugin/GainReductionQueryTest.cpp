@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ ToneRun runTone(CountingPlugIn& p, double hz, float amplitude)
     const std::size_t frames = 3 * kRate;
     std::vector<float> in(frames), outL(frames), outR(frames);
     for (std::size_t i = 0; i < frames; ++i)
-        in[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate));
+        in[i] = amplitude *
+                static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / kRate));
     ToneRun run;
     const std::size_t tail = frames - kRate / 2;
     for (std::size_t done = 0; done + kBlock <= frames; done += kBlock) {
@@ -132,7 +134,8 @@ TEST(GainReductionQuery, AnswersZeroWithoutAudioAndLeavesOtherCallsAlone)
     setText(p, kHighRatio, "4");
     std::vector<float> loud(kBlock), out(kBlock);
     for (int i = 0; i < kBlock; ++i)
-        loud[static_cast<std::size_t>(i)] = 0.9f * static_cast<float>(std::sin(2 * M_PI * 64 * i / kBlock));
+        loud[static_cast<std::size_t>(i)] =
+            0.9f * static_cast<float>(std::sin(2 * std::numbers::pi * 64 * i / kBlock));
     float* ins[2] = {loud.data(), loud.data()};
     float* outs[2] = {out.data(), out.data()};
     Reading last;

@@ -2,11 +2,10 @@
 // library: entry, identity, latency, arrangements, and the calls scanners
 // make before any resume.
 #include "dsp/APTrisectAlgo.h"
+#include "host/Library.h"
 #include "host/Plugin.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -217,11 +216,12 @@ vst::VstIntPtr answersNothing(vst::AEffect*, vst::int32, vst::int32, vst::VstInt
 
 TEST(PluginModule, BothEntriesCreateInstancesForAHostAndNoneWithoutOne)
 {
-    void* module = dlopen(TRISECT_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
+    std::string why;
+    void* module = host::openLibrary(TRISECT_MODULE_PATH, why);
+    ASSERT_NE(module, nullptr) << why;
     using Entry = vst::AEffect* (*)(vst::audioMasterCallback);
     for (const char* name : {"VSTPluginMain", "MAIN"}) {
-        auto entry = reinterpret_cast<Entry>(dlsym(module, name));
+        auto entry = reinterpret_cast<Entry>(host::librarySymbol(module, name));
         ASSERT_NE(entry, nullptr) << name;
         EXPECT_EQ(entry(answersNothing), nullptr) << name;
         EXPECT_EQ(entry(nullptr), nullptr) << name;
@@ -230,7 +230,7 @@ TEST(PluginModule, BothEntriesCreateInstancesForAHostAndNoneWithoutOne)
         EXPECT_EQ(e->magic, vst::kEffectMagic) << name;
         EXPECT_EQ(e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f), 1) << name;
     }
-    dlclose(module);
+    host::closeLibrary(module);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 #include <stdlib.h>
@@ -29,10 +30,14 @@ public:
 private:
     void set(const std::optional<std::string>& value) const
     {
+#ifdef _WIN32
+        _putenv_s(name, value ? value->c_str() : ""); // "" removes it
+#else
         if (value)
             setenv(name, value->c_str(), 1);
         else
             unsetenv(name);
+#endif
     }
 
     const char* name;
@@ -45,9 +50,14 @@ class TemporaryDirectory {
 public:
     explicit TemporaryDirectory(const std::string& prefix = "trisect-test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
+        std::random_device random;
+        std::error_code ec;
+        for (int attempt = 0; attempt < 16 && path.empty(); ++attempt) {
+            const auto candidate =
+                std::filesystem::temp_directory_path(ec) / (prefix + "-" + std::to_string(random()));
+            if (!ec && std::filesystem::create_directory(candidate, ec) && !ec)
+                path = candidate;
+        }
     }
     ~TemporaryDirectory()
     {

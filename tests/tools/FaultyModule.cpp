@@ -8,12 +8,12 @@
 //     processing has started
 #include "vst/AEffect.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #ifndef FAULT
 #error "FAULT selects the fault"
@@ -73,7 +73,7 @@ void processReplacing(vst::AEffect* e, float** in, float** out, vst::int32 frame
         std::exit(3);
     if (FAULT == 5)
         for (;;)
-            ::pause();
+            std::this_thread::sleep_for(std::chrono::hours(1));
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
             out[c][i] = FAULT == 7 ? 0.0f : in[c][i];

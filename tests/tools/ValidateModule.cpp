@@ -17,12 +17,13 @@
 #if VALIDATE_FAULT == 9
 #include <X11/Xlib.h>
 #endif
-#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #ifndef VALIDATE_FAULT
@@ -154,7 +155,7 @@ vst::VstIntPtr dispatcher(vst::AEffect* e, vst::int32 op, vst::int32 index, vst:
     case vst::effSetEditKnobMode:
         if (VALIDATE_FAULT == 5)
             for (;;)
-                ::pause();
+                std::this_thread::sleep_for(std::chrono::hours(1));
         return 0;
     default:
         return 0;

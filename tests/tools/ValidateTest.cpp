@@ -1,12 +1,12 @@
 // trisect validate: each fault of the probe fails exactly the families that
 // should catch it, and Trisect passes every family.
-#include <gtest/gtest.h>
+#include "tests/support/RunProgram.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -23,24 +23,25 @@ struct Outcome {
     int passed = 0;
 };
 
-// `env` goes before the command (e.g. "env -u DISPLAY").
-Outcome validate(const std::string& args, const std::string& env = "")
+// The validator's run; environment holds "NAME=value" entries for it ("NAME="
+// removes one).
+Outcome validate(std::vector<std::string> args, std::vector<std::string> environment = {})
 {
+    args.insert(args.begin(), {TRISECT_EXE, "validate"});
     // Under the sanitizers a crash, and a fault they find in a child, must
     // reach the parent as a signal; their reports go to standard error.
-    const std::string cmd = env +
-                            " ASAN_OPTIONS=\"${ASAN_OPTIONS}:handle_segv=0:handle_sigbus=0:abort_on_error=1\""
-                            " UBSAN_OPTIONS=\"${UBSAN_OPTIONS}:abort_on_error=1:print_stacktrace=1\" '" +
-                            TRISECT_EXE + "' validate " + args + " </dev/null";
+    auto extended = [](const char* name, const char* more) {
+        const char* old = std::getenv(name);
+        return std::string(name) + "=" + (old ? old : "") + more;
+    };
+    environment.push_back(extended("ASAN_OPTIONS", ":handle_segv=0:handle_sigbus=0:abort_on_error=1"));
+    environment.push_back(extended("UBSAN_OPTIONS", ":abort_on_error=1:print_stacktrace=1"));
+    const testsupport::ProgramResult run = testsupport::runProgram(args, environment, true);
     Outcome r;
-    std::FILE* f = ::popen(cmd.c_str(), "r");
-    if (!f)
-        return r;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, f))
-        r.out += buf;
-    const int status = ::pclose(f);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = run.exitCode;
+    r.out = run.out;
+    // Windows' C runtime writes line ends as CR LF.
+    std::erase(r.out, '\r');
     std::istringstream lines(r.out);
     const std::regex result("^(PASS|FAIL|SKIP) ([a-z]+)\\.([a-z0-9_]+): .*$");
     for (std::string line; std::getline(lines, line);) {
@@ -57,11 +58,18 @@ Outcome validate(const std::string& args, const std::string& env = "")
     return r;
 }
 
-// The probe built with this fault, quoted for the shell.
+// The probe built with this fault.
 std::string probe(const std::string& fault)
 {
-    return std::string("'").append(FAULTY_DIR).append("/validate_").append(fault).append(".so' ");
+    return std::string(FAULTY_DIR).append("/validate_").append(fault).append(MODULE_SUFFIX);
 }
+
+// What the parent sees of the probe's bad pointer.
+#ifdef _WIN32
+constexpr const char* kCrash = "access violation";
+#else
+constexpr const char* kCrash = "segmentation fault";
+#endif
 
 TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
 {
@@ -69,16 +77,16 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         const char* fault;
         std::set<std::string> families;
         const char* line; // the start of a report line that names the fault
-        const char* says; // in its reason
+        std::string says; // in its reason
     };
     const Case cases[] = {
-        {"none", {}, nullptr, nullptr},
+        {"none", {}, nullptr, ""},
         {"text_overflow", {"info"}, "FAIL info.texts_within_buffers", "parameter display 0 writes 80 bytes"},
         {"nan_output", {"audio", "signals"}, "FAIL audio.output_finite", "output nan"},
         {"garbage_chunk_crash",
          {"state"},
          "FAIL state.garbage_chunks_survive",
-         "the module crashed (segmentation fault) on 0 bytes of garbage as a bank chunk"},
+         std::string("the module crashed (") + kCrash + ") on 0 bytes of garbage as a bank chunk"},
         {"wrong_latency", {"audio"}, "FAIL audio.latency_matches_impulse", "reported latency 64"},
         {"dispatcher_hang",
          {"dispatcher"},
@@ -113,7 +121,7 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
             std::printf("skipped %s: no X display\n", c.fault);
             continue;
         }
-        const Outcome r = validate(probe(c.fault) + "--strictness 2 --seconds 5 --seed 3");
+        const Outcome r = validate({probe(c.fault), "--strictness", "2", "--seconds", "5", "--seed", "3"});
         EXPECT_EQ(r.failedFamilies, c.families) << r.out;
         EXPECT_EQ(r.exitCode, c.families.empty() ? 0 : 1) << r.out;
         EXPECT_GT(r.passed, 20) << r.out; // the run went on past the failure
@@ -129,23 +137,23 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
 
 TEST(TrisectValidate, OnlyRunsOneFamilyOrOneCheck)
 {
-    const Outcome family = validate(probe("text_overflow") + "--only info --strictness 1");
+    const Outcome family = validate({probe("text_overflow"), "--only", "info", "--strictness", "1"});
     EXPECT_EQ(family.failed, (std::set<std::string>{"info.texts_within_buffers"})) << family.out;
     EXPECT_EQ(family.out.find("PASS open."), std::string::npos) << family.out;
-    const Outcome check = validate(probe("none") + "--only state.program_restores --strictness 1");
+    const Outcome check = validate({probe("none"), "--only", "state.program_restores", "--strictness", "1"});
     EXPECT_EQ(check.exitCode, 0) << check.out;
     EXPECT_NE(check.out.find("\n1 passed, 0 failed\n"), std::string::npos) << check.out;
     // A check that depends on another's pass runs it, and is blamed for a crash in it.
     const Outcome dependent =
-        validate(probe("garbage_chunk_crash") + "--only state.garbage_chunk_names_utf8");
+        validate({probe("garbage_chunk_crash"), "--only", "state.garbage_chunk_names_utf8"});
     EXPECT_EQ(dependent.failed, (std::set<std::string>{"state.garbage_chunk_names_utf8"})) << dependent.out;
-    const Outcome json = validate(probe("text_overflow") + "--only info --strictness 1 --json");
+    const Outcome json = validate({probe("text_overflow"), "--only", "info", "--strictness", "1", "--json"});
     EXPECT_EQ(json.out.rfind("{\"strictness\":1,", 0), 0u) << json.out;
     EXPECT_NE(json.out.find("{\"check\":\"info.texts_within_buffers\",\"result\":\"FAIL\""),
               std::string::npos)
         << json.out;
-    EXPECT_EQ(validate("--only nosuchfamily").exitCode, 2);
-    EXPECT_EQ(validate("--strictness 11").exitCode, 2);
+    EXPECT_EQ(validate({"--only", "nosuchfamily"}).exitCode, 2);
+    EXPECT_EQ(validate({"--strictness", "11"}).exitCode, 2);
 }
 
 // A crash or an exit fails the check it happened in; the family's other
@@ -156,14 +164,14 @@ TEST(TrisectValidate, ACrashFailsOnlyItsCheck)
         const char* module; // FaultyModule builds
         const char* family;
         std::set<std::string> failed;
-        const char* says;
+        std::string says;
         int passed;
     };
     const Case cases[] = {
         {"faulty_process_crash",
          "open",
          {"open.resume_suspend_cycles", "open.calls_before_resume"},
-         "the module crashed (segmentation fault)",
+         std::string("the module crashed (") + kCrash + ")",
          3},
         {"faulty_process_exit",
          "audio",
@@ -173,9 +181,8 @@ TEST(TrisectValidate, ACrashFailsOnlyItsCheck)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
-        const Outcome r =
-            validate(std::string("'").append(FAULTY_DIR).append("/").append(c.module).append(".so' ") +
-                     "--only " + c.family + " --strictness 1 --seed 3");
+        const Outcome r = validate({std::string(FAULTY_DIR) + "/" + c.module + MODULE_SUFFIX, "--only",
+                                    c.family, "--strictness", "1", "--seed", "3"});
         EXPECT_EQ(r.failed, c.failed) << r.out;
         EXPECT_EQ(r.passed, c.passed) << r.out;
         for (const auto& check : c.failed)
@@ -189,12 +196,12 @@ TEST(TrisectValidate, PeersGetAFullReport)
 {
     for (const char* module : {ZAM_MODULE, LSP_LIMITER}) {
         SCOPED_TRACE(module);
-        if (::access(module, R_OK) != 0) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(module, ec)) {
             std::printf("skipped: %s is not installed\n", module);
             continue;
         }
-        const Outcome r =
-            validate(std::string("'").append(module).append("' --strictness 1 --seed 1 --seconds 4"));
+        const Outcome r = validate({module, "--strictness", "1", "--seed", "1", "--seconds", "4"});
         EXPECT_NE(r.exitCode, -1) << r.out;
         EXPECT_GT(r.passed, 15) << r.out;
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
@@ -207,18 +214,18 @@ TEST(TrisectValidate, PeersGetAFullReport)
 TEST(TrisectValidate, EditorChecksSkipWithTheReason)
 {
     struct Case {
-        std::string module, env;
+        std::string module;
+        std::vector<std::string> environment;
         const char* reason;
     };
-    std::vector<Case> cases = {{probe("none"), "", "no effFlagsHasEditor"}};
-#ifdef TRISECT_MODULE
+    std::vector<Case> cases = {{probe("none"), {}, "no effFlagsHasEditor"}};
+#if defined(TRISECT_MODULE) && !defined(_WIN32)
     if (TRISECT_MODULE_HAS_EDITOR)
-        cases.push_back({std::string("'").append(TRISECT_MODULE).append("' "), "env -u DISPLAY",
-                         "no X display (DISPLAY is not set)"});
+        cases.push_back({TRISECT_MODULE, {"DISPLAY="}, "no X display (DISPLAY is not set)"});
 #endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
-        const Outcome r = validate(c.module + "--only editor --strictness 1", c.env);
+        const Outcome r = validate({c.module, "--only", "editor", "--strictness", "1"}, c.environment);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         for (const char* check :
              {"open_close_cycles", "idle_calls", "open_while_processing", "close_while_processing"})
@@ -232,7 +239,7 @@ TEST(TrisectValidate, EditorChecksSkipWithTheReason)
 #ifdef TRISECT_MODULE
 TEST(TrisectValidate, TrisectPassesEveryFamilyAtStrictnessTen)
 {
-    const Outcome r = validate(std::string("'").append(TRISECT_MODULE).append("' --strictness 10 --seed 10"));
+    const Outcome r = validate({TRISECT_MODULE, "--strictness", "10", "--seed", "10"});
     EXPECT_TRUE(r.failed.empty()) << r.out;
     // Every family ran; the editor's where there is one to show.
     const bool editor = TRISECT_MODULE_HAS_EDITOR && std::getenv("DISPLAY");

@@ -1,5 +1,7 @@
 #include "tools/trisect/AudioFile.h"
 
+#include "platform/Process.h"
+
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/DemoSignal.h"
 
@@ -149,6 +151,7 @@ public:
     FileSource(const std::string& path, bool stdinStream) : path_(path), stream_(stdinStream)
     {
         if (stream_) {
+            platform::setBinaryMode(STDIN_FILENO);
             file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
             if (!file_)
                 throw CliError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
@@ -383,6 +386,7 @@ public:
     {
         if (::isatty(STDOUT_FILENO) == 1)
             throw CliError("will not write audio to a terminal (redirect standard output, or name a file)");
+        platform::setBinaryMode(STDOUT_FILENO);
         const int sub = info.format & SF_FORMAT_SUBMASK;
         const int bytes = bytesPerSample(sub);
         if (bytes == 0 || sub == SF_FORMAT_PCM_S8)

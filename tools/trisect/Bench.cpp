@@ -1,14 +1,11 @@
 // trisect bench: CPU cost of VST 2.4 modules, side by side.
+#include "platform/Process.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/DemoSignal.h"
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/Json.h"
 #include "tools/trisect/State.h"
-
-#include <unistd.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +18,7 @@ namespace cli {
 
 namespace {
 
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
+using platform::threadCpuSeconds;
 
 struct Contender {
     std::unique_ptr<host::Plugin> plugin;
@@ -67,8 +59,7 @@ int runBench(int argc, char** argv, int first)
     // The noise (two channels) and each module's outputs (two assumed here)
     // are held whole: more than this machine's memory is refused up front.
     const double bytes = 4.0 * static_cast<double>(frames) * 2.0 * static_cast<double>(1 + modules.size());
-    const double physical =
-        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const double physical = platform::physicalMemoryBytes();
     auto tooLarge = [&] {
         char text[200];
         std::snprintf(text, sizeof text,

@@ -1,5 +1,7 @@
 #include "tools/trisect/Cli.h"
 
+#include "platform/Process.h"
+
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/State.h"
 
@@ -128,21 +130,27 @@ double parseDouble(const std::string& option, const std::string& text, double mi
 std::string defaultModule()
 {
     // Beside the executable first, so that an installed trisect
-    // (PREFIX/bin) takes the module installed with it (PREFIX/lib/vst) even
-    // where the build tree it came from still exists; a build tree's bin/
-    // has the module in ../vst.
+    // (PREFIX/bin) takes the module installed with it (PREFIX/lib/vst, or the
+    // executable's own folder in the Windows zip) even where the build tree
+    // it came from still exists; a build tree's bin/ has the module in ../vst.
+    const std::string file = TRISECT_MODULE_FILE;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        for (const fs::path& folder : {fs::path("lib") / "vst", fs::path("vst")}) {
-            fs::path beside = exe.parent_path() / ".." / folder / "Trisect2.so";
-            if (fs::exists(beside, ec))
-                return beside.lexically_normal().string();
+    const std::string exePath = platform::executablePath();
+    if (!exePath.empty()) {
+        const fs::path exe(reinterpret_cast<const char8_t*>(exePath.c_str()));
+        const fs::path bin = exe.parent_path();
+        for (const fs::path& candidate :
+             {bin / ".." / "lib" / "vst" / file, bin / file, bin / ".." / "vst" / file}) {
+            if (fs::exists(candidate, ec)) {
+                const std::u8string found = candidate.lexically_normal().u8string();
+                return std::string(found.begin(), found.end());
+            }
         }
+    }
     const std::string built = TRISECT_DEFAULT_MODULE;
     if (fs::exists(built, ec))
         return built;
-    throw CliError("no Trisect2.so found (build the module, or name one with --module)");
+    throw CliError("no " + file + " found (build the module, or name one with --module)");
 }
 
 std::string moduleArgument(const Args& args, const std::string& command)

@@ -1,18 +1,19 @@
 #include "tools/trisect/Isolation.h"
 
+#include "platform/ChildProcess.h"
 #include "tools/trisect/Cli.h"
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -23,14 +24,11 @@ namespace {
 int gReportFd = -1;
 double gLastAlive = 0.0;
 
-volatile std::sig_atomic_t gSignal = 0;
-extern "C" void onParentSignal(int sig) { gSignal = sig; }
+constexpr char kRole[] = "isolated";
 
 double monotonicSeconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // One report: a kind letter, a text, a newline.
@@ -135,118 +133,89 @@ int runChild(Command command, std::vector<char*>& args, int first)
     return code;
 }
 
-std::string signalText(int sig)
-{
-    switch (sig) {
-    case SIGSEGV:
-        return "segmentation fault";
-    case SIGBUS:
-        return "bus error";
-    case SIGABRT:
-        return "abort";
-    case SIGFPE:
-        return "floating-point exception";
-    case SIGILL:
-        return "illegal instruction";
-    default: {
-        const char* s = strsignal(sig);
-        return s ? s : "signal " + std::to_string(sig);
-    }
-    }
-}
-
 } // namespace
+
+struct ChildStart {
+    Command command;
+    std::vector<char*>* args;
+    int first;
+};
+
+int childBody(int reportFd, void* user)
+{
+    const auto* start = static_cast<ChildStart*>(user);
+    gReportFd = reportFd;
+    return runChild(start->command, *start->args, start->first);
+}
 
 int runIsolated(Command command, int argc, char** argv, int first)
 {
     double timeout = 60.0;
     std::vector<char*> args = takeTimeout(argc, argv, first, timeout);
 
-    int fds[2];
-    if (::pipe(fds) != 0)
-        throw CliError(std::string("cannot start a child process: ") + std::strerror(errno));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw CliError(std::string("cannot start a child process: ") + std::strerror(errno));
+    // The child, where it is this program started again: run the command here.
+    if (const int fd = platform::childReportFd(kRole); fd >= 0) {
+        gReportFd = fd;
+        return runChild(command, args, first);
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        gReportFd = fds[1];
-        // _exit: the module's own exit handlers are not the tool's business.
-        ::_exit(runChild(command, args, first));
-    }
-    ::close(fds[1]);
 
-    struct sigaction sa {};
-    sa.sa_handler = onParentSignal;
-    sigemptyset(&sa.sa_mask);
-    struct sigaction oldInt {
-    }, oldTerm{}, oldHup{};
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
-    sigaction(SIGHUP, &sa, &oldHup);
+    const platform::InterruptWatch interrupts;
+    ChildStart start{command, &args, first};
+    std::unique_ptr<platform::ChildProcess> child;
+    try {
+        child = std::make_unique<platform::ChildProcess>(kRole, childBody, &start);
+    } catch (const std::exception& e) {
+        throw CliError(e.what());
+    }
 
     ChildState state;
     std::string pending;
-    int readFd = fds[0];
     double lastReport = monotonicSeconds();
     double killAt = 0.0; // after a passed-on signal: when to stop waiting
     int passedOn = 0;
     bool hung = false;
-    int status = 0;
+    bool pipeOpen = true;
+    platform::ChildProcess::Exit exit;
     for (;;) {
-        const pid_t r = ::waitpid(child, &status, WNOHANG);
-        if (r == child)
+        if (child->finished(exit))
             break;
-        if (gSignal && !passedOn) {
-            passedOn = gSignal;
-            ::kill(child, passedOn);
+        if (const int sig = platform::InterruptWatch::caught(); sig && !passedOn) {
+            passedOn = sig;
+            child->interrupt(passedOn);
             killAt = monotonicSeconds() + 2.0;
         }
         const double now = monotonicSeconds();
         if ((passedOn && now > killAt) || (!passedOn && timeout > 0 && now - lastReport > timeout)) {
             hung = !passedOn;
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            child->kill();
+            exit = child->wait();
             break;
         }
-        if (readFd >= 0) {
-            pollfd pfd{readFd, POLLIN, 0};
-            const int n = ::poll(&pfd, 1, 100);
-            if (n > 0) {
-                char buf[4096];
-                const ssize_t got = ::read(readFd, buf, sizeof buf);
-                if (got > 0) {
-                    pending.append(buf, static_cast<std::size_t>(got));
-                    parseReports(pending, state);
-                    lastReport = monotonicSeconds();
-                } else if (got == 0 || errno != EINTR) {
-                    ::close(readFd);
-                    readFd = -1;
-                }
+        if (pipeOpen) {
+            char buf[4096];
+            const int got = child->read(buf, sizeof buf, 100);
+            if (got > 0) {
+                pending.append(buf, static_cast<std::size_t>(got));
+                parseReports(pending, state);
+                lastReport = monotonicSeconds();
+            } else if (got < 0) {
+                pipeOpen = false;
             }
         } else {
-            ::usleep(20000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    if (readFd >= 0) {
-        // What the child wrote before it ended.
+    // What the child wrote before it ended.
+    if (pipeOpen) {
         char buf[4096];
-        ssize_t got;
-        while ((got = ::read(readFd, buf, sizeof buf)) > 0)
+        int got;
+        while ((got = child->read(buf, sizeof buf, 0)) > 0)
             pending.append(buf, static_cast<std::size_t>(got));
         parseReports(pending, state);
-        ::close(readFd);
     }
-    if (gSignal && !passedOn)
-        passedOn = gSignal; // the child had the terminal's signal first
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    sigaction(SIGHUP, &oldHup, nullptr);
+    if (const int sig = platform::InterruptWatch::caught(); sig && !passedOn)
+        passedOn = sig; // the child had the terminal's signal first
+    child.reset();
     if (!state.partFile.empty())
         std::remove(state.partFile.c_str());
 
@@ -258,20 +227,20 @@ int runIsolated(Command command, int argc, char** argv, int first)
                      who.c_str(), limit, state.stage.c_str());
         return 1;
     }
-    if (WIFEXITED(status)) {
-        const int code = WEXITSTATUS(status);
+    using Kind = platform::ChildProcess::Exit::Kind;
+    if (exit.kind == Kind::Exited) {
+        const int code = exit.code;
         if (state.done)
             return code;
         std::fprintf(stderr, "trisect: %s called exit (status %d) while %s\n", who.c_str(), code,
                      state.stage.c_str());
         return code != 0 ? code : 1;
     }
-    const int sig = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (passedOn) {
         std::fprintf(stderr, "trisect: interrupted; no output written\n");
         return 130;
     }
-    std::fprintf(stderr, "trisect: %s crashed (%s) while %s\n", who.c_str(), signalText(sig).c_str(),
+    std::fprintf(stderr, "trisect: %s crashed (%s) while %s\n", who.c_str(), exit.crash.c_str(),
                  state.stage.c_str());
     return 1;
 }

@@ -1,5 +1,7 @@
 // trisect render: a file (or the demo signal) through a plug-in into a file.
 #include "tools/trisect/Render.h"
+
+#include "platform/Process.h"
 #include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
@@ -415,9 +417,7 @@ int runRender(int argc, char** argv, int first)
     settings.stateOptions = args;
     settings.json = args.has("json");
     settings.tailSeconds = args.has("tail") ? parseDouble("tail", args.get("tail"), 0.0, 86400.0) : 0.0;
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    std::signal(SIGHUP, onInterrupt);
+    platform::onInterruptSignals(onInterrupt);
 
     if (args.has("out-dir")) {
         if (args.positional.empty())

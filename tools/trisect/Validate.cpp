@@ -1,21 +1,21 @@
 // trisect validate: drives any VST 2.4 module the way many hosts do, one
-// family of checks per forked child with a time limit, so that a crash, an
+// family of checks per child process with a time limit, so that a crash, an
 // exit or a hang of the module is a failure of the check it happened in.
 #include "tools/trisect/Validate.h"
+#include "platform/ChildProcess.h"
+#include "platform/Process.h"
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/Json.h"
 #include "vst/CopyText.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -24,6 +24,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -645,12 +646,9 @@ void familySignals(Context& c, Reporter& r)
         p->resume();
         Buffers b(*p, frames);
         auto cost = [&] {
-            timespec t0{}, t1{};
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+            const double t0 = platform::threadCpuSeconds();
             process(*p, b, frames, 512);
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-            return static_cast<double>(t1.tv_sec - t0.tv_sec) +
-                   1e-9 * static_cast<double>(t1.tv_nsec - t0.tv_nsec);
+            return platform::threadCpuSeconds() - t0;
         };
         fillNoise(b, c.rng, 0.5f);
         const double noise = cost();
@@ -857,56 +855,75 @@ struct Result {
     std::string name, reason;
 };
 
-std::string describeDeath(int status)
+std::string describeDeath(const platform::ChildProcess::Exit& exit)
 {
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        const char* what = sig == SIGSEGV   ? "segmentation fault"
-                           : sig == SIGBUS  ? "bus error"
-                           : sig == SIGABRT ? "abort"
-                           : sig == SIGFPE  ? "floating-point exception"
-                           : sig == SIGILL  ? "illegal instruction"
-                                            : strsignal(sig);
-        return std::string("the module crashed (") + (what ? what : "signal " + std::to_string(sig)) + ")";
-    }
-    if (WIFEXITED(status))
-        return "the module called exit(" + std::to_string(WEXITSTATUS(status)) + ")";
+    using Kind = platform::ChildProcess::Exit::Kind;
+    if (exit.kind == Kind::Crashed)
+        return "the module crashed (" + exit.crash + ")";
+    if (exit.kind == Kind::Exited)
+        return "the module called exit(" + std::to_string(exit.code) + ")";
     return "the module died";
 }
 
 using Clock = std::chrono::steady_clock;
 
+struct FamilyRun {
+    const Family* family;
+    std::string module;
+    int strictness;
+    unsigned seed;
+    std::string only;
+    std::set<std::string> doneChecks; // reported by an earlier child of the family
+};
+
+// The child's part: the family's checks but those done, reported on fd.
+int runFamilyHere(int fd, void* user)
+{
+    const auto* run = static_cast<const FamilyRun*>(user);
+    ::dup2(2, 1); // what the module prints stays off the report
+    Context c{run->module, run->strictness, std::mt19937(run->seed)};
+    Reporter rep(fd, run->only, c.rng, run->seed, run->doneChecks);
+    try {
+        run->family->run(c, rep);
+    } catch (const std::exception& e) {
+        rep.fail(rep.current().empty() ? std::string(run->family->name) + ".setup" : rep.current(), e.what());
+    }
+    const char done[] = "E\n";
+    (void)!::write(fd, done, 2);
+    std::fflush(nullptr);
+    return 0;
+}
+
+// The role of the child running one family on one module: what a child
+// started again from the command line needs besides the arguments
+// ("validate FAMILY MODULE SEED DONE", DONE the checks already reported,
+// comma-separated, or "-").
+std::string familyRole(const Family& f, std::size_t moduleIndex, unsigned seed,
+                       const std::set<std::string>& done)
+{
+    std::string list;
+    for (const std::string& check : done)
+        list += (list.empty() ? "" : ",") + check;
+    return std::string("validate ") + f.name + " " + std::to_string(moduleIndex) + " " +
+           std::to_string(seed) + " " + (list.empty() ? "-" : list);
+}
+
 // Runs one family's checks but those done in a child; its results, and a
 // failure for the check a crash, exit or hang (past `deadline`, when
 // `seconds` > 0) ended. `died` tells whether the child ended early.
-std::vector<Result> runChild(const Family& f, const std::string& module, int strictness, unsigned seed,
-                             const std::string& only, const std::set<std::string>& doneChecks, double seconds,
+std::vector<Result> runChild(const Family& f, std::size_t moduleIndex, const std::string& module,
+                             int strictness, unsigned seed, const std::string& only,
+                             const std::set<std::string>& doneChecks, double seconds,
                              Clock::time_point deadline, bool& died)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        throw CliError("cannot make a pipe");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child < 0)
-        throw CliError("cannot fork");
-    if (child == 0) {
-        ::close(fds[0]);
-        ::dup2(2, 1); // what the module prints stays off the report
-        Context c{module, strictness, std::mt19937(seed)};
-        Reporter rep(fds[1], only, c.rng, seed, doneChecks);
-        try {
-            f.run(c, rep);
-        } catch (const std::exception& e) {
-            rep.fail(rep.current().empty() ? std::string(f.name) + ".setup" : rep.current(), e.what());
-        }
-        const char done[] = "E\n";
-        (void)!::write(fds[1], done, 2);
-        std::fflush(nullptr);
-        ::_exit(0);
+    FamilyRun run{&f, module, strictness, seed, only, doneChecks};
+    std::unique_ptr<platform::ChildProcess> child;
+    try {
+        child = std::make_unique<platform::ChildProcess>(familyRole(f, moduleIndex, seed, doneChecks).c_str(),
+                                                         runFamilyHere, &run);
+    } catch (const std::exception& e) {
+        throw CliError(e.what());
     }
-    ::close(fds[1]);
     std::vector<Result> results;
     std::string running, doing, pending;
     bool done = false, hung = false;
@@ -916,15 +933,11 @@ std::vector<Result> runChild(const Family& f, const std::string& module, int str
             hung = true;
             break;
         }
-        pollfd pfd{fds[0], POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, seconds > 0 ? static_cast<int>(left.count()) : -1);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0)
-            continue;
         char chunk[4096];
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n <= 0)
+        const int n = child->read(chunk, sizeof chunk, seconds > 0 ? static_cast<int>(left.count()) : -1);
+        if (n == 0)
+            continue;
+        if (n < 0)
             break;
         pending.append(chunk, static_cast<std::size_t>(n));
         for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
@@ -945,18 +958,15 @@ std::vector<Result> runChild(const Family& f, const std::string& module, int str
             }
         }
     }
-    ::close(fds[0]);
     if (hung)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+        child->kill();
+    const platform::ChildProcess::Exit exit = child->wait();
     if (!done || hung) {
         char limit[64];
         std::snprintf(limit, sizeof limit, "%g", seconds);
         const std::string what = hung
                                      ? std::string("the module hung (family not done within ") + limit + " s)"
-                                     : describeDeath(status);
+                                     : describeDeath(exit);
         results.push_back({'F', running.empty() ? std::string(f.name) + ".setup" : running,
                            doing.empty() ? what : what + " on " + doing});
     }
@@ -966,20 +976,56 @@ std::vector<Result> runChild(const Family& f, const std::string& module, int str
 
 // Runs one family; after a crash or exit in one of its checks, the checks
 // not yet reported run in a new child, within the family's time limit.
-std::vector<Result> runFamily(const Family& f, const std::string& module, int strictness, unsigned seed,
-                              const std::string& only, double seconds)
+std::vector<Result> runFamily(const Family& f, std::size_t moduleIndex, const std::string& module,
+                              int strictness, unsigned seed, const std::string& only, double seconds)
 {
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<Result> results;
     std::set<std::string> done;
     for (bool died = true; died;) {
-        for (auto& res : runChild(f, module, strictness, seed, only, done, seconds, deadline, died)) {
+        for (auto& res :
+             runChild(f, moduleIndex, module, strictness, seed, only, done, seconds, deadline, died)) {
             done.insert(res.name);
             results.push_back(std::move(res));
         }
     }
     return results;
+}
+
+// In a child started again for one family (where children are not forks):
+// that family's checks, reported on the pipe, and nothing else.
+bool runFamilyChild(const std::vector<std::string>& modules, int strictness, const std::string& only,
+                    int& code)
+{
+    const std::string role = platform::childRole();
+    if (role.rfind("validate ", 0) != 0)
+        return false;
+    for (const auto& f : kFamilies) {
+        for (std::size_t m = 0; m < modules.size(); ++m) {
+            const std::string prefix = std::string("validate ") + f.name + " " + std::to_string(m) + " ";
+            if (role.rfind(prefix, 0) != 0)
+                continue;
+            char* end = nullptr;
+            const unsigned seed = static_cast<unsigned>(std::strtoul(role.c_str() + prefix.size(), &end, 10));
+            std::set<std::string> done;
+            if (end && *end == ' ' && std::string_view(end + 1) != "-") {
+                std::string_view list(end + 1);
+                while (!list.empty()) {
+                    const std::size_t comma = std::min(list.find(','), list.size());
+                    done.emplace(list.substr(0, comma));
+                    list.remove_prefix(std::min(comma + 1, list.size()));
+                }
+            }
+            const int fd = platform::childReportFd(role.c_str());
+            if (fd < 0)
+                return false;
+            FamilyRun run{&f, modules[m], strictness, seed, only, done};
+            code = runFamilyHere(fd, &run);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -1009,6 +1055,8 @@ int runValidate(int argc, char** argv, int first)
         modules.push_back(args.get("module"));
     if (modules.empty())
         modules.push_back(defaultModule());
+    if (int code = 0; runFamilyChild(modules, strictness, only, code))
+        return code;
     const bool json = args.has("json");
     std::FILE* text = json ? stderr : stdout;
     int passed = 0, failed = 0, skippedCount = 0;
@@ -1020,7 +1068,8 @@ int runValidate(int argc, char** argv, int first)
     j.number(seed);
     j.key("modules");
     j.beginArray();
-    for (const auto& module : modules) {
+    for (std::size_t m = 0; m < modules.size(); ++m) {
+        const std::string& module = modules[m];
         std::fprintf(text, "validate %s: strictness %d, seed %u\n", module.c_str(), strictness, seed);
         std::fflush(text);
         j.beginObject();
@@ -1031,7 +1080,7 @@ int runValidate(int argc, char** argv, int first)
         for (const auto& f : kFamilies) {
             if (!only.empty() && only.substr(0, only.find('.')) != f.name)
                 continue;
-            for (const auto& res : runFamily(f, module, strictness, seed, only, seconds)) {
+            for (const auto& res : runFamily(f, m, module, strictness, seed, only, seconds)) {
                 const char* word = res.status == 'P' ? "PASS" : res.status == 'F' ? "FAIL" : "SKIP";
                 (res.status == 'P' ? passed : res.status == 'F' ? failed : skippedCount)++;
                 std::fprintf(text, "%s %s: %s\n", word, res.name.c_str(), res.reason.c_str());

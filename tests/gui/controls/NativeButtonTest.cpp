@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +189,34 @@ TEST(NativeButton, WideTextToUtf8)
     EXPECT_EQ(platform::wideToUtf8(L"Tahoma"), "Tahoma");
     EXPECT_EQ(platform::wideToUtf8(L"\u00e9\u20ac\U0001F600"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(platform::wideToUtf8(nullptr), "");
+}
+
+// Code units given one by one: a surrogate pair is one character where wchar_t
+// is UTF-16 and two invalid units where it is UTF-32; lone halves are marked.
+TEST(NativeButton, WideTextSurrogates)
+{
+    const std::string mark = "\xEF\xBF\xBD";
+    const bool utf16 = sizeof(wchar_t) == 2;
+    struct Case {
+        std::vector<unsigned> units;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {{0xD83C, 0xDFB5}, utf16 ? "\xF0\x9F\x8E\xB5" : mark + mark},
+        {{0xDBFF, 0xDFFF, 'x'}, utf16 ? "\xF4\x8F\xBF\xBFx" : mark + mark + "x"},
+        {{0xD800, 'A'}, mark + "A"},
+        {{'A', 0xDC00}, "A" + mark},
+        {{0xDC00, 0xD800}, mark + mark},
+        {{0xD800}, mark},
+        {{0xFFFF, 0xE000}, "\xEF\xBF\xBF\xEE\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        std::vector<wchar_t> text;
+        for (unsigned u : c.units)
+            text.push_back(static_cast<wchar_t>(u));
+        text.push_back(0);
+        EXPECT_EQ(platform::wideToUtf8(text.data()), c.utf8) << "first unit " << std::hex << c.units[0];
+    }
 }
 
 } // namespace

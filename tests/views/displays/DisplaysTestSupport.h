@@ -8,8 +8,7 @@
 
 #include "tests/support/OffscreenFrame.h"
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,8 @@ inline void configureLikeEditor(CFrequencyPlot2& plot)
 inline std::string snapshotPath(const std::string& name)
 {
     const std::string folder = "displays-snapshots";
-    ::mkdir(folder.c_str(), 0755);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     return folder + "/" + name + ".png";
 }
 

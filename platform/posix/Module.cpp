@@ -36,4 +36,6 @@ std::string moduleDirectory()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+void keepModuleLoaded() {}
+
 } // namespace platform

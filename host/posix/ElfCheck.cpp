@@ -1,4 +1,4 @@
-#include "host/ElfCheck.h"
+#include "host/ForeignModule.h"
 
 #include <elf.h>
 
@@ -65,7 +65,7 @@ bool littleEndianHost()
 
 } // namespace
 
-std::string foreignElfReason(const std::string& path)
+std::string foreignModuleReason(const std::string& path)
 {
     unsigned char h[20] = {};
     std::ifstream f(path, std::ios::binary);

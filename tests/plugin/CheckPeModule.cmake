@@ -1,0 +1,43 @@
+# cmake -DMODULE=path -DOBJDUMP=objdump -P CheckPeModule.cmake: fails unless the
+# DLL's export table names exactly VSTPluginMain and MAIN, and the DLLs it
+# imports are all the system's (no C++ runtime, libgcc or winpthread DLL).
+cmake_policy(SET CMP0057 NEW) # IN_LIST
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p failed on ${MODULE}: ${err}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(names "")
+set(imports "")
+set(in_names FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+    set(in_names TRUE)
+  elseif(in_names AND line MATCHES "^[ \t]+\\[ *[0-9]+\\] ([A-Za-z_][A-Za-z0-9_@]*)$")
+    list(APPEND names ${CMAKE_MATCH_1})
+  elseif(in_names AND NOT line MATCHES "^[ \t]+\\[")
+    set(in_names FALSE)
+  endif()
+  if(line MATCHES "DLL Name: (.+)$")
+    string(TOLOWER "${CMAKE_MATCH_1}" dll)
+    list(APPEND imports ${dll})
+  endif()
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "MAIN;VSTPluginMain")
+  message(FATAL_ERROR "expected exports MAIN;VSTPluginMain, got: ${names}")
+endif()
+set(system kernel32.dll user32.dll gdi32.dll msimg32.dll msvcrt.dll advapi32.dll ole32.dll shell32.dll
+    comctl32.dll comdlg32.dll shlwapi.dll imm32.dll winmm.dll ws2_32.dll version.dll uxtheme.dll dwmapi.dll
+    shcore.dll bcrypt.dll ucrtbase.dll)
+set(foreign "")
+foreach(dll IN LISTS imports)
+  if(NOT dll IN_LIST system AND NOT dll MATCHES "^api-ms-win-")
+    list(APPEND foreign ${dll})
+  endif()
+endforeach()
+if(foreign)
+  message(FATAL_ERROR "${MODULE} imports DLLs that are not the system's: ${foreign}")
+endif()
+message(STATUS "${MODULE}: exports MAIN, VSTPluginMain; imports ${imports}")

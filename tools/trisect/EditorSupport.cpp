@@ -1,0 +1,138 @@
+#include "tools/trisect/EditorSupport.h"
+
+#include "tools/trisect/State.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes path; errors name `shown`, the file the user asked for.
+void writePng(const std::string& path, const std::string& shown, int width, int height,
+              const std::vector<unsigned char>& rgb)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(errno));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::remove(path.c_str());
+        throw CliError("cannot write the screenshot '" + shown + "': PNG encoding failed");
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    const int why = errno;
+    if (std::fclose(f) != 0 || !flushed) {
+        std::remove(path.c_str());
+        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(why ? why : EIO));
+    }
+}
+
+} // namespace
+
+EditorOptions parseEditorOptions(int argc, char** argv, int first)
+{
+    EditorOptions o;
+    o.args = parseArgs(argc, argv, first,
+                       {"module", "program", "screenshot", "seconds", "state", "set", "save-state", "scale"});
+    o.module = moduleArgument(o.args, "editor");
+    const std::string shot = o.args.get("screenshot");
+    if (o.args.has("screenshot") && shot.empty())
+        throw usageError("--screenshot needs a file name");
+    if (o.args.has("screenshot")) {
+        std::error_code ec;
+        const fs::path dir = fs::path(shot).parent_path();
+        if (fs::is_directory(shot, ec))
+            throw CliError("cannot write the screenshot '" + shot + "': it is a directory");
+        if (!dir.empty() && !fs::is_directory(dir, ec))
+            throw CliError("cannot write the screenshot '" + shot + "': no directory '" + dir.string() + "'");
+        if (::access(dir.empty() ? "." : dir.string().c_str(), W_OK) != 0)
+            throw CliError("cannot write the screenshot '" + shot + "': " + std::strerror(errno));
+    }
+    o.screenshot = shot;
+    o.saveState = o.args.get("save-state");
+    if (o.args.has("save-state"))
+        stateKindOf(o.saveState);
+    o.closeAfter = o.args.has("seconds") ? parseDouble("seconds", o.args.get("seconds"), 0.0, 1e6) : 0.0;
+    // Percent; the editor takes the offered size nearest to it.
+    o.scale = o.args.has("scale") ? parseInt("scale", o.args.get("scale"), 100, 200) : 0;
+    return o;
+}
+
+std::unique_ptr<host::Plugin> loadEditorPlugin(EditorOptions& options)
+{
+    host::HostConfig config;
+    config.sampleRate = 44100.0f;
+    config.blockSize = 512;
+    auto plugin = loadPlugin(options.module, config);
+    if (!plugin->hasEditor())
+        throw CliError("'" + plugin->effectName() + "' (" + options.module + ") has no editor");
+    applyStateOptions(*plugin, options.args);
+    if (options.scale > 0)
+        // The content-scale call of hosts that scale their plug-ins' editors.
+        plugin->dispatch(vst::effVendorSpecific, vst::fourCC('P', 'r', 'e', 'S'),
+                         vst::fourCC('A', 'e', 'C', 's'), nullptr, static_cast<float>(options.scale / 100.0));
+    return plugin;
+}
+
+void savePng(const WindowImage& shot, const std::string& path)
+{
+    // Through a temporary name, so a failed write leaves no partial PNG under FILE.
+    const std::string temp = path + ".part";
+    writePng(temp, path, shot.width, shot.height, shot.rgb);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int why = errno;
+        std::remove(temp.c_str());
+        throw CliError("cannot write the screenshot '" + path + "': " + std::strerror(why));
+    }
+}
+
+void reportEvent(const host::Plugin& p, const host::HostEvent& e)
+{
+    switch (e.kind) {
+    case host::HostEvent::Kind::Automate:
+        std::printf("automate %d \"%s\" %.6f %s %s\n", e.index, p.parameterName(e.index).c_str(),
+                    static_cast<double>(e.value), p.parameterDisplay(e.index).c_str(),
+                    p.parameterLabel(e.index).c_str());
+        break;
+    case host::HostEvent::Kind::BeginEdit:
+        std::printf("begin-edit %d\n", e.index);
+        break;
+    case host::HostEvent::Kind::EndEdit:
+        std::printf("end-edit %d\n", e.index);
+        break;
+    default:
+        return;
+    }
+    std::fflush(stdout);
+}
+
+void saveEditorState(host::Plugin& p, const EditorOptions& options)
+{
+    if (options.saveState.empty())
+        return;
+    saveStateFile(p, options.saveState);
+    std::printf("state saved to %s\n", options.saveState.c_str());
+}
+
+} // namespace cli

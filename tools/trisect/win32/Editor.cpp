@@ -1,0 +1,225 @@
+// trisect editor on Windows: the plug-in's editor in a top-level window of
+// its own, driven as a DAW drives it (get-rect, open with the window, idle at
+// about 30 Hz, close when the window is closed), with the demo signal playing
+// through the plug-in on a second thread so that meters move. Screenshots
+// come from PrintWindow.
+#include "tools/trisect/Commands.h"
+#include "tools/trisect/EditorSupport.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace cli {
+
+namespace {
+
+constexpr int kIdleHz = 30;
+// Idle rounds before a screenshot, and the most to wait for the editor's window.
+constexpr int kScreenshotMinRounds = 10;
+constexpr int kScreenshotMaxRounds = 90;
+
+constexpr wchar_t kClassName[] = L"TrisectEditorHost";
+
+bool gClosed = false;
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        gClosed = true;
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the editor covers the client area
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+std::wstring widen(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+// The outer size of a window whose client area is width x height.
+SIZE outerSize(int width, int height, DWORD style)
+{
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// The client area as the window (and its children) would paint it now.
+WindowImage capture(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    const int w = client.right - client.left;
+    const int h = client.bottom - client.top;
+    if (w <= 0 || h <= 0)
+        throw CliError("cannot read the editor window");
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h; // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!bitmap || !bits) {
+        DeleteDC(dc);
+        throw CliError("cannot read the editor window's content");
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    bool printed = PrintWindow(window, dc, PW_CLIENTONLY) != 0;
+    // The children (the plug-in's windows) each at its place: not every
+    // system's PrintWindow draws them with their parent.
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        POINT origin{};
+        SetViewportOrgEx(dc, r.left, r.top, &origin);
+        printed = PrintWindow(child, dc, PW_CLIENTONLY) != 0 || printed;
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
+    GdiFlush();
+    WindowImage shot{w, h, {}};
+    shot.rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    const auto* px = static_cast<const unsigned char*>(bits); // B, G, R, unused
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h); i < n; ++i) {
+        shot.rgb[3 * i] = px[4 * i + 2];
+        shot.rgb[3 * i + 1] = px[4 * i + 1];
+        shot.rgb[3 * i + 2] = px[4 * i];
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (!printed)
+        throw CliError("cannot read the editor window's content");
+    return shot;
+}
+
+bool hasVisibleChild(HWND window)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int runEditor(int argc, char** argv, int first)
+{
+    EditorOptions options = parseEditorOptions(argc, argv, first);
+    const std::string& shot = options.screenshot;
+    auto plugin = loadEditorPlugin(options);
+    host::Plugin& p = *plugin;
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = hostWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kClassName;
+    RegisterClassExW(&wc); // a second session in one process finds it registered
+
+    int w = 0, h = 0;
+    if (!p.editGetRect(w, h)) {
+        w = 400; // asked again after the open; some plug-ins know their size only then
+        h = 300;
+    }
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    const std::string title = p.effectName().empty() ? std::string("trisect editor") : p.effectName();
+    SIZE outer = outerSize(w, h, style);
+    HWND window = CreateWindowExW(0, kClassName, widen(title).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  outer.cx, outer.cy, nullptr, nullptr, instance, nullptr);
+    if (!window)
+        throw CliError("cannot open a window (error " + std::to_string(GetLastError()) + ")");
+    gClosed = false;
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+
+    p.resume();
+    p.editOpen(static_cast<void*>(window));
+    std::printf("editor window 0x%llx \"%s\" %d x %d\n",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)), title.c_str(), w,
+                h);
+    std::fflush(stdout);
+    auto resize = [&](int width, int height) {
+        outer = outerSize(width, height, style);
+        SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    int w2 = 0, h2 = 0;
+    if (p.editGetRect(w2, h2) && (w2 != w || h2 != h)) {
+        w = w2;
+        h = h2;
+        resize(w, h);
+    }
+
+    {
+        AudioFeed feed(p);
+        const auto period = std::chrono::milliseconds(1000 / kIdleHz);
+        auto next = std::chrono::steady_clock::now();
+        const auto started = std::chrono::steady_clock::now();
+        bool quit = false;
+        for (int round = 0; !quit; ++round) {
+            if (options.closeAfter > 0 && std::chrono::steady_clock::now() - started >=
+                                              std::chrono::duration<double>(options.closeAfter))
+                break;
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT)
+                    gClosed = true;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (gClosed || !IsWindow(window))
+                break;
+            p.editIdle();
+            for (const auto& e : p.takeEvents()) {
+                if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0)
+                    resize(e.index, e.height);
+                reportEvent(p, e);
+            }
+            if (!shot.empty() && round >= kScreenshotMinRounds &&
+                (hasVisibleChild(window) || round >= kScreenshotMaxRounds)) {
+                const WindowImage image = capture(window);
+                if (!image.looksDrawn() && round < kScreenshotMaxRounds) {
+                    next += period;
+                    std::this_thread::sleep_until(next);
+                    continue;
+                }
+                savePng(image, shot);
+                std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h,
+                            shot.c_str());
+                quit = true;
+            }
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    p.editClose();
+    p.suspend();
+    DestroyWindow(window);
+    saveEditorState(p, options);
+    return 0;
+}
+
+} // namespace cli
