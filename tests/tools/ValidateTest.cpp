@@ -117,6 +117,12 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
+#ifdef _WIN32
+        if (std::string(c.fault) == "editor_window_left") {
+            std::printf("skipped %s: the probe's editor is an X11 one\n", c.fault);
+            continue;
+        }
+#endif
         if (c.families.count("editor") && !std::getenv("DISPLAY")) {
             std::printf("skipped %s: no X display\n", c.fault);
             continue;

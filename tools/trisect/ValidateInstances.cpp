@@ -1,10 +1,17 @@
 // trisect validate, family instances: many instances processing in several
 // threads at once, each as if it were alone, and the memory they took given
 // back once they are closed.
+#include "host/Library.h"
 #include "tools/trisect/Validate.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <dlfcn.h>
 #include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -19,6 +26,27 @@ constexpr int kThreads = 4;
 constexpr std::size_t kFrames = 8192;
 constexpr double kMiB = 1024.0 * 1024.0;
 
+#ifdef _WIN32
+// The process's private commit (what its heaps hold from the system), and
+// its working set: the heap's own counts are not to be had for every heap
+// a module may use.
+PROCESS_MEMORY_COUNTERS_EX memoryCounters()
+{
+    PROCESS_MEMORY_COUNTERS_EX m{};
+    m.cb = sizeof m;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m))
+        m = {};
+    return m;
+}
+
+struct HeapCounter {
+    using Count = std::size_t (*)();
+    Count sanitizer = nullptr;
+    std::size_t allocated() const { return memoryCounters().PrivateUsage; }
+};
+
+std::size_t residentBytes() { return memoryCounters().WorkingSetSize; }
+#else
 // Bytes handed out by the allocator and not yet freed: a sanitizer's count
 // when one replaces malloc, else glibc's.
 struct HeapCounter {
@@ -45,6 +73,7 @@ std::size_t residentBytes()
     }
     return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 std::string mib(double bytes)
 {
@@ -146,8 +175,9 @@ void familyInstances(Context& c, Reporter& r)
     if (r.begin("instances.memory_returns")) {
         // The module stays loaded throughout, as a host keeps it: what is
         // measured is the instances, not loading the code.
-        std::unique_ptr<void, int (*)(void*)> keep(::dlopen(c.module.c_str(), RTLD_NOW | RTLD_LOCAL),
-                                                   ::dlclose);
+        std::string loadError;
+        std::unique_ptr<void, void (*)(void*)> keep(host::openLibrary(c.module, loadError),
+                                                    host::closeLibrary);
         const HeapCounter heap;
         const int rounds = 3 + c.strictness / 2;
         double heapOpen = 0, rssOpen = 0; // per open instance, the largest seen
