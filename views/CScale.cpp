@@ -419,8 +419,10 @@ void CScale::drawVertical(CDrawContext* context, const CPoint& offset)
         if (majorFlags[i] || labelMinor) {
             std::snprintf(text, sizeof text, "%g", tickValues[i]);
             // Right-aligned; as wide as the scale allows, so that a minus
-            // sign stays clear of the tick.
-            const int right = std::max(labelOffsetV + 13, width - 1);
+            // sign stays clear of the tick, and clear of ticks that hang
+            // from the right edge.
+            const int edge = style == 5 ? width - majorLength - 1 : width - 1;
+            const int right = std::max(labelOffsetV + 13, edge);
             CRect box(ox + labelOffsetV, y - 5, ox + right, y + 5);
             box.normalize();
             context->drawString(text, box, false, kRightText);

@@ -71,11 +71,16 @@ public:
     std::filesystem::path path;
 };
 
-// XDG_CONFIG_HOME pointed at a directory of the test's own while alive, so
-// that the user's settings are neither read nor written.
+// The settings folder (XDG_CONFIG_HOME, APPDATA on Windows) pointed at a
+// directory of the test's own while alive, so that the user's settings are
+// neither read nor written.
 class PrivateSettings {
 public:
+#ifdef _WIN32
+    PrivateSettings() : dir("trisect-settings"), env("APPDATA", dir.path.string()) {}
+#else
     PrivateSettings() : dir("trisect-settings"), env("XDG_CONFIG_HOME", dir.path.string()) {}
+#endif
     std::filesystem::path file() const { return dir.path / "Trisect" / "settings"; }
 
 private:

@@ -99,7 +99,12 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         {"leaked_instances",
          {"instances"},
          "FAIL instances.memory_returns",
+#ifdef _WIN32
+         // Wine counts no private commit: the working set tells.
+         "more resident after 32 instances closed"},
+#else
          "of heap still held after 32 instances closed (1.00 MiB each"},
+#endif
         {"shared_state",
          {"instances"},
          "FAIL instances.parallel_processing",
