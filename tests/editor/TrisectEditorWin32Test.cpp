@@ -5,6 +5,7 @@
 #include "host/Plugin.h"
 
 #include "EditorImageSupport.h"
+#include "EditorWindowSteps.h"
 
 #include <windows.h>
 
@@ -17,13 +18,16 @@
 
 namespace {
 
-using editortest::colours;
+using editortest::crossoverHandle;
+using editortest::expectEveryControlDrawn;
+using editortest::expectGestureOnlyOn;
+using editortest::expectTypedThreshold;
 using editortest::Image;
 using editortest::parameterRange;
 using editortest::pixelsNear;
 using editortest::record;
 using editortest::Record;
-using editortest::records;
+using editortest::sawEvent;
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -165,13 +169,6 @@ protected:
         post(WM_KEYDOWN, vk, static_cast<LPARAM>(1 | scan << 16));
         post(WM_KEYUP, vk, static_cast<LPARAM>(1 | scan << 16 | 3u << 30));
     }
-    bool sawEvent(host::HostEvent::Kind kind, int index, const std::vector<host::HostEvent>& events) const
-    {
-        for (const auto& e : events)
-            if (e.kind == kind && e.index == index)
-                return true;
-        return false;
-    }
 
     std::unique_ptr<host::Plugin> plugin;
     std::unique_ptr<HostWindow> host;
@@ -198,12 +195,7 @@ TEST_F(EditorWindow, PrintWindowShowsEveryControl)
     const Image image = printWindow(editor);
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
-    const std::vector<Record> all = records();
-    ASSERT_GT(all.size(), 40u);
-    for (const Record& r : all) {
-        SCOPED_TRACE(r.name);
-        EXPECT_GE(colours(image, r), 3) << r.type << " at " << r.x << "," << r.y << " looks blank";
-    }
+    ASSERT_NO_FATAL_FAILURE(expectEveryControlDrawn(image));
     const Record crossover = record("FilterDisplay");
     EXPECT_GT(pixelsNear(image, crossover, 78, 59, 20, 12), 200) << "grid of the crossover display";
     EXPECT_GT(pixelsNear(image, record("KnobThreshold2"), 232, 178, 58, 30), 20);
@@ -213,16 +205,9 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
 {
     const int entry = plugin->findParameter("CrossoverFreq1");
     ASSERT_GE(entry, 0);
-    float min = 0, max = 0;
-    parameterRange("CrossoverFreq1", min, max);
     const float before = plugin->getParameter(entry);
-    const float octaves = min + before * (max - min);
-    const Record r = record("FilterDisplay");
-    const double lo = std::log2(25.0), hi = std::log2(plugin->sampleRate() * 0.5);
-    const int plotLeft = 5, plotRight = r.w - 31, plotBottom = r.h - 24;
-    const int x =
-        r.x + plotLeft + static_cast<int>((octaves - lo) / (hi - lo) * (plotRight - 1 - plotLeft) + 0.5);
-    const int y = r.y + plotBottom - 1;
+    int x = 0, y = 0;
+    crossoverHandle(*plugin, x, y);
 
     move(x, y);
     post(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
@@ -233,19 +218,12 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
 
     const float after = plugin->getParameter(entry);
     EXPECT_GT(after, before + 0.05f) << "crossover 1 from " << before << " to " << after;
-    const auto events = plugin->events();
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::BeginEdit, entry, events));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, events));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::EndEdit, entry, events));
-    EXPECT_FALSE(sawEvent(host::HostEvent::Kind::Automate, plugin->findParameter("CrossoverFreq2"), events));
+    expectGestureOnlyOn(plugin->events(), entry, plugin->findParameter("CrossoverFreq2"));
 }
 
 TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
 {
-    const int entry = plugin->findParameter("LowThreshold");
-    ASSERT_GE(entry, 0);
-    float min = 0, max = 0;
-    parameterRange("LowThreshold", min, max);
+    ASSERT_GE(plugin->findParameter("LowThreshold"), 0);
     const Record r = record("EditThresh1");
     click(r.cx(), r.cy());
     key(VK_OEM_MINUS);
@@ -253,9 +231,7 @@ TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
     key('0');
     key(VK_RETURN);
     pump(100);
-    EXPECT_NEAR(min + plugin->getParameter(entry) * (max - min), -30.0f, 1e-3f);
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, plugin->events()));
-    EXPECT_EQ(plugin->parameterDisplay(entry).find("-30"), 0u) << plugin->parameterDisplay(entry);
+    expectTypedThreshold(*plugin);
 }
 
 TEST_F(EditorWindow, KnobsButtonsAndTheWheelReachTheHost)
@@ -287,8 +263,8 @@ TEST_F(EditorWindow, KnobsButtonsAndTheWheelReachTheHost)
     plugin->clearEvents();
     post(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(p.x, p.y));
     EXPECT_NEAR(min + plugin->getParameter(threshold) * (max - min), before + 1.0f, 1e-3f);
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::BeginEdit, threshold, plugin->events()));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::EndEdit, threshold, plugin->events()));
+    EXPECT_TRUE(sawEvent(plugin->events(), host::HostEvent::Kind::BeginEdit, threshold));
+    EXPECT_TRUE(sawEvent(plugin->events(), host::HostEvent::Kind::EndEdit, threshold));
 }
 
 } // namespace
