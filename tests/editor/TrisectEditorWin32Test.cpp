@@ -3,6 +3,7 @@
 // and keyboard messages posted to the editor's window reach the host as
 // parameter changes, as on X11 (TrisectEditorX11Test.cpp).
 #include "host/Plugin.h"
+#include "tools/trisect/win32/ClientBitmap.h"
 
 #include "EditorImageSupport.h"
 #include "EditorWindowSteps.h"
@@ -69,37 +70,13 @@ Image printWindow(HWND window)
     Image image;
     image.width = client.right;
     image.height = client.bottom;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = image.width;
-    bi.bmiHeader.biHeight = -image.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap || !bits) {
-        DeleteDC(dc);
+    const win32capture::ClientBitmap bitmap(image.width, image.height);
+    if (!bitmap.ok()) {
         ADD_FAILURE() << "no bitmap for the capture";
         return image;
     }
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    EXPECT_TRUE(PrintWindow(window, dc, PW_CLIENTONLY));
-    GdiFlush();
-    const auto* px = static_cast<const unsigned char*>(bits);
-    const std::size_t n = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    image.rgb.resize(n * 3);
-    for (std::size_t i = 0; i < n; ++i) {
-        image.rgb[3 * i] = px[4 * i + 2];
-        image.rgb[3 * i + 1] = px[4 * i + 1];
-        image.rgb[3 * i + 2] = px[4 * i];
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    EXPECT_TRUE(PrintWindow(window, bitmap.dc(), PW_CLIENTONLY));
+    image.rgb = bitmap.rgb();
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win32/WideText.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/EditorSupport.h"
+#include "tools/trisect/win32/ClientBitmap.h"
 
 #include <windows.h>
 
@@ -52,23 +53,10 @@ WindowImage capture(HWND window)
     const int h = client.bottom - client.top;
     if (w <= 0 || h <= 0)
         throw CliError("cannot read the editor window");
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h; // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap || !bits) {
-        DeleteDC(dc);
+    const win32capture::ClientBitmap bitmap(w, h);
+    if (!bitmap.ok())
         throw CliError("cannot read the editor window's content");
-    }
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    HDC dc = bitmap.dc();
     bool printed = PrintWindow(window, dc, PW_CLIENTONLY) != 0;
     // The children (the plug-in's windows) each at its place: not every
     // system's PrintWindow draws them with their parent.
@@ -83,21 +71,9 @@ WindowImage capture(HWND window)
         printed = PrintWindow(child, dc, PW_CLIENTONLY) != 0 || printed;
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
-    GdiFlush();
-    WindowImage shot{w, h, {}};
-    shot.rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    const auto* px = static_cast<const unsigned char*>(bits); // B, G, R, unused
-    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h); i < n; ++i) {
-        shot.rgb[3 * i] = px[4 * i + 2];
-        shot.rgb[3 * i + 1] = px[4 * i + 1];
-        shot.rgb[3 * i + 2] = px[4 * i];
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     if (!printed)
         throw CliError("cannot read the editor window's content");
-    return shot;
+    return WindowImage{w, h, bitmap.rgb()};
 }
 
 bool hasVisibleChild(HWND window)
