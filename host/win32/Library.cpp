@@ -1,4 +1,5 @@
 #include "host/Library.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -7,14 +8,8 @@
 namespace host {
 namespace {
 
-std::wstring widen(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
+using platform::win32::narrow;
+using platform::win32::widen;
 
 std::string systemMessage(DWORD code)
 {
@@ -23,14 +18,8 @@ std::string systemMessage(DWORD code)
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     std::string text;
-    if (n > 0 && buffer) {
-        const int bytes =
-            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-        text.resize(static_cast<std::size_t>(bytes > 0 ? bytes : 0));
-        if (bytes > 0)
-            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), text.data(), bytes, nullptr,
-                                nullptr);
-    }
+    if (n > 0 && buffer)
+        text = narrow(std::wstring_view(buffer, n));
     if (buffer)
         LocalFree(buffer);
     while (!text.empty() &&

@@ -1,32 +1,13 @@
-#include "platform/MessageBox.h"
+#include "platform/MessageBoxSystem.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace platform {
-namespace {
 
-std::atomic<MessageBoxHook> currentHook{nullptr};
-std::atomic<void*> currentUser{nullptr};
-
-} // namespace
-
-void messageBox(const char* caption, const char* text)
+void showSystemMessageBox(const char* caption, const char* text)
 {
-    caption = caption ? caption : "";
-    text = text ? text : "";
-    if (MessageBoxHook hook = currentHook.load()) {
-        hook(caption, text, currentUser.load());
-        return;
-    }
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-}
-
-MessageBoxHook setMessageBoxHook(MessageBoxHook hook, void* user)
-{
-    currentUser.store(user);
-    return currentHook.exchange(hook);
 }
 
 } // namespace platform

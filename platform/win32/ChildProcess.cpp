@@ -1,4 +1,5 @@
 #include "platform/ChildProcess.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -16,17 +17,10 @@
 namespace platform {
 namespace {
 
+using win32::widen;
+
 // TRISECT_CHILD=<role>|<handle of the pipe's writing end>, for the child only.
 constexpr wchar_t kChildVariable[] = L"TRISECT_CHILD";
-
-std::wstring widen(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 std::string exceptionText(DWORD code)
 {
@@ -267,13 +261,7 @@ std::string childRole()
     const auto bar = value.rfind(L'|');
     if (bar == std::wstring::npos)
         return {};
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(bar), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(bar), out.data(), bytes, nullptr,
-                            nullptr);
-    return out;
+    return win32::narrow(std::wstring_view(value).substr(0, bar));
 }
 
 int childReportFd(const char* role)

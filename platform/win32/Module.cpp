@@ -1,4 +1,5 @@
 #include "platform/Module.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -17,17 +18,6 @@ HMODULE thisModule()
                             reinterpret_cast<LPCWSTR>(&addressInModule), &module))
         return nullptr;
     return module;
-}
-
-std::string toUtf8(const wchar_t* text, int length)
-{
-    if (length <= 0)
-        return {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
-    return out;
 }
 
 } // namespace
@@ -50,7 +40,7 @@ std::string modulePath()
         if (n == 0)
             return {};
         if (n < name.size())
-            return toUtf8(name.data(), static_cast<int>(n));
+            return win32::narrow(std::wstring_view(name).substr(0, n));
         if (name.size() >= 32768)
             return {};
         name.resize(name.size() * 2);

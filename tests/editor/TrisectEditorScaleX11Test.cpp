@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -107,6 +108,30 @@ void idleFor(host::Plugin& plugin, int ms)
         plugin.editIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// The editor opened in a host window of its size, which must be width wide,
+// and given time to settle.
+void openEditor(host::Plugin& plugin, int width, std::unique_ptr<guitest::HostWindow>& window)
+{
+    int w = 0, h = 0;
+    ASSERT_TRUE(plugin.editGetRect(w, h));
+    ASSERT_EQ(w, width);
+    window = std::make_unique<guitest::HostWindow>(w, h, 0, 0);
+    ASSERT_NE(window->display, nullptr);
+    ASSERT_TRUE(plugin.editOpen(static_cast<unsigned long>(window->window)));
+    idleFor(plugin, 300);
+}
+
+// A click by xdotool at (x, y) of the window, then idle calls for settleMs.
+void clickAt(host::Plugin& plugin, const guitest::HostWindow& window, int x, int y, int settleMs)
+{
+    int sx = 0, sy = 0;
+    window.toScreen(window.window, x, y, sx, sy);
+    ASSERT_TRUE(guitest::xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy)));
+    idleFor(plugin, 60);
+    ASSERT_TRUE(guitest::xdotool("click 1"));
+    idleFor(plugin, settleMs);
 }
 
 struct Record {
@@ -260,14 +285,8 @@ TEST(TrisectEditorScaleX11, AClickAtAButtonsScaledPlaceReachesTheHost)
     PRIVATE_X_SERVER(server, "Xft.dpi:\t192\n");
     Environment display("DISPLAY", server.display());
     host::Plugin plugin(TRISECT_MODULE);
-    int w = 0, h = 0;
-    ASSERT_TRUE(plugin.editGetRect(w, h));
-    ASSERT_EQ(w, 2400);
-    guitest::HostWindow window(w, h, 0, 0);
-    ASSERT_NE(window.display, nullptr);
-    ASSERT_TRUE(plugin.editOpen(static_cast<unsigned long>(window.window)));
-    auto pump = [&plugin](int ms) { idleFor(plugin, ms); };
-    pump(300);
+    std::unique_ptr<guitest::HostWindow> window;
+    ASSERT_NO_FATAL_FAILURE(openEditor(plugin, 2400, window));
     const int entry = plugin.findParameter("BandSelect");
     ASSERT_GE(entry, 0);
     Record low{};
@@ -276,12 +295,7 @@ TEST(TrisectEditorScaleX11, AClickAtAButtonsScaledPlaceReachesTheHost)
             low = r;
     ASSERT_GT(low.w, 0);
     // The low band's button, in window pixels: twice its place.
-    int sx = 0, sy = 0;
-    window.toScreen(window.window, (low.x + low.w / 2) * 2, (low.y + low.h / 2) * 2, sx, sy);
-    ASSERT_TRUE(guitest::xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy)));
-    pump(60);
-    ASSERT_TRUE(guitest::xdotool("click 1"));
-    pump(200);
+    ASSERT_NO_FATAL_FAILURE(clickAt(plugin, *window, (low.x + low.w / 2) * 2, (low.y + low.h / 2) * 2, 200));
     EXPECT_FLOAT_EQ(plugin.getParameter(entry), 0.0f) << "the low band selected";
     plugin.editClose();
 }
@@ -311,42 +325,28 @@ TEST(TrisectEditorScaleX11, TheScaleButtonResizesTheWindowThroughTheHost)
     Environment gdk("GDK_SCALE", std::nullopt);
     Environment qt("QT_SCALE_FACTOR", std::nullopt);
     host::Plugin plugin(TRISECT_MODULE);
-    int w = 0, h = 0;
-    ASSERT_TRUE(plugin.editGetRect(w, h));
-    ASSERT_EQ(w, 1200);
-    guitest::HostWindow window(w, h, 0, 0);
-    ASSERT_NE(window.display, nullptr);
-    ASSERT_TRUE(plugin.editOpen(static_cast<unsigned long>(window.window)));
-    auto pump = [&plugin](int ms) { idleFor(plugin, ms); };
-    pump(300);
-    EXPECT_EQ(childSize(window.display, window.window), std::make_pair(1200, 604));
+    std::unique_ptr<guitest::HostWindow> window;
+    ASSERT_NO_FATAL_FAILURE(openEditor(plugin, 1200, window));
+    EXPECT_EQ(childSize(window->display, window->window), std::make_pair(1200, 604));
     plugin.clearEvents();
     // The button in the title strip, left of the brand line.
-    int sx = 0, sy = 0;
-    window.toScreen(window.window, 1068, 31, sx, sy);
-    ASSERT_TRUE(guitest::xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy)));
-    pump(60);
-    ASSERT_TRUE(guitest::xdotool("click 1"));
-    pump(300);
+    ASSERT_NO_FATAL_FAILURE(clickAt(plugin, *window, 1068, 31, 300));
     bool asked = false;
     for (const auto& e : plugin.events())
         asked = asked || (e.kind == host::HostEvent::Kind::SizeWindow && e.index == 1500 && e.height == 755);
     EXPECT_TRUE(asked) << "the host is asked for 1500 x 755";
+    int w = 0, h = 0;
     ASSERT_TRUE(plugin.editGetRect(w, h));
     EXPECT_EQ(w, 1500);
     EXPECT_EQ(h, 755);
-    EXPECT_EQ(childSize(window.display, window.window), std::make_pair(1500, 755));
+    EXPECT_EQ(childSize(window->display, window->window), std::make_pair(1500, 755));
 
     // The new window takes input: the low band's button at its place at 125 %.
     const int entry = plugin.findParameter("BandSelect");
     for (const Record& r : records())
         if (r.name == "BandSelectLow") {
-            window.toScreen(window.window, static_cast<int>((r.x + r.w / 2) * 1.25),
-                            static_cast<int>((r.y + r.h / 2) * 1.25), sx, sy);
-            ASSERT_TRUE(guitest::xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy)));
-            pump(60);
-            ASSERT_TRUE(guitest::xdotool("click 1"));
-            pump(200);
+            ASSERT_NO_FATAL_FAILURE(clickAt(plugin, *window, static_cast<int>((r.x + r.w / 2) * 1.25),
+                                            static_cast<int>((r.y + r.h / 2) * 1.25), 200));
         }
     EXPECT_FLOAT_EQ(plugin.getParameter(entry), 0.0f) << "the low band selected";
     plugin.editClose();

@@ -3,8 +3,10 @@
 // and keyboard messages posted to the editor's window reach the host as
 // parameter changes, as on X11 (TrisectEditorX11Test.cpp).
 #include "host/Plugin.h"
+#include "tools/trisect/win32/ClientBitmap.h"
 
 #include "EditorImageSupport.h"
+#include "EditorWindowSteps.h"
 
 #include <windows.h>
 
@@ -17,13 +19,16 @@
 
 namespace {
 
-using editortest::colours;
+using editortest::crossoverHandle;
+using editortest::expectEveryControlDrawn;
+using editortest::expectGestureOnlyOn;
+using editortest::expectTypedThreshold;
 using editortest::Image;
 using editortest::parameterRange;
 using editortest::pixelsNear;
 using editortest::record;
 using editortest::Record;
-using editortest::records;
+using editortest::sawEvent;
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -65,37 +70,13 @@ Image printWindow(HWND window)
     Image image;
     image.width = client.right;
     image.height = client.bottom;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = image.width;
-    bi.bmiHeader.biHeight = -image.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap || !bits) {
-        DeleteDC(dc);
+    const win32capture::ClientBitmap bitmap(image.width, image.height);
+    if (!bitmap.ok()) {
         ADD_FAILURE() << "no bitmap for the capture";
         return image;
     }
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    EXPECT_TRUE(PrintWindow(window, dc, PW_CLIENTONLY));
-    GdiFlush();
-    const auto* px = static_cast<const unsigned char*>(bits);
-    const std::size_t n = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    image.rgb.resize(n * 3);
-    for (std::size_t i = 0; i < n; ++i) {
-        image.rgb[3 * i] = px[4 * i + 2];
-        image.rgb[3 * i + 1] = px[4 * i + 1];
-        image.rgb[3 * i + 2] = px[4 * i];
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    EXPECT_TRUE(PrintWindow(window, bitmap.dc(), PW_CLIENTONLY));
+    image.rgb = bitmap.rgb();
     return image;
 }
 
@@ -165,13 +146,6 @@ protected:
         post(WM_KEYDOWN, vk, static_cast<LPARAM>(1 | scan << 16));
         post(WM_KEYUP, vk, static_cast<LPARAM>(1 | scan << 16 | 3u << 30));
     }
-    bool sawEvent(host::HostEvent::Kind kind, int index, const std::vector<host::HostEvent>& events) const
-    {
-        for (const auto& e : events)
-            if (e.kind == kind && e.index == index)
-                return true;
-        return false;
-    }
 
     std::unique_ptr<host::Plugin> plugin;
     std::unique_ptr<HostWindow> host;
@@ -198,12 +172,7 @@ TEST_F(EditorWindow, PrintWindowShowsEveryControl)
     const Image image = printWindow(editor);
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
-    const std::vector<Record> all = records();
-    ASSERT_GT(all.size(), 40u);
-    for (const Record& r : all) {
-        SCOPED_TRACE(r.name);
-        EXPECT_GE(colours(image, r), 3) << r.type << " at " << r.x << "," << r.y << " looks blank";
-    }
+    ASSERT_NO_FATAL_FAILURE(expectEveryControlDrawn(image));
     const Record crossover = record("FilterDisplay");
     EXPECT_GT(pixelsNear(image, crossover, 78, 59, 20, 12), 200) << "grid of the crossover display";
     EXPECT_GT(pixelsNear(image, record("KnobThreshold2"), 232, 178, 58, 30), 20);
@@ -213,16 +182,9 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
 {
     const int entry = plugin->findParameter("CrossoverFreq1");
     ASSERT_GE(entry, 0);
-    float min = 0, max = 0;
-    parameterRange("CrossoverFreq1", min, max);
     const float before = plugin->getParameter(entry);
-    const float octaves = min + before * (max - min);
-    const Record r = record("FilterDisplay");
-    const double lo = std::log2(25.0), hi = std::log2(plugin->sampleRate() * 0.5);
-    const int plotLeft = 5, plotRight = r.w - 31, plotBottom = r.h - 24;
-    const int x =
-        r.x + plotLeft + static_cast<int>((octaves - lo) / (hi - lo) * (plotRight - 1 - plotLeft) + 0.5);
-    const int y = r.y + plotBottom - 1;
+    int x = 0, y = 0;
+    crossoverHandle(*plugin, x, y);
 
     move(x, y);
     post(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
@@ -233,19 +195,12 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
 
     const float after = plugin->getParameter(entry);
     EXPECT_GT(after, before + 0.05f) << "crossover 1 from " << before << " to " << after;
-    const auto events = plugin->events();
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::BeginEdit, entry, events));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, events));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::EndEdit, entry, events));
-    EXPECT_FALSE(sawEvent(host::HostEvent::Kind::Automate, plugin->findParameter("CrossoverFreq2"), events));
+    expectGestureOnlyOn(plugin->events(), entry, plugin->findParameter("CrossoverFreq2"));
 }
 
 TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
 {
-    const int entry = plugin->findParameter("LowThreshold");
-    ASSERT_GE(entry, 0);
-    float min = 0, max = 0;
-    parameterRange("LowThreshold", min, max);
+    ASSERT_GE(plugin->findParameter("LowThreshold"), 0);
     const Record r = record("EditThresh1");
     click(r.cx(), r.cy());
     key(VK_OEM_MINUS);
@@ -253,9 +208,7 @@ TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
     key('0');
     key(VK_RETURN);
     pump(100);
-    EXPECT_NEAR(min + plugin->getParameter(entry) * (max - min), -30.0f, 1e-3f);
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, plugin->events()));
-    EXPECT_EQ(plugin->parameterDisplay(entry).find("-30"), 0u) << plugin->parameterDisplay(entry);
+    expectTypedThreshold(*plugin);
 }
 
 TEST_F(EditorWindow, KnobsButtonsAndTheWheelReachTheHost)
@@ -287,8 +240,8 @@ TEST_F(EditorWindow, KnobsButtonsAndTheWheelReachTheHost)
     plugin->clearEvents();
     post(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(p.x, p.y));
     EXPECT_NEAR(min + plugin->getParameter(threshold) * (max - min), before + 1.0f, 1e-3f);
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::BeginEdit, threshold, plugin->events()));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::EndEdit, threshold, plugin->events()));
+    EXPECT_TRUE(sawEvent(plugin->events(), host::HostEvent::Kind::BeginEdit, threshold));
+    EXPECT_TRUE(sawEvent(plugin->events(), host::HostEvent::Kind::EndEdit, threshold));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // gtest before Xlib, whose macros clash with gtest's names.
 #include "../gui/WindowTestSupport.h"
 #include "EditorImageSupport.h"
+#include "EditorWindowSteps.h"
 
 #include <png.h>
 
@@ -27,13 +28,15 @@
 
 namespace {
 
-using editortest::colours;
+using editortest::crossoverHandle;
+using editortest::expectEveryControlDrawn;
+using editortest::expectGestureOnlyOn;
+using editortest::expectTypedThreshold;
 using editortest::Image;
 using editortest::parameterRange;
 using editortest::pixelsNear;
 using editortest::record;
 using editortest::Record;
-using editortest::records;
 
 bool readPng(const std::string& path, Image& image)
 {
@@ -61,13 +64,7 @@ TEST(TrisectEditorX11, ScreenshotShowsEveryControlAtTheWindowsSize)
     EXPECT_EQ(image.width, background.width);
     EXPECT_EQ(image.height, background.height);
 
-    const std::vector<Record> all = records();
-    ASSERT_GT(all.size(), 40u);
-    for (const Record& r : all) {
-        SCOPED_TRACE(r.name);
-        // Drawn: text, a knob, a meter's segments, a display's grid.
-        EXPECT_GE(colours(image, r), 3) << r.type << " at " << r.x << "," << r.y << " looks blank";
-    }
+    ASSERT_NO_FATAL_FAILURE(expectEveryControlDrawn(image));
     // The displays in their palette: amber grid lines, white and grey curves
     // and band outlines.
     const Record crossover = record("FilterDisplay");
@@ -125,13 +122,6 @@ protected:
         window->toScreen(window->window, x, y, sx, sy);
         input("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
     }
-    bool sawEvent(host::HostEvent::Kind kind, int index, const std::vector<host::HostEvent>& events) const
-    {
-        for (const auto& e : events)
-            if (e.kind == kind && e.index == index)
-                return true;
-        return false;
-    }
 
     std::unique_ptr<host::Plugin> plugin;
     std::unique_ptr<guitest::HostWindow> window;
@@ -141,19 +131,9 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
 {
     const int entry = plugin->findParameter("CrossoverFreq1");
     ASSERT_GE(entry, 0);
-    float min = 0, max = 0;
-    parameterRange("CrossoverFreq1", min, max);
     const float before = plugin->getParameter(entry);
-    const float octaves = min + before * (max - min);
-
-    // Handle 1 on the bottom edge of the plot: octaves map linearly from
-    // 25 Hz to half the sample rate onto the plot's pixels.
-    const Record r = record("FilterDisplay");
-    const double lo = std::log2(25.0), hi = std::log2(plugin->sampleRate() * 0.5);
-    const int plotLeft = 5, plotRight = r.w - 31, plotBottom = r.h - 24;
-    const int x =
-        r.x + plotLeft + static_cast<int>((octaves - lo) / (hi - lo) * (plotRight - 1 - plotLeft) + 0.5);
-    const int y = r.y + plotBottom - 1;
+    int x = 0, y = 0;
+    crossoverHandle(*plugin, x, y);
 
     pointTo(x, y);
     input("mousedown 1");
@@ -165,27 +145,18 @@ TEST_F(EditorWindow, DragOnTheCrossoverDisplayMovesTheCrossoverTheHostReadsBack)
 
     const float after = plugin->getParameter(entry);
     EXPECT_GT(after, before + 0.05f) << "crossover 1 from " << before << " to " << after;
-    const auto events = plugin->events();
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::BeginEdit, entry, events));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, events));
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::EndEdit, entry, events));
-    EXPECT_FALSE(sawEvent(host::HostEvent::Kind::Automate, plugin->findParameter("CrossoverFreq2"), events));
+    expectGestureOnlyOn(plugin->events(), entry, plugin->findParameter("CrossoverFreq2"));
 }
 
 TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
 {
-    const int entry = plugin->findParameter("LowThreshold");
-    ASSERT_GE(entry, 0);
-    float min = 0, max = 0;
-    parameterRange("LowThreshold", min, max);
+    ASSERT_GE(plugin->findParameter("LowThreshold"), 0);
     const Record r = record("EditThresh1");
     pointTo(r.cx(), r.cy());
     input("click 1");
     input("key minus 3 0 Return");
     pump(100);
-    EXPECT_NEAR(min + plugin->getParameter(entry) * (max - min), -30.0f, 1e-3f);
-    EXPECT_TRUE(sawEvent(host::HostEvent::Kind::Automate, entry, plugin->events()));
-    EXPECT_EQ(plugin->parameterDisplay(entry).find("-30"), 0u) << plugin->parameterDisplay(entry);
+    expectTypedThreshold(*plugin);
 }
 
 TEST_F(EditorWindow, KnobsButtonsAndResetReachTheHost)

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace cli {
@@ -28,11 +26,6 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kIdleHz = 30;
-// Idle rounds before a screenshot, and the most to wait for the editor's window.
-constexpr int kScreenshotMinRounds = 10;
-constexpr int kScreenshotMaxRounds = 90;
 
 int gXErrors = 0;
 extern "C" int onXError(Display* display, XErrorEvent* e)
@@ -124,8 +117,6 @@ bool hasMappedChild(Display* d, Window win)
 int runEditor(int argc, char** argv, int first)
 {
     EditorOptions options = parseEditorOptions(argc, argv, first);
-    const std::string& shot = options.screenshot;
-    const double closeAfter = options.closeAfter;
 
     XInitThreads();
     // The module first: one without an editor needs no display to say so.
@@ -150,15 +141,12 @@ int runEditor(int argc, char** argv, int first)
     XSetErrorHandler(onXError);
 
     int w = 0, h = 0;
-    if (!p.editGetRect(w, h)) {
-        w = 400; // asked again after the open; some plug-ins know their size only then
-        h = 300;
-    }
+    editorSizeBeforeOpen(p, w, h);
     const int screen = DefaultScreen(d);
     Window win =
         XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(w),
                             static_cast<unsigned>(h), 0, BlackPixel(d, screen), BlackPixel(d, screen));
-    const std::string title = p.effectName().empty() ? std::string("trisect editor") : p.effectName();
+    const std::string title = editorTitle(p);
     XStoreName(d, win, title.c_str());
     XClassHint cls{const_cast<char*>("trisect"), const_cast<char*>("trisect")};
     XSetClassHint(d, win, &cls);
@@ -182,23 +170,18 @@ int runEditor(int argc, char** argv, int first)
     XSync(d, False);
     std::printf("editor window 0x%lx \"%s\" %d x %d\n", static_cast<unsigned long>(win), title.c_str(), w, h);
     std::fflush(stdout);
-    int w2 = 0, h2 = 0;
-    if (p.editGetRect(w2, h2) && (w2 != w || h2 != h)) {
-        w = w2;
-        h = h2;
-        fixSize(w, h);
-        XResizeWindow(d, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    }
+    auto resize = [&](int width, int height) {
+        fixSize(width, height);
+        XResizeWindow(d, win, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    };
+    if (editorSizeAfterOpen(p, w, h))
+        resize(w, h);
 
     {
         AudioFeed feed(p);
-        const auto period = std::chrono::milliseconds(1000 / kIdleHz);
-        auto next = std::chrono::steady_clock::now();
-        const auto started = std::chrono::steady_clock::now();
         bool quit = false;
-        for (int round = 0; !quit; ++round) {
-            if (closeAfter > 0 &&
-                std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(closeAfter))
+        for (IdleRounds rounds(options); !quit; rounds.next()) {
+            if (rounds.timeUp())
                 break;
             while (XPending(d)) {
                 XEvent ev;
@@ -211,30 +194,12 @@ int runEditor(int argc, char** argv, int first)
             if (quit)
                 break;
             p.editIdle();
-            for (const auto& e : p.takeEvents()) {
-                if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0) {
-                    fixSize(e.index, e.height);
-                    XResizeWindow(d, win, static_cast<unsigned>(e.index), static_cast<unsigned>(e.height));
-                }
-                reportEvent(p, e);
-            }
+            handleHostEvents(p, resize);
             XFlush(d);
-            if (!shot.empty() && round >= kScreenshotMinRounds &&
-                (hasMappedChild(d, win) || round >= kScreenshotMaxRounds)) {
+            if (rounds.screenshotDue([&] { return hasMappedChild(d, win); })) {
                 XSync(d, False);
-                const WindowImage image = capture(d, win);
-                if (!image.looksDrawn() && round < kScreenshotMaxRounds) {
-                    next += period;
-                    std::this_thread::sleep_until(next);
-                    continue;
-                }
-                savePng(image, shot);
-                std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h,
-                            shot.c_str());
-                quit = true;
+                quit = rounds.saveScreenshot(capture(d, win), title, w, h);
             }
-            next += period;
-            std::this_thread::sleep_until(next);
         }
     }
     p.editClose();

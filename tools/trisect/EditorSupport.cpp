@@ -16,6 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kIdleHz = 30;
+constexpr auto kIdlePeriod = std::chrono::milliseconds(1000 / kIdleHz);
+// Idle rounds before a screenshot, and the most to wait for the editor's window.
+constexpr int kScreenshotMinRounds = 10;
+constexpr int kScreenshotMaxRounds = 90;
+
 // Writes path; errors name `shown`, the file the user asked for.
 void writePng(const std::string& path, const std::string& shown, int width, int height,
               const std::vector<unsigned char>& rgb)
@@ -104,6 +110,73 @@ void savePng(const WindowImage& shot, const std::string& path)
         const int why = errno;
         std::remove(temp.c_str());
         throw CliError("cannot write the screenshot '" + path + "': " + std::strerror(why));
+    }
+}
+
+std::string editorTitle(const host::Plugin& p)
+{
+    return p.effectName().empty() ? std::string("trisect editor") : p.effectName();
+}
+
+void editorSizeBeforeOpen(host::Plugin& p, int& width, int& height)
+{
+    if (!p.editGetRect(width, height)) {
+        width = 400;
+        height = 300;
+    }
+}
+
+bool editorSizeAfterOpen(host::Plugin& p, int& width, int& height)
+{
+    int w = 0, h = 0;
+    if (!p.editGetRect(w, h) || (w == width && h == height))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+IdleRounds::IdleRounds(const EditorOptions& options)
+    : options_(options), started_(std::chrono::steady_clock::now()), next_(started_)
+{}
+
+bool IdleRounds::timeUp() const
+{
+    return options_.closeAfter > 0 &&
+           std::chrono::steady_clock::now() - started_ >= std::chrono::duration<double>(options_.closeAfter);
+}
+
+void IdleRounds::next()
+{
+    next_ += kIdlePeriod;
+    std::this_thread::sleep_until(next_);
+    ++round_;
+}
+
+bool IdleRounds::screenshotDue(const std::function<bool()>& editorShown) const
+{
+    return !options_.screenshot.empty() && round_ >= kScreenshotMinRounds &&
+           (editorShown() || round_ >= kScreenshotMaxRounds);
+}
+
+bool IdleRounds::saveScreenshot(const WindowImage& image, const std::string& title, int width,
+                                int height) const
+{
+    if (!image.looksDrawn() && round_ < kScreenshotMaxRounds)
+        return false;
+    const std::string& shot = options_.screenshot;
+    savePng(image, shot);
+    std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), width, height,
+                shot.c_str());
+    return true;
+}
+
+void handleHostEvents(host::Plugin& p, const std::function<void(int width, int height)>& resize)
+{
+    for (const auto& e : p.takeEvents()) {
+        if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0)
+            resize(e.index, e.height);
+        reportEvent(p, e);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -100,6 +101,45 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// The window's title: the plug-in's name, else "trisect editor".
+std::string editorTitle(const host::Plugin& p);
+
+// The size to open the window with: the plug-in's answer, else 400 x 300.
+void editorSizeBeforeOpen(host::Plugin& p, int& width, int& height);
+
+// Asks the size again after the open (some plug-ins know it only then);
+// true when it changed, with width and height updated.
+bool editorSizeAfterOpen(host::Plugin& p, int& width, int& height);
+
+// The session's idle rounds at about 30 Hz, until --close-after's time, and
+// when in them the screenshot is taken.
+class IdleRounds {
+public:
+    explicit IdleRounds(const EditorOptions& options);
+
+    bool timeUp() const;
+
+    // Waits for the next round.
+    void next();
+
+    // True when a screenshot was asked for and this round may take it: after
+    // a few rounds, once the editor shows its window (or waited long enough).
+    bool screenshotDue(const std::function<bool()>& editorShown) const;
+
+    // Saves image as the screenshot unless the editor has not drawn yet and
+    // may still; true once written.
+    bool saveScreenshot(const WindowImage& image, const std::string& title, int width, int height) const;
+
+private:
+    const EditorOptions& options_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point next_;
+    int round_ = 0;
+};
+
+// Hands the plug-in's size requests to resize and reports its gestures.
+void handleHostEvents(host::Plugin& p, const std::function<void(int width, int height)>& resize);
 
 // What the host saw of the user's gestures, one line each on standard
 // output, so that a user (or a script driving the window) can follow them.

@@ -1,4 +1,5 @@
 #include "tests/support/RunProgram.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -7,14 +8,7 @@
 namespace testsupport {
 namespace {
 
-std::wstring widen(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
+using platform::win32::widen;
 
 // One argument as the C runtime's command-line parser reads it back.
 void appendQuoted(std::wstring& line, const std::wstring& arg)

@@ -3,24 +3,21 @@
 // about 30 Hz, close when the window is closed), with the demo signal playing
 // through the plug-in on a second thread so that meters move. Screenshots
 // come from PrintWindow.
+#include "platform/win32/WideText.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/EditorSupport.h"
+#include "tools/trisect/win32/ClientBitmap.h"
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace cli {
 
 namespace {
 
-constexpr int kIdleHz = 30;
-// Idle rounds before a screenshot, and the most to wait for the editor's window.
-constexpr int kScreenshotMinRounds = 10;
-constexpr int kScreenshotMaxRounds = 90;
+using platform::win32::widen;
 
 constexpr wchar_t kClassName[] = L"TrisectEditorHost";
 
@@ -37,15 +34,6 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
-}
-
-std::wstring widen(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
 }
 
 // The outer size of a window whose client area is width x height.
@@ -65,23 +53,10 @@ WindowImage capture(HWND window)
     const int h = client.bottom - client.top;
     if (w <= 0 || h <= 0)
         throw CliError("cannot read the editor window");
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h; // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap || !bits) {
-        DeleteDC(dc);
+    const win32capture::ClientBitmap bitmap(w, h);
+    if (!bitmap.ok())
         throw CliError("cannot read the editor window's content");
-    }
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    HDC dc = bitmap.dc();
     bool printed = PrintWindow(window, dc, PW_CLIENTONLY) != 0;
     // The children (the plug-in's windows) each at its place: not every
     // system's PrintWindow draws them with their parent.
@@ -96,21 +71,9 @@ WindowImage capture(HWND window)
         printed = PrintWindow(child, dc, PW_CLIENTONLY) != 0 || printed;
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
-    GdiFlush();
-    WindowImage shot{w, h, {}};
-    shot.rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    const auto* px = static_cast<const unsigned char*>(bits); // B, G, R, unused
-    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h); i < n; ++i) {
-        shot.rgb[3 * i] = px[4 * i + 2];
-        shot.rgb[3 * i + 1] = px[4 * i + 1];
-        shot.rgb[3 * i + 2] = px[4 * i];
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     if (!printed)
         throw CliError("cannot read the editor window's content");
-    return shot;
+    return WindowImage{w, h, bitmap.rgb()};
 }
 
 bool hasVisibleChild(HWND window)
@@ -126,7 +89,6 @@ bool hasVisibleChild(HWND window)
 int runEditor(int argc, char** argv, int first)
 {
     EditorOptions options = parseEditorOptions(argc, argv, first);
-    const std::string& shot = options.screenshot;
     auto plugin = loadEditorPlugin(options);
     host::Plugin& p = *plugin;
 
@@ -141,12 +103,9 @@ int runEditor(int argc, char** argv, int first)
     RegisterClassExW(&wc); // a second session in one process finds it registered
 
     int w = 0, h = 0;
-    if (!p.editGetRect(w, h)) {
-        w = 400; // asked again after the open; some plug-ins know their size only then
-        h = 300;
-    }
+    editorSizeBeforeOpen(p, w, h);
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    const std::string title = p.effectName().empty() ? std::string("trisect editor") : p.effectName();
+    const std::string title = editorTitle(p);
     SIZE outer = outerSize(w, h, style);
     HWND window = CreateWindowExW(0, kClassName, widen(title).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   outer.cx, outer.cy, nullptr, nullptr, instance, nullptr);
@@ -166,22 +125,14 @@ int runEditor(int argc, char** argv, int first)
         outer = outerSize(width, height, style);
         SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    int w2 = 0, h2 = 0;
-    if (p.editGetRect(w2, h2) && (w2 != w || h2 != h)) {
-        w = w2;
-        h = h2;
+    if (editorSizeAfterOpen(p, w, h))
         resize(w, h);
-    }
 
     {
         AudioFeed feed(p);
-        const auto period = std::chrono::milliseconds(1000 / kIdleHz);
-        auto next = std::chrono::steady_clock::now();
-        const auto started = std::chrono::steady_clock::now();
         bool quit = false;
-        for (int round = 0; !quit; ++round) {
-            if (options.closeAfter > 0 && std::chrono::steady_clock::now() - started >=
-                                              std::chrono::duration<double>(options.closeAfter))
+        for (IdleRounds rounds(options); !quit; rounds.next()) {
+            if (rounds.timeUp())
                 break;
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -193,26 +144,9 @@ int runEditor(int argc, char** argv, int first)
             if (gClosed || !IsWindow(window))
                 break;
             p.editIdle();
-            for (const auto& e : p.takeEvents()) {
-                if (e.kind == host::HostEvent::Kind::SizeWindow && e.index > 0 && e.height > 0)
-                    resize(e.index, e.height);
-                reportEvent(p, e);
-            }
-            if (!shot.empty() && round >= kScreenshotMinRounds &&
-                (hasVisibleChild(window) || round >= kScreenshotMaxRounds)) {
-                const WindowImage image = capture(window);
-                if (!image.looksDrawn() && round < kScreenshotMaxRounds) {
-                    next += period;
-                    std::this_thread::sleep_until(next);
-                    continue;
-                }
-                savePng(image, shot);
-                std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), w, h,
-                            shot.c_str());
-                quit = true;
-            }
-            next += period;
-            std::this_thread::sleep_until(next);
+            handleHostEvents(p, resize);
+            if (rounds.screenshotDue([&] { return hasVisibleChild(window); }))
+                quit = rounds.saveScreenshot(capture(window), title, w, h);
         }
     }
     p.editClose();
