@@ -228,10 +228,10 @@ void PrintTo(const Session& session, std::ostream* out) { *out << session.name; 
 
 class HostCalls : public ::testing::TestWithParam<Session> {};
 
-TEST_P(HostCalls, AreHonestForTheSession)
+// Plays the session on the editor: its set-up, then its acts recorded, then
+// the idle that sends what the acts left pending.
+void play(const Session& session, EditorSession& s)
 {
-    const Session& session = GetParam();
-    EditorSession s;
     if (session.setUp)
         session.setUp(s);
     s.idle();
@@ -239,6 +239,13 @@ TEST_P(HostCalls, AreHonestForTheSession)
     session.act(s);
     if (s.editor().isOpen())
         s.idle();
+}
+
+TEST_P(HostCalls, AreHonestForTheSession)
+{
+    const Session& session = GetParam();
+    EditorSession s;
+    play(session, s);
 
     hostcalls::expectHonestHostCalls(s.calls(), s.rules());
     bool automated = false;
@@ -259,13 +266,7 @@ TEST_P(HostCalls, AreTheSameInAWindowAt200Percent)
     auto run = [&session](int percent) {
         EditorSession s(percent);
         EXPECT_EQ(s.frame()->getScale(), percent / 100.0);
-        if (session.setUp)
-            session.setUp(s);
-        s.idle();
-        s.startRecording();
-        session.act(s);
-        if (s.editor().isOpen())
-            s.idle();
+        play(session, s);
         return hostcalls::describe(s.calls());
     };
     EXPECT_EQ(run(100), run(200));
