@@ -209,6 +209,18 @@ void checkHeader(Reader& r, const host::Plugin& plugin, std::uint32_t& kind)
     r.u32("the plug-in version");
 }
 
+// A chunk as the rest of a file: its size, then exactly that many bytes.
+std::vector<std::uint8_t> readChunk(Reader& r, const host::Plugin& plugin)
+{
+    if (!plugin.programChunks())
+        r.fail("it holds a chunk, and the plug-in keeps no chunks");
+    const std::uint32_t size = r.u32("the chunk size");
+    if (size != r.left())
+        r.fail("its chunk size says " + std::to_string(size) + " bytes, but " + std::to_string(r.left()) +
+               " follow");
+    return r.take(size, "the chunk");
+}
+
 // The body of a program after its header's common fields.
 ProgramState readProgramBody(Reader& r, const host::Plugin& plugin, std::uint32_t kind)
 {
@@ -216,13 +228,7 @@ ProgramState readProgramBody(Reader& r, const host::Plugin& plugin, std::uint32_
     const std::uint32_t count = r.u32("the parameter count");
     s.name = r.name();
     if (kind == kProgramChunk) {
-        if (!plugin.programChunks())
-            r.fail("it holds a chunk, and the plug-in keeps no chunks");
-        const std::uint32_t size = r.u32("the chunk size");
-        if (size != r.left())
-            r.fail("its chunk size says " + std::to_string(size) + " bytes, but " + std::to_string(r.left()) +
-                   " follow");
-        s.chunk = r.take(size, "the chunk");
+        s.chunk = readChunk(r, plugin);
         s.isChunk = true;
         return s;
     }
@@ -331,13 +337,7 @@ void applyState(host::Plugin& plugin, const std::vector<std::uint8_t>& bytes, co
         r.fail("it holds " + std::to_string(count) + " programs; the plug-in has " +
                std::to_string(plugin.numPrograms()));
     if (kind == kBankChunk) {
-        if (!plugin.programChunks())
-            r.fail("it holds a chunk, and the plug-in keeps no chunks");
-        const std::uint32_t size = r.u32("the chunk size");
-        if (size != r.left())
-            r.fail("its chunk size says " + std::to_string(size) + " bytes, but " + std::to_string(r.left()) +
-                   " follow");
-        plugin.setChunk(r.take(size, "the chunk"), false);
+        plugin.setChunk(readChunk(r, plugin), false);
     } else {
         std::vector<ProgramState> programs;
         for (std::uint32_t p = 0; p < count; ++p) {
