@@ -5,6 +5,7 @@
 #include "gui/CFrame.h"
 #include "gui/FrameWindow.h"
 #include "platform/Module.h"
+#include "platform/ScreenScale.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -13,6 +14,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -226,11 +228,7 @@ UINT windowDpi(HWND window)
     if (getDpiForWindow && window)
         if (const UINT dpi = getDpiForWindow(window))
             return dpi;
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
+    return static_cast<UINT>(std::lround(platform::screenScale() * kDefaultDpi));
 }
 
 // One window class per loaded copy of the module: its name carries the

@@ -1,6 +1,6 @@
 // screenScale() on Windows, built with the GUI kit: the system's DPI over 96
 // (the DPI of the window the editor opens in may differ per monitor; the
-// window backend follows WM_DPICHANGED for that).
+// window backend asks the window first and follows WM_DPICHANGED).
 #include "platform/ScreenScale.h"
 
 #include <windows.h>
