@@ -72,19 +72,24 @@ double IirDesign::arcSc(double x, double k)
     return (std::atan(a / y) + m * kPi) / a;
 }
 
-void IirDesign::estimateOrder()
+double IirDesign::neededOrder(double passEdge, double stopEdge) const
 {
-    const double k = record.passEdge / record.stopEdge;
+    const double k = passEdge / stopEdge;
     const double d = (std::pow(10.0, -record.stopAttenDb / 10.0) - 1.0) /
                      (std::pow(10.0, -record.passRippleDb / 10.0) - 1.0);
     const double k1 = 1.0 / std::sqrt(d);
     if (!(k <= 0.9999) || !(k1 >= 2e-8))
-        return;
+        return HUGE_VAL;
     const double n = ellipticK(k) * ellipticK(std::sqrt(1.0 - k1 * k1)) /
                      (ellipticK(std::sqrt(1.0 - k * k)) * ellipticK(k1));
-    if (!(n <= 200.0))
-        return;
-    record.order = static_cast<int>(std::ceil(n));
+    return n <= 200.0 ? n : HUGE_VAL;
+}
+
+void IirDesign::estimateOrder()
+{
+    const double n = neededOrder(record.passEdge, record.stopEdge);
+    if (n != HUGE_VAL)
+        record.order = static_cast<int>(std::ceil(n));
 }
 
 void IirDesign::prototype()
@@ -172,21 +177,18 @@ void IirDesign::prototype()
     record.gain = gain;
 }
 
-const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb, double stopAttenDb,
-                                         double passEdgeHz, double stopEdgeHz, int maxOrder)
+bool IirDesign::fill(double sampleRate, double passRippleDb, double stopAttenDb, double passEdgeHz,
+                     double stopEdgeHz)
 {
     if (!(sampleRate > 0.0) || !std::isfinite(sampleRate) || !std::isfinite(passEdgeHz) ||
         !std::isfinite(stopEdgeHz) || !(passRippleDb < 0.0) || !(stopAttenDb < passRippleDb))
-        return coefficients;
+        return false;
 
     // Keep both edges inside the band where the pre-warping is defined.
     const double passLimit = kMaxPassEdge * sampleRate;
     const double stopLimit = kMaxStopEdge * sampleRate;
     passEdgeHz = std::clamp(passEdgeHz, kMinEdgeHz, passLimit);
     stopEdgeHz = std::clamp(stopEdgeHz, passEdgeHz * 1.0001, stopLimit);
-    // The order search below ends at or under maxOrder, so the design fits
-    // the fixed section stores.
-    maxOrder = std::clamp(maxOrder, 1, kMaxIirOrder);
 
     record.familyCode = 'E';
     record.sampleRate = sampleRate;
@@ -199,23 +201,75 @@ const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb,
     record.passEdge2 = 0.0;
     record.stopEdge = stopEdgeHz;
     record.stopEdge2 = 0.0;
+    return true;
+}
 
+const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb, double stopAttenDb,
+                                         double passEdgeHz, double stopEdgeHz, int maxOrder)
+{
+    if (!fill(sampleRate, passRippleDb, stopAttenDb, passEdgeHz, stopEdgeHz))
+        return coefficients;
+    // The order search below ends at or under maxOrder, so the design fits
+    // the fixed section stores.
+    maxOrder = std::clamp(maxOrder, 1, kMaxIirOrder);
+    const double stopLimit = kMaxStopEdge * sampleRate;
+    IirFamily family;
     estimateOrder();
     while (record.order > maxOrder) {
         if (record.stopEdge >= stopLimit) {
             record.order = maxOrder;
+            family.capped = true;
             break;
         }
         record.stopEdge = std::min(record.stopEdge * 1.1, stopLimit);
+        ++family.widenings;
         estimateOrder();
     }
+    family.order = record.order;
+    lastFamily = family;
+    return finish();
+}
+
+const IirCoefficients& IirDesign::designInFamily(double sampleRate, double passRippleDb, double stopAttenDb,
+                                                 double passEdgeHz, double stopEdgeHz,
+                                                 const IirFamily& family)
+{
+    if (!fill(sampleRate, passRippleDb, stopAttenDb, passEdgeHz, stopEdgeHz))
+        return coefficients;
+    // The widening as design() does it, so that the same family gives the same stop edge.
+    const double stopLimit = kMaxStopEdge * sampleRate;
+    if (family.capped)
+        record.stopEdge = stopLimit;
+    else
+        for (int i = 0; i < family.widenings; ++i)
+            record.stopEdge = std::min(record.stopEdge * 1.1, stopLimit);
+    record.order = std::clamp(family.order, 0, kMaxIirOrder);
+    // An order too low for this transition gives no stable filter: widen it
+    // just enough (the order then meets the attenuation, as in its family).
+    if (record.order > 0 && neededOrder(record.passEdge, record.stopEdge) > record.order) {
+        double lo = record.stopEdge, hi = stopLimit;
+        if (neededOrder(record.passEdge, hi) <= record.order) {
+            for (int i = 0; i < 40; ++i) {
+                const double mid = 0.5 * (lo + hi);
+                (neededOrder(record.passEdge, mid) > record.order ? lo : hi) = mid;
+            }
+        }
+        record.stopEdge = hi;
+    }
+    lastFamily = family;
+    lastFamily.order = record.order;
+    return finish();
+}
+
+const IirCoefficients& IirDesign::finish()
+{
     widenedStopHz = record.stopEdge;
 
     record.passEdge *= kTwoPi;
     record.passEdge2 *= kTwoPi;
     record.stopEdge *= kTwoPi;
     record.stopEdge2 *= kTwoPi;
-    const double twoFs = 2.0 * sampleRate;
+    const double twoFs = 2.0 * record.sampleRate;
     record.passEdge = twoFs * std::tan(record.passEdge / twoFs);
     record.passEdge2 = twoFs * std::tan(record.passEdge2 / twoFs);
     record.stopEdge = twoFs * std::tan(record.stopEdge / twoFs);

@@ -44,6 +44,16 @@ struct IirCoefficients {
     double a2(int i) const { return values[5 + 4 * i]; }
 };
 
+// Which of the designer's discrete choices a design took: its order and how
+// the stop edge was widened to reach it. Within one family the result moves
+// continuously with the pass edge; between families it jumps.
+struct IirFamily {
+    int order = 0;
+    int widenings = 0;   // times the stop edge was widened by 10 %
+    bool capped = false; // the widening reached kMaxStopEdge
+    bool operator==(const IirFamily&) const = default;
+};
+
 // Elliptic (Cauer) low-pass design: analog prototype from Jacobi elliptic
 // functions, scaled to the pre-warped pass edge, bilinear transform.
 // Allocates nothing: the record and the result are filled in place.
@@ -58,7 +68,17 @@ public:
     const IirCoefficients& design(double sampleRate, double passRippleDb, double stopAttenDb,
                                   double passEdgeHz, double stopEdgeHz, int maxOrder);
 
+    // The same design with the order and widening of `family` instead of the
+    // ones the edges would choose: for the family design() took, the same
+    // result bit for bit; for another, the nearest filter of that family (an
+    // order above the need gains attenuation, one below has its stop edge
+    // widened further until it meets the attenuation).
+    const IirCoefficients& designInFamily(double sampleRate, double passRippleDb, double stopAttenDb,
+                                          double passEdgeHz, double stopEdgeHz, const IirFamily& family);
+
     const IirCoefficients& result() const { return coefficients; }
+    // The family of the last design.
+    IirFamily family() const { return lastFamily; }
     const IirSpec& spec() const { return record; }
     int order() const { return record.order; }
     // Stop edge in Hz after the widening of the last design.
@@ -74,11 +94,19 @@ public:
     static double arcSc(double x, double k);
 
 private:
+    // Fills the record; false for a specification no design can take.
+    bool fill(double sampleRate, double passRippleDb, double stopAttenDb, double passEdgeHz,
+              double stopEdgeHz);
+    // The order the edges (Hz) call for, not rounded; HUGE_VAL for none.
+    double neededOrder(double passEdge, double stopEdge) const;
     void estimateOrder();
+    // Pre-warps the edges, designs the prototype for record.order and builds the result.
+    const IirCoefficients& finish();
     void prototype();
 
     IirSpec record;
     IirCoefficients coefficients;
     int sections = 0;
     double widenedStopHz = 0;
+    IirFamily lastFamily;
 };

@@ -84,7 +84,4 @@ void IirSection::process(const float* in, float* out, int count)
         outputHistory[0] = y1;
         outputHistory[1] = y2;
     }
-    for (double& y : outputHistory)
-        if (std::fabs(y) < kFlushLevel)
-            y = 0.0;
 }

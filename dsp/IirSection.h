@@ -11,12 +11,10 @@ public:
 
     void setNumerator(const double numerator[3]);
     void setDenominator(const double denominator[2]);
-    // In place allowed. Output history below kFlushLevel is zeroed at the end.
+    // In place allowed. Quiet signals keep their whole state: denormals are
+    // the floating-point mode's business (FloatEnvironment), not the filter's.
     void process(const float* in, float* out, int count);
     void clear();
-
-    // Feedback values smaller than this are zeroed at the end of every call.
-    static constexpr double kFlushLevel = 1.6666666666666667e-05;
 
     // State in the order x[n-1], x[n-2], y[n-1], y[n-2].
     void getState(double state[4]) const;

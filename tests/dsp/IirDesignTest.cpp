@@ -159,6 +159,46 @@ TEST(IirDesignTest, OrderLimitAboveTheStorageIsHeldAtItsMaximum)
     EXPECT_EQ(f.getSectionCount(), kMaxIirSections);
 }
 
+// The crossover's specification over the whole range: each frequency's own
+// family gives exactly design()'s result, and every family stays a stable,
+// finite low-pass at every frequency (so that a fade between families never
+// meets a broken filter).
+TEST(IirDesignTest, FamiliesGiveTheDesignAtHomeAndStableFiltersEverywhere)
+{
+    auto stable = [](const IirCoefficients& c) {
+        if (!std::isfinite(c.gain()))
+            return false;
+        for (int s = 0; s < c.sectionCount(); ++s) {
+            const double a1 = c.a1(s), a2 = c.a2(s);
+            if (!std::isfinite(a1 + a2 + c.b1(s) + c.b2(s)) ||
+                !(std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2))
+                return false;
+        }
+        return true;
+    };
+    for (int rate : {22050, 32000, 44100, 48000, 96000, 192000}) {
+        std::vector<IirFamily> families;
+        std::vector<double> edges;
+        for (double f = 10.0; f < 0.45 * rate; f *= 1.03)
+            edges.push_back(std::trunc(f));
+        IirDesign home, other;
+        for (double f : edges) {
+            const IirCoefficients& d = home.design(rate, -0.3, -30.0, f, f + 300.0, 4);
+            const IirFamily family = home.family();
+            EXPECT_EQ(other.designInFamily(rate, -0.3, -30.0, f, f + 300.0, family).values, d.values)
+                << f << " Hz at " << rate;
+            if (std::find(families.begin(), families.end(), family) == families.end())
+                families.push_back(family);
+        }
+        EXPECT_GE(families.size(), 3u) << rate;
+        for (const IirFamily& family : families)
+            for (double f : edges)
+                ASSERT_TRUE(stable(other.designInFamily(rate, -0.3, -30.0, f, f + 300.0, family)))
+                    << "order " << family.order << ", " << family.widenings << " widenings"
+                    << (family.capped ? ", capped" : "") << ", at " << f << " Hz, " << rate << " Hz";
+    }
+}
+
 TEST(IirFilterTest, StateSurvivesNewCoefficientsAndClearStartsFromZero)
 {
     IirDesign d;
@@ -192,19 +232,23 @@ TEST(IirSectionTest, PassThroughCopiesBitExactly)
     EXPECT_EQ(in, out);
 }
 
-TEST(IirSectionTest, DecayBelowTheFlushLevelLeavesZeroFeedback)
+// A quiet signal is filtered as a loud one, scaled: no gate on the state
+// (the floating-point mode takes care of denormals).
+TEST(IirSectionTest, QuietSignalsKeepTheirWholeResponse)
 {
-    const double num[3] = {1.0, 0.0, 0.0};
-    const double den[2] = {-0.5, 0.0}; // y = x + 0.5 y[n-1]
-    IirSection s(1, num, den);
-    std::vector<float> x(40, 0.0f), y(40);
-    x[0] = 1.0f;
-    s.process(x.data(), y.data(), 40); // 0.5^39 is far below 1/60000
-    double st[4];
-    s.getState(st);
-    EXPECT_EQ(st[2], 0.0);
-    EXPECT_EQ(st[3], 0.0);
-    s.process(x.data() + 1, y.data(), 39);
-    for (float v : std::vector<float>(y.begin(), y.begin() + 39))
-        ASSERT_EQ(v, 0.0f);
+    const double num[3] = {1.0, 2.0, 1.0};
+    const double den[2] = {-1.98, 0.9802}; // a resonance near DC that rings for long
+    const int n = 4000;
+    std::vector<float> loud(n, 0.0f), quiet(n, 0.0f), yl(n), yq(n);
+    loud[0] = 1.0f;
+    quiet[0] = 1e-5f; // 100 dB down
+    IirSection a(1, num, den), b(1, num, den);
+    a.process(loud.data(), yl.data(), n);
+    b.process(quiet.data(), yq.data(), n);
+    for (int i = 0; i < n; ++i) {
+        if (std::fabs(yl[i]) < 1e-30f)
+            continue;
+        ASSERT_NEAR(yq[i] / yl[i], 1e-5, 1e-10) << "sample " << i << ", loud " << yl[i];
+    }
+    EXPECT_GT(std::fabs(yq[n - 1]), 0.0f) << "the quiet response ends early";
 }
