@@ -134,10 +134,10 @@ void APTrisectPlugIn::rebuildAlgorithm()
 void APTrisectPlugIn::createAlgorithm(int numInputs, int rate, int numOutputs)
 {
     algo.reset();
-    if (numInputs < 1 || numOutputs < 1 || !APTrisectAlgo::canBuild(rate, blockSize))
+    if (numInputs < 1 || numOutputs < 1 || !APTrisectAlgo::canBuild(rate, kProcessingPiece))
         return;
     try {
-        algo = std::make_unique<APTrisectAlgo>(numInputs, rate, numOutputs, blockSize);
+        algo = std::make_unique<APTrisectAlgo>(numInputs, rate, numOutputs, kProcessingPiece);
     } catch (const std::bad_alloc&) {
         algo.reset();
     }

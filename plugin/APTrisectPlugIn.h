@@ -22,6 +22,9 @@ public:
     static constexpr const char* kVendorString = "Velmora International";
     // Resource of type "BINARY" holding the enciphered UI description.
     static constexpr int kDescriptionResourceId = 2001;
+    // Frames of the pieces the algorithm cuts a longer host block into,
+    // whatever block size the host announces; the sound does not depend on it.
+    static constexpr int kProcessingPiece = 4096;
 
     // Version of the plug-in library this plug-in is built with, and the
     // library's own ("PluginLib"); they must be equal.
@@ -58,7 +61,8 @@ public:
     // Audio thread, while ready.
     void processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate) override;
 
-    // Leaves algo null when nothing can be built for these values.
+    // Builds for pieces of kProcessingPiece frames; leaves algo null when
+    // nothing can be built for these values.
     virtual void createAlgorithm(int numInputs, int sampleRate, int numOutputs);
     // Audio thread (or a rebuild while nothing processes): changed entries to the algorithm.
     virtual void applyParameters();

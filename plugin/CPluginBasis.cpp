@@ -44,7 +44,7 @@ CPluginBasis::CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, 
                            vst::int32 uniqueID, int numParams, int valuesPerProgram_, int numPrograms)
     : AudioEffectX(audioMaster, numPrograms, numParams), numMappedParams(numParams),
       valuesPerProgram(valuesPerProgram_), programCount(numPrograms), nameSlot(valuesPerProgram_),
-      prevBlockSize(blockSize), numIn(numInputs), numOut(numOutputs), prevSampleRate(sampleRate)
+      numIn(numInputs), numOut(numOutputs), prevSampleRate(sampleRate)
 {
     setUniqueID(uniqueID);
     setNumInputs(numInputs);
@@ -76,14 +76,6 @@ void CPluginBasis::setSampleRate(float rate)
         editor->notifySampleRate(sampleRate);
 }
 
-void CPluginBasis::setBlockSize(vst::int32 size)
-{
-    if (size != blockSize) {
-        prevBlockSize = blockSize;
-        blockSize = size;
-    }
-}
-
 void CPluginBasis::processReplacing(float** inputs, float** outputs, vst::int32 frames)
 {
     if (frames <= 0 || !inputs || !outputs)
@@ -99,9 +91,8 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, vst::int32 
 
 void CPluginBasis::buildForLongBlock(vst::int32 frames)
 {
-    // A running algorithm takes a block longer than its own in pieces of
-    // its block size, so the latency stays what the host read on resume.
-    // Only a first build can come from here.
+    // A running algorithm takes any block as it is: only a first build can
+    // come from here.
     if (frames > blockSize && !ready.load(std::memory_order_acquire)) {
         setBlockSize(frames);
         rebuildAlgorithm(); // the audio path's only allocation: processing before any build
@@ -154,13 +145,12 @@ bool CPluginBasis::configurationChanged()
     const int in = getInputChannels();
     const int out = getOutputChannels();
     if (ready.load(std::memory_order_acquire) && in == numIn && out == numOut && !arrangementSet &&
-        sampleRate == prevSampleRate && blockSize == prevBlockSize)
+        sampleRate == prevSampleRate)
         return false;
     arrangementSet = false;
     numIn = in;
     numOut = out;
     prevSampleRate = sampleRate;
-    prevBlockSize = blockSize;
     return true;
 }
 

@@ -30,13 +30,13 @@ public:
                  int numParams, int valuesPerProgram, int numPrograms);
     ~CPluginBasis() override;
 
-    // Control thread. A changed rate rebuilds at once.
+    // Control thread. A changed rate rebuilds at once. The block size the
+    // host announces (the base's setBlockSize) rebuilds nothing: the
+    // processing object takes blocks of any length and sounds the same.
     void setSampleRate(float rate) override;
-    // Control thread. Remembered only; the next resume rebuilds.
-    void setBlockSize(vst::int32 size) override;
-    // Audio thread. A block longer than the block size goes through in pieces
-    // of it; only without any processing object yet does it build one first.
-    // Without one, the outputs get silence.
+    // Audio thread. Only a block longer than the block size, while there is
+    // no processing object yet, builds one first. Without one, the outputs
+    // get silence.
     void processReplacing(float** inputs, float** outputs, vst::int32 frames) override;
     // Audio thread: the host's accumulating call.
     void process(float** inputs, float** outputs, vst::int32 frames) override;
@@ -90,7 +90,8 @@ public:
     virtual int getInputChannels();
     virtual int getOutputChannels();
     // True (and the new configuration remembered) when the processing object
-    // must be rebuilt.
+    // must be rebuilt: none is ready, or the sample rate, the channel counts
+    // or the speaker arrangements changed. The block size does not count.
     virtual bool configurationChanged();
     // Reverses the four bytes at p.
     virtual void swapValue(void* p);
@@ -132,7 +133,8 @@ protected:
     // there is none); true when it ran.
     bool runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);
     // Builds the first processing object for a block longer than the block
-    // size when none is running yet.
+    // size when none is running yet; the block size becomes that length, so
+    // a configuration that cannot be built is not tried again at every call.
     void buildForLongBlock(vst::int32 frames);
     void freePrograms();
 
@@ -145,7 +147,6 @@ protected:
     std::vector<unsigned char> programStorage;            // the stored programs, one run: the bank chunk
     std::vector<std::vector<unsigned char*>> programRows; // per program, each value slot and the name
     std::unique_ptr<COpcodesBasis> opcodes;
-    int prevBlockSize;
     int numIn;
     int numOut;
     float prevSampleRate;

@@ -49,12 +49,11 @@ void processReplacing(CountingPlugIn& p, Buffers& b, int frames)
     p.getAeffect()->processReplacing(p.getAeffect(), b.inPtrs, b.outPtrs, frames);
 }
 
-void expectBuild(const Build& got, int in, int rate, int out, int block)
+void expectBuild(const Build& got, int in, int rate, int out)
 {
     EXPECT_EQ(got.inputs, in);
     EXPECT_EQ(got.sampleRate, rate);
     EXPECT_EQ(got.outputs, out);
-    EXPECT_EQ(got.blockSize, block);
 }
 
 TEST(PluginRebuild, FirstResumeBuildsASecondOneWithoutChangeDoesNot)
@@ -63,7 +62,7 @@ TEST(PluginRebuild, FirstResumeBuildsASecondOneWithoutChangeDoesNot)
     EXPECT_TRUE(p.builds.empty()) << "construction must not build a processing object";
     p.dispatch(vst::effMainsChanged, 0, 1);
     ASSERT_EQ(p.builds.size(), 1u);
-    expectBuild(p.builds[0], 2, 44100, 2, 1024);
+    expectBuild(p.builds[0], 2, 44100, 2);
     EXPECT_TRUE(p.isReady());
     p.dispatch(vst::effMainsChanged, 0, 0);
     p.dispatch(vst::effMainsChanged, 0, 1);
@@ -75,7 +74,7 @@ TEST(PluginRebuild, SampleRateChangeRebuildsAtOnceAndAtTheNextResume)
     CountingPlugIn p;
     p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     ASSERT_EQ(p.builds.size(), 1u);
-    expectBuild(p.builds[0], 2, 48000, 2, 1024);
+    expectBuild(p.builds[0], 2, 48000, 2);
     p.dispatch(vst::effMainsChanged, 0, 1);
     EXPECT_EQ(p.builds.size(), 2u);
     p.dispatch(vst::effMainsChanged, 0, 0);
@@ -86,16 +85,26 @@ TEST(PluginRebuild, SampleRateChangeRebuildsAtOnceAndAtTheNextResume)
     EXPECT_EQ(p.builds.size(), 2u);
 }
 
-TEST(PluginRebuild, BlockSizeChangeWaitsForTheNextResume)
+// A new block size, while suspended or while processing, neither rebuilds
+// nor moves the delay the host compensates.
+TEST(PluginRebuild, BlockSizeChangesRebuildNothing)
 {
     CountingPlugIn p;
+    p.dispatch(vst::effSetBlockSize, 0, 512);
     p.dispatch(vst::effMainsChanged, 0, 1);
-    p.dispatch(vst::effMainsChanged, 0, 0);
-    p.dispatch(vst::effSetBlockSize, 0, 256);
-    EXPECT_EQ(p.builds.size(), 1u) << "setBlockSize rebuilt at once";
-    p.dispatch(vst::effMainsChanged, 0, 1);
-    ASSERT_EQ(p.builds.size(), 2u);
-    expectBuild(p.builds[1], 2, 44100, 2, 256);
+    ASSERT_EQ(p.builds.size(), 1u);
+    const int delay = p.getAeffect()->initialDelay;
+    ASSERT_EQ(delay, latencyFor(44100));
+    for (const int block : {256, 32, 4096, 8192, 1}) {
+        p.dispatch(vst::effSetBlockSize, 0, block);
+        Buffers b(block);
+        processReplacing(p, b, block);
+        EXPECT_FALSE(b.channelUntouched(0)) << "block " << block << " while resumed";
+        p.dispatch(vst::effMainsChanged, 0, 0);
+        p.dispatch(vst::effMainsChanged, 0, 1);
+        EXPECT_EQ(p.builds.size(), 1u) << "block size " << block << " rebuilt";
+        EXPECT_EQ(p.getAeffect()->initialDelay, delay) << "block size " << block;
+    }
 }
 
 TEST(PluginRebuild, InitialDelayIsTheLatencyOfTheAlgorithmBuilt)
@@ -106,8 +115,8 @@ TEST(PluginRebuild, InitialDelayIsTheLatencyOfTheAlgorithmBuilt)
     p.dispatch(vst::effSetBlockSize, 0, 512);
     p.dispatch(vst::effMainsChanged, 0, 1);
     ASSERT_FALSE(p.builds.empty());
-    expectBuild(p.builds.back(), 2, 48000, 2, 512);
-    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 512));
+    expectBuild(p.builds.back(), 2, 48000, 2);
+    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(48000));
 }
 
 TEST(PluginRebuild, ABlockLongerThanTheBlockSizeIsProcessedWithoutARebuild)
@@ -125,7 +134,7 @@ TEST(PluginRebuild, ABlockLongerThanTheBlockSizeIsProcessedWithoutARebuild)
     }
     EXPECT_EQ(p.builds.size(), before) << "an oversized block rebuilt a running algorithm";
     EXPECT_EQ(p.getBlockSize(), 512);
-    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(2, 48000, 2, 512));
+    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(48000));
 }
 
 TEST(PluginRebuild, ABlockLongerThanTheBlockSizeBuildsTheFirstAlgorithm)
@@ -136,38 +145,58 @@ TEST(PluginRebuild, ABlockLongerThanTheBlockSizeBuildsTheFirstAlgorithm)
     Buffers b(2048);
     processReplacing(p, b, 2048);
     ASSERT_EQ(p.builds.size(), 1u);
-    expectBuild(p.builds.back(), 2, 44100, 2, 2048);
+    expectBuild(p.builds.back(), 2, 44100, 2);
     EXPECT_FALSE(b.channelUntouched(0));
+    EXPECT_EQ(p.getAeffect()->initialDelay, latencyFor(44100));
 }
 
-// A replacing call that cannot process writes silence.
-TEST(PluginRebuild, ConfigurationsThatCannotBeBuiltGiveSilence)
+// Without a rate to build for, a long block tries a build once: later calls
+// of that length do not allocate again on the audio thread.
+TEST(PluginRebuild, AFailedBuildForALongBlockIsNotRetriedAtEveryCall)
+{
+    CountingPlugIn p;
+    p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 0.0f);
+    p.dispatch(vst::effSetBlockSize, 0, 512);
+    const std::size_t before = p.builds.size();
+    for (int call = 0; call < 3; ++call) {
+        Buffers b(2048);
+        processReplacing(p, b, 2048);
+        EXPECT_EQ(std::count(b.out[0].begin(), b.out[0].end(), 0.0f), 2048) << "call " << call;
+    }
+    EXPECT_EQ(p.builds.size(), before + 1);
+    EXPECT_FALSE(p.isReady());
+}
+
+// Only the sample rate decides whether anything can be built: any block size
+// the host announces builds for a usable rate. A replacing call that cannot
+// process writes silence.
+TEST(PluginRebuild, OnlyUnusableRatesCannotBeBuiltAndGiveSilence)
 {
     struct Case {
         float rate;
         int block;
-        bool blockBuildsLater; // a processing call of 64 frames then builds for 64
+        bool builds;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Case cases[] = {{0.0f, 512, false},    {-48000.0f, 512, false},    {nan, 512, false},
-                          {1.0e12f, 512, false}, {48000.0f, 1 << 30, false}, {48000.0f, 0, true},
-                          {48000.0f, -64, true}};
+    const Case cases[] = {{0.0f, 512, false},    {-48000.0f, 512, false},   {nan, 512, false},
+                          {1.0e12f, 512, false}, {48000.0f, 1 << 30, true}, {48000.0f, 0, true},
+                          {48000.0f, -64, true}, {48000.0f, 1, true}};
     for (const Case& c : cases) {
+        const std::string what = "rate " + std::to_string(c.rate) + " block " + std::to_string(c.block);
         CountingPlugIn p;
         p.dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
         p.dispatch(vst::effSetBlockSize, 0, c.block);
         p.dispatch(vst::effMainsChanged, 0, 1);
-        EXPECT_FALSE(p.isReady()) << "rate " << c.rate << " block " << c.block;
-        EXPECT_EQ(p.getAeffect()->initialDelay, 0) << "rate " << c.rate << " block " << c.block;
+        EXPECT_EQ(p.isReady(), c.builds) << what;
+        EXPECT_EQ(p.getAeffect()->initialDelay, c.builds ? latencyFor(48000) : 0) << what;
         Buffers b(64);
         processReplacing(p, b, 64);
-        if (!c.blockBuildsLater)
+        if (c.builds)
+            EXPECT_FALSE(b.channelUntouched(0)) << what;
+        else
             for (int ch = 0; ch < 2; ++ch)
                 EXPECT_EQ(std::count(b.out[ch].begin(), b.out[ch].end(), 0.0f), 64)
-                    << "rate " << c.rate << " block " << c.block << " channel " << ch;
-        else
-            EXPECT_FALSE(b.channelUntouched(0)) << "rate " << c.rate << " block " << c.block;
-        EXPECT_EQ(p.isReady(), c.blockBuildsLater) << "rate " << c.rate << " block " << c.block;
+                    << what << " channel " << ch;
     }
 }
 
@@ -200,7 +229,7 @@ TEST(PluginArrangement, MonoInAndOutIsAcceptedAndBuildsOneChannel)
     EXPECT_EQ(p.dispatch(vst::effSetSpeakerArrangement, 0, reinterpret_cast<vst::VstIntPtr>(&in), &out), 1);
     p.dispatch(vst::effMainsChanged, 0, 1);
     ASSERT_EQ(p.builds.size(), 1u);
-    expectBuild(p.builds[0], 1, 44100, 1, 1024);
+    expectBuild(p.builds[0], 1, 44100, 1);
 
     Buffers b(128);
     processReplacing(p, b, 128);
@@ -229,7 +258,7 @@ TEST(PluginArrangement, RefusedArrangementsMirrorTheInputOnTheOutput)
         EXPECT_EQ(p.getOutputChannels(), c.builtOut) << c.in << " in, " << c.out << " out";
         p.dispatch(vst::effMainsChanged, 0, 1);
         ASSERT_EQ(p.builds.size(), 1u);
-        expectBuild(p.builds[0], c.builtIn, 44100, c.builtOut, 1024);
+        expectBuild(p.builds[0], c.builtIn, 44100, c.builtOut);
     }
     CountingPlugIn p;
     vst::VstSpeakerArrangement stereo{vst::kSpeakerArrStereo, 2, {}};

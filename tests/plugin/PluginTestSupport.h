@@ -20,7 +20,6 @@ struct Build {
     int inputs;
     int sampleRate;
     int outputs;
-    int blockSize;
 };
 
 class CountingPlugIn : public APTrisectPlugIn {
@@ -29,7 +28,7 @@ public:
 
     void createAlgorithm(int numInputs, int rate, int numOutputs) override
     {
-        builds.push_back({numInputs, rate, numOutputs, blockSize});
+        builds.push_back({numInputs, rate, numOutputs});
         APTrisectPlugIn::createAlgorithm(numInputs, rate, numOutputs);
     }
 
@@ -61,9 +60,10 @@ public:
     bool wheelAnswer = true;
 };
 
-inline int latencyFor(int inputs, int rate, int outputs, int block)
+// The algorithm's latency at a sample rate: the same for any channels and blocks.
+inline int latencyFor(int rate)
 {
-    APTrisectAlgo algo(inputs, rate, outputs, block);
+    APTrisectAlgo algo(2, rate, 2, APTrisectPlugIn::kProcessingPiece);
     return algo.getLatency();
 }
 
