@@ -17,7 +17,7 @@ APTrisectAlgo::APTrisectAlgo(int inputs, int rate, int outputs, int block)
     silenceDetection = true;
     bypassEnabled = true;
     const int channels = std::min({CAlgoBasis::numInputs, CAlgoBasis::numOutputs, 2});
-    bank = std::make_unique<CompSpec>(sampleRate, channels, CAlgoBasis::maxBlock, 3, kMaxIirOrder);
+    bank = std::make_unique<CompSpec>(sampleRate, channels, 3, kMaxIirOrder);
     // The bypass line must be able to hold the whole latency, which is longer
     // than its one second for long blocks at low sample rates. Until the first
     // resume it still delays by one second.

@@ -7,10 +7,11 @@
 
 class CompSpec;
 
-// Three-band stereo compressor: re-blocks the host's blocks to maxBlock,
-// splits them into low, mid and high bands, compresses each band and sums
-// them. Construction allocates everything; process() and the setters
-// allocate nothing.
+// Three-band stereo compressor: splits the signal into low, mid and high
+// bands, compresses each band and sums them. The result depends on the
+// sample rate and the settings only, not on the host's block sizes; maxBlock
+// only sizes the pieces a long host block is cut into. Construction
+// allocates everything; process() and the setters allocate nothing.
 class APTrisectAlgo : public CAlgoBasis, public standardLib::CLimitSamples<float> {
 public:
     // Check canBuild(sampleRate, maxBlock) first; see CAlgoBasis.
@@ -19,7 +20,9 @@ public:
 
     using CAlgoBasis::process;
 
-    // maxBlock + maxBlock / 2 * 2 + the compressors' look-ahead (2 ms - 1).
+    // The crossovers' tail W (SplittSpecLinearPhase::windowFor) plus the
+    // compressors' look-ahead (2 ms - 1 sample): 1027 samples at 44.1 kHz,
+    // 1119 at 48 kHz, 2239 at 96 kHz, about 23.3 ms at any rate.
     int getLatency() override;
     void resume() override;
     // Returns every signal state to silence; parameters are kept.
@@ -38,7 +41,7 @@ public:
     void setBandRelease(float ms, int band);
     void setBandMakeUp(float db, int band);
     // octaves: log2 of the crossover frequency in Hz; index 1 lower, 2 upper,
-    // others ignored. Redesigns the crossover, keeping its state.
+    // others ignored. The crossover glides there.
     void setCrossoverLog2(float octaves, int index);
     // Solo switch: on from 0.5 up, off below; while on, the selected band is
     // sent alone to the output.

@@ -1,7 +1,7 @@
 #include "dsp/CompSpec.h"
 
-CompSpec::CompSpec(int rate, int numChannels, int n, int numBands, int maxOrder)
-    : SplittSpecLinearPhase(rate, numChannels, n, numBands, maxOrder)
+CompSpec::CompSpec(int rate, int numChannels, int numBands, int maxOrder)
+    : SplittSpecLinearPhase(rate, numChannels, numBands, maxOrder)
 {
     for (int b = 0; b < bands; ++b)
         compressors.push_back(
@@ -12,14 +12,18 @@ CompSpec::~CompSpec() = default;
 
 void CompSpec::setThreshold(float db, int band)
 {
-    if (valid(band))
+    if (valid(band)) {
         compressors[band]->setThreshold(db);
+        settle(band);
+    }
 }
 
 void CompSpec::setRatio(float r, int band)
 {
-    if (valid(band))
+    if (valid(band)) {
         compressors[band]->setRatio(r);
+        settle(band);
+    }
 }
 
 void CompSpec::setAttack(float ms, int band)
@@ -36,8 +40,10 @@ void CompSpec::setRelease(float ms, int band)
 
 void CompSpec::setMakeUp(float db, int band)
 {
-    if (valid(band))
+    if (valid(band)) {
         compressors[band]->setMakeUp(db);
+        settle(band);
+    }
 }
 
 float CompSpec::readGainReductionDb(int band)
@@ -54,14 +60,14 @@ void CompSpec::reset()
         c->reset();
 }
 
-void CompSpec::processBands(float** bandFrames)
+void CompSpec::processBands(float** bandFrames, int count)
 {
     if (bands == 3 && Compress::canRunTogether(*compressors[0], *compressors[1], *compressors[2])) {
         Compress* const c[3] = {compressors[0].get(), compressors[1].get(), compressors[2].get()};
-        Compress::processTogether(c, bandFrames, blockLength);
+        Compress::processTogether(c, bandFrames, count);
     } else {
         for (int b = 0; b < bands; ++b)
-            compressors[b]->processFrames(bandFrames[b], blockLength);
+            compressors[b]->processFrames(bandFrames[b], count);
     }
     // A non-finite input leaves non-finite detector or gain state: start over.
     for (auto& c : compressors)

@@ -1,6 +1,7 @@
 #include "dsp/Compress.h"
 
 #include "dsp/StereoVector.h"
+#include "dsp/VexEncoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,11 @@ Compress::Compress(int numChannels, float rate, float attackMs, float releaseMs,
     attackCoef = timeCoefficient(attackMs);
     releaseCoef = timeCoefficient(releaseMs);
     detectorCoef = static_cast<float>(std::exp(-1000.0 / (detectorTimeMs * sampleRate)));
-    threshold = -20.0f;
-    ratio = 2.0f;
-    makeUpGain = 1.0f;
-    setThreshold(-20.0f);
+    const int glide = std::max(1, static_cast<int>(ParameterRamp::kGlideSeconds * sampleRate));
+    thresholdGlide = ParameterRamp(glide, -20.0);
+    ratioGlide = ParameterRamp(glide, 2.0);
+    makeUpGlide = ParameterRamp(glide, 1.0);
+    snapParameters();
     delayLength = std::max(static_cast<int>(sampleRate * 0.002f), 1);
     holdLength = static_cast<int>(delayLength * 1.5f);
     delayLine.assign(2 * (delayLength - 1) + 2, 0.0f);
@@ -41,20 +43,47 @@ void Compress::resetCurve() { curve.setRange(threshold, 0.0, threshold, gainAtFu
 
 void Compress::setThreshold(float db)
 {
-    if (!std::isfinite(db))
-        return;
-    threshold = std::clamp(db, kMinThresholdDb, kMaxThresholdDb);
-    gainAtFullScale = (1.0f - 1.0f / ratio) * threshold;
-    resetCurve();
+    if (std::isfinite(db))
+        thresholdGlide.setTarget(std::clamp(db, kMinThresholdDb, kMaxThresholdDb));
 }
 
 void Compress::setRatio(float r)
 {
-    if (!std::isfinite(r))
-        return;
-    ratio = std::clamp(r, kMinRatio, kMaxRatio);
+    if (std::isfinite(r))
+        ratioGlide.setTarget(std::clamp(r, kMinRatio, kMaxRatio));
+}
+
+void Compress::snapParameters()
+{
+    thresholdGlide.snap();
+    ratioGlide.snap();
+    makeUpGlide.snap();
+    threshold = static_cast<float>(thresholdGlide.value());
+    ratio = static_cast<float>(ratioGlide.value());
     gainAtFullScale = (1.0f - 1.0f / ratio) * threshold;
     resetCurve();
+    makeUpGain = static_cast<float>(makeUpGlide.value());
+}
+
+void Compress::glideCurve()
+{
+    if (!thresholdGlide.moving() && !ratioGlide.moving())
+        return;
+    const int n = std::max(interval, 1);
+    threshold = static_cast<float>(thresholdGlide.advance(n));
+    ratio = static_cast<float>(ratioGlide.advance(n));
+    gainAtFullScale = (1.0f - 1.0f / ratio) * threshold;
+    resetCurve();
+}
+
+float Compress::glideMakeUp(float* gain, int n, int stride)
+{
+    if (!makeUpGlide.moving())
+        return makeUpGain;
+    for (int i = 0; i < n; ++i)
+        gain[stride * i] *= static_cast<float>(makeUpGlide.advance(1));
+    makeUpGain = static_cast<float>(makeUpGlide.value());
+    return 1.0f;
 }
 
 void Compress::setAttack(float ms)
@@ -72,7 +101,8 @@ void Compress::setRelease(float ms)
 void Compress::setMakeUp(float db)
 {
     if (std::isfinite(db))
-        makeUpGain = static_cast<float>(std::exp(std::clamp(db, kMinGainDb, kMaxGainDb) * 0.05 * kLn10));
+        makeUpGlide.setTarget(
+            static_cast<float>(std::exp(std::clamp(db, kMinGainDb, kMaxGainDb) * 0.05 * kLn10)));
 }
 
 void Compress::reset()
@@ -85,6 +115,7 @@ void Compress::reset()
     writeIndex = 0;
     holdCounter = 0;
     meterGain = 1.0f;
+    snapParameters();
 }
 
 bool Compress::isFinite() const
@@ -102,6 +133,7 @@ float Compress::readGainReductionDb()
 
 void Compress::computeGain()
 {
+    glideCurve();
     level = peakWeight * smoothedPower + (1.0f - peakWeight) * intervalPeak;
     sampleCounter = 0;
     intervalPeak = 1e-6f;
@@ -240,20 +272,20 @@ void Compress::chunk(float* x, int n)
     currentGain = cur;
     holdCounter = hold;
 
-    applyGain<1, 0>(x, n, gain);
+    applyGain<1, 0>(x, n, gain, glideMakeUp(gain, n, 1));
 }
 
-// Look-ahead: the frame of L - 1 samples ago times gain and make-up; the gain
+// Look-ahead: the frame of L - 1 samples ago times (gain times make-up); the gain
 // of frame k is gain[Stride * k + Lane]. With Stride 4 the gains are the
 // bands of processTogether(), four to a frame in 16-byte aligned storage.
 template <int Stride, int Lane>
-void Compress::applyGain(float* x, int n, const float* gain)
+void Compress::applyGain(float* x, int n, const float* gain, float makeUp)
 {
     constexpr int stride = Stride;
     using stereo::F2;
     using stereo::v4f;
     const int d = delayLength - 1;
-    const float mk = makeUpGain;
+    const float mk = makeUp;
     const v4f mk4 = stereo::splat4(mk);
     const F2 mk2 = stereo::pairF2(mk, mk);
     float* ring = delayLine.data();
@@ -282,13 +314,13 @@ void Compress::applyGain(float* x, int n, const float* gain)
                     const float g0 = g[stride * k], g1 = g[stride * (k + 1)];
                     g4 = v4f{g0, g0, g1, g1};
                 }
-                stereo::store4(io + 2 * k, delayed * g4 * mk4);
+                stereo::store4(io + 2 * k, delayed * (g4 * mk4));
             }
             for (; k < run; ++k) {
                 const F2 in = stereo::loadF2(io + 2 * k);
                 const F2 delayed = stereo::loadF2(r + 2 * k);
                 stereo::storeF2(r + 2 * k, in);
-                stereo::storeF2(io + 2 * k, delayed * stereo::pairF2(g[stride * k], g[stride * k]) * mk2);
+                stereo::storeF2(io + 2 * k, delayed * (stereo::pairF2(g[stride * k], g[stride * k]) * mk2));
             }
             writeIndex += run;
             if (writeIndex == d)
@@ -296,7 +328,7 @@ void Compress::applyGain(float* x, int n, const float* gain)
         } else {
             for (; k < run; ++k)
                 stereo::storeF2(io + 2 * k, stereo::loadF2(io + 2 * k) *
-                                                stereo::pairF2(g[stride * k], g[stride * k]) * mk2);
+                                                (stereo::pairF2(g[stride * k], g[stride * k]) * mk2));
         }
         i += run;
     }
@@ -371,6 +403,19 @@ struct Ballistics3 {
 
 void Compress::processTogether(Compress* const c[3], float* const frames[3], int count)
 {
+    if (vex::enabled())
+        togetherVex(c, frames, count);
+    else
+        togetherPortable(c, frames, count);
+}
+
+TRISECT_VEX_CLONE void Compress::togetherVex(Compress* const c[3], float* const frames[3], int count)
+{
+    togetherPortable(c, frames, count);
+}
+
+void Compress::togetherPortable(Compress* const c[3], float* const frames[3], int count)
+{
 #if defined(__SSE2__)
     alignas(16) float power[4 * kChunk];
     alignas(16) float gain[4 * kChunk];
@@ -439,9 +484,9 @@ void Compress::processTogether(Compress* const c[3], float* const frames[3], int
             c[b]->holdCounter = holds[b];
             c[b]->sampleCounter = counter;
         }
-        c[0]->applyGain<4, 0>(frames[0] + 2 * start, n, gain);
-        c[1]->applyGain<4, 1>(frames[1] + 2 * start, n, gain);
-        c[2]->applyGain<4, 2>(frames[2] + 2 * start, n, gain);
+        c[0]->applyGain<4, 0>(frames[0] + 2 * start, n, gain, c[0]->glideMakeUp(gain, n, 4));
+        c[1]->applyGain<4, 1>(frames[1] + 2 * start, n, gain, c[1]->glideMakeUp(gain + 1, n, 4));
+        c[2]->applyGain<4, 2>(frames[2] + 2 * start, n, gain, c[2]->glideMakeUp(gain + 2, n, 4));
     }
 #else
     for (int b = 0; b < 3; ++b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ParameterRamp.h"
 #include "dsp/Transform.h"
 
 #include <vector>
@@ -16,12 +17,16 @@ public:
     virtual ~Compress() = default;
 
     // Setters: audio thread, physical units. Non-finite values are ignored,
-    // the others kept within the limits below.
+    // the others kept within the limits below. Threshold, ratio and make-up
+    // glide to the new value over ParameterRamp::kGlideSeconds (threshold and
+    // ratio at each gain computation, the make-up sample by sample).
     void setThreshold(float db);
     void setRatio(float r);
     void setAttack(float ms);
     void setRelease(float ms);
     void setMakeUp(float db);
+    // Ends the glides: every setting at its value now.
+    void snapParameters();
 
     // Non-interleaved channels, in place allowed.
     void process(float** in, float** out, int count);
@@ -61,8 +66,16 @@ private:
     float timeCoefficient(float ms) const;
     void computeGain();
     void chunk(float* frames, int count);
+    // processTogether() in each encoding (see VexEncoding.h).
+    static void togetherPortable(Compress* const compressors[3], float* const frames[3], int count);
+    static void togetherVex(Compress* const compressors[3], float* const frames[3], int count);
+    // Advances the threshold and ratio glides by one gain interval.
+    void glideCurve();
+    // The make-up glide over n frames folded into their gains (stride apart);
+    // returns the make-up still to apply.
+    float glideMakeUp(float* gain, int n, int stride);
     template <int Stride, int Lane>
-    void applyGain(float* frames, int count, const float* gain);
+    void applyGain(float* frames, int count, const float* gain, float makeUp);
 
     std::vector<float> delayLine; // L - 1 interleaved frames, oldest at writeIndex
     float sampleRate;
@@ -83,6 +96,9 @@ private:
     float gainAtFullScale = 0;
     float makeUpGain = 1;
     float meterGain = 1;
+    ParameterRamp thresholdGlide;
+    ParameterRamp ratioGlide;
+    ParameterRamp makeUpGlide; // linear gain
     int channels;
     int interval;
     int delayLength;

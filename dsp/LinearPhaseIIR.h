@@ -1,99 +1,112 @@
 #pragma once
 
+#include "dsp/BackwardWindow.h"
+#include "dsp/FrameRing.h"
 #include "dsp/IirDesign.h"
-#include "dsp/IirFilter.h"
-#include "dsp/StereoVector.h"
+#include "dsp/ParameterRamp.h"
+#include "dsp/StereoCascade.h"
 
-#include <memory>
 #include <vector>
 
-// Zero-phase low-pass on blocks of N samples: the elliptic low-pass runs
-// backwards over each block (its response cut after M samples and carried
-// into the previous block) and forwards over the result. The output is the
-// input filtered with |H|^2 and delayed by exactly M samples.
-// One or two channels. Buffers are allocated at construction.
-// The stereo path (splitFrames) keeps the filter state in its own two-lane
-// copy between blocks; every other user of the state (process, redesign,
-// the filter accessors) writes it back to the filters first.
+// One crossover's zero-phase low-pass: the elliptic low-pass run backwards
+// (BackwardWindow: its response reversed and cut after W samples) and then
+// forwards (StereoCascade), so that the output is the input filtered with
+// |H|^2 without phase shift, W samples late. One fixed filter at every
+// sample, whatever the host's blocks.
+//
+// Moving the edge. The frequency goes to its target in a straight line in
+// octaves over ParameterRamp::kGlideSeconds. At the start of every step (W / 4 frames) the
+// newest design is compared with the frequency reached, and a new one fades
+// in over the step: the backward halves cross-fade, the forward coefficients
+// glide. The designer's discrete choices (the order, the widening of the stop
+// edge) make its design jump at some frequencies; when the frequency needs
+// another family than the one sounding, a second track of that family starts,
+// warmed up on the recent input, and the output fades over to it in
+// kFamilyFadeSeconds while both follow the frequency.
+//
+// Stereo interleaved frames, a mono signal in the left lane. Construction
+// allocates everything; nothing else does.
 class LinearPhaseIIR {
 public:
-    // M == -1 means trunc(N / 2); M is kept within 0..N.
-    LinearPhaseIIR(int channels, int sampleRate, int N, int M, float hz, int order);
-    virtual ~LinearPhaseIIR();
-    // One block of N samples per channel, non-interleaved; in and out distinct.
-    virtual void process(float** in, float** out);
-    virtual void clear();
-
-    // New design for a pass edge in Hz; filter states are kept. Allocates
-    // nothing.
-    void redesign(int hz);
-
-    // The same filter on one block of N interleaved stereo frames x, fused with
-    // the delays around it:
-    //   low[j + lowDelay] = lowpass(x)[j], the last lowDelay frames go to lowTail
-    //   and low[0 .. lowDelay) comes from lowTail first;
-    //   rest[j] = x[j - M] - lowpass(x)[j], with restTail (M frames) holding the
-    //   previous block's last M frames of x.
-    // Bit-identical to process() followed by the two delays. With one channel
-    // the right lane of x is zero.
-    void splitFrames(const float* x, float* low, float* lowTail, int lowDelay, float* rest, float* restTail);
-
-    // Lets tests compare the SSE2 encoding of the stereo path with the AVX
-    // one (used when the CPU has it); both give identical results.
-    static void useAvx(bool on);
-
-    // The design every crossover asks for: ripple and attenuation of one
-    // pass (dB; the output, filtered twice, has twice of each) and the stop
-    // edge this far above the pass edge (Hz, before any widening).
+    // The design every crossover asks for: ripple and attenuation of one pass
+    // (dB; the output, filtered twice, has twice of each) and the stop edge
+    // this far above the pass edge (Hz, before any widening).
     static constexpr double kPassRippleDb = -0.3;
     static constexpr double kStopAttenDb = -30.0;
     static constexpr int kTransitionHz = 300;
+    static constexpr double kFamilyFadeSeconds = 0.15;
+    // How much input a new track is warmed up with: the forward half's memory.
+    static constexpr double kHistorySeconds = 0.1;
 
-    int getTailLength() const { return tailLength; }
-    const IirDesign& getDesigner() const { return *designer; }
-    // The filters with the current state; valid until the next splitFrames.
-    IirFilter& backwardFilter(int c);
-    IirFilter& forwardFilter(int c);
-    // True when every filter state is finite.
-    bool isFinite() const;
+    // hz: the first pass edge; order: the largest order of a design. The
+    // input history handed to startStep() holds historyBlocks() + 2 blocks of
+    // `window` frames.
+    LinearPhaseIIR(int sampleRate, int window, float hz, int order);
+
+    // Audio thread: the pass edge to move to, Hz.
+    void setFrequency(float hz);
+    // The same at once: for a state that holds no sound.
+    void jumpTo(float hz);
+    // At frame j of block 0, a multiple of stepLength(), before the frames
+    // from there. immediate: the state holds no sound (after a reset), so the
+    // designs change without fades.
+    void startStep(const FrameRing& input, int j, bool immediate);
+    // Block 1 of the input is complete (block 0 is the next one).
+    void startBlock(const FrameRing& input);
+    // count frames of block 0 from frame j, within one step: the low part.
+    void process(const FrameRing& input, int j, int count, float* low);
+    void clear();
+
+    int getTailLength() const { return window; }
+    int stepLength() const { return step; }
+    int historyBlocks() const { return history; }
+    // The frequency the newest design was made for, Hz.
+    double designedHz() const;
+    // The designer of the track sounding now; its result is the newest design.
+    const IirDesign& getDesigner() const;
+    // True while a design or a family fades.
+    bool isMoving() const;
 
     LinearPhaseIIR(const LinearPhaseIIR&) = delete;
     LinearPhaseIIR& operator=(const LinearPhaseIIR&) = delete;
 
+    // Frames processed in one piece.
+    static constexpr int kChunk = 128;
+
 private:
-    // One filter of both channels, left lane and right lane: the left
-    // channel's coefficients (every channel has the same) and the state of
-    // each channel, per section; with one channel the right lane stays zero.
-    struct StereoCascade {
-        struct State {
-            stereo::D2 x1[kMaxIirSections], x2[kMaxIirSections], y1[kMaxIirSections], y2[kMaxIirSections];
-        };
-        stereo::F2 gain;
-        stereo::D2 b1[kMaxIirSections], b2[kMaxIirSections], a1[kMaxIirSections], a2[kMaxIirSections];
-        State state;
+    struct Track {
+        explicit Track(int window) : windows{BackwardWindow(window), BackwardWindow(window)} {}
+        IirDesign designer;
+        IirFamily family;
+        BackwardWindow windows[2];
+        double hz[2] = {0.0, 0.0};
+        int newest = 0;      // windows[newest] holds the design made last
+        bool fading = false; // windows[1 - newest] fades out over this step
+        StereoCascade forward;
+        bool alive = false;
     };
 
-    template <int S>
-    void splitWith(const float* x, float* low, float* lowTail, int lowDelay, float* rest, float* restTail);
-    // The filters' coefficients and state into the lanes.
-    void loadLanes();
-    // The lanes' state back into the filters, when the lanes hold it.
-    void settleFilters();
+    double targetHz() const;
+    IirFamily familyFor(double hz);
+    const IirCoefficients& designFor(Track& t, double hz);
+    // warm: replay the input history, else start from rest.
+    void startTrack(Track& t, const IirFamily& family, double hz, const FrameRing& input, int j, bool warm);
+    void follow(Track& t, double hz, const FrameRing& input, int j);
+    // The track's low part: into out, or as float frames when frames is given.
+    void runTrack(Track& t, const float* x, int j, int count, stereo::v2d* out, float* frames);
 
-    int channels;
-    int order;
-    int tailLength;  // M
-    int blockLength; // N
     int sampleRate;
-    std::vector<float> reversedIn;  // N + M, one channel at a time (process)
-    std::vector<float> backwardOut; // N + M
-    std::vector<float> frames;      // N stereo frames in forward time order
-    std::vector<float> tailSave;    // M stereo frames, first backward outputs of the last block
-    std::vector<float> tailNext;    // M stereo frames
-    std::unique_ptr<IirDesign> designer;
-    std::unique_ptr<IirFilter> backwardFilters[2];
-    std::unique_ptr<IirFilter> forwardFilters[2];
-    StereoCascade backwardLanes{};
-    StereoCascade forwardLanes{};
-    bool lanesCurrent = false; // the lanes hold the state; the filters' copy is stale
+    int window;
+    int step;
+    int history;
+    int maxOrder;
+    float target;
+    ParameterRamp octaves;
+    IirDesign probe; // the family a frequency calls for
+    double probedHz = 0.0;
+    Track tracks[2];
+    int front = 0;       // the track sounding, or the one faded to
+    double fadeIn = 1.0; // position of the family fade towards front, 0 .. 1
+    double fadeStep;     // per sample
+    std::vector<stereo::v2d> buffers[2];
 };

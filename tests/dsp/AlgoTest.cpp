@@ -57,15 +57,20 @@ void setAllRatios(APTrisectAlgo& a, float ratio)
 
 } // namespace
 
-TEST(AlgoTest, LatencyFollowsRateAndBlockSize)
+// Two crossover tails W and the look-ahead (2 ms - 1 sample): about 23.3 ms
+// at every rate, whatever the block size.
+TEST(AlgoTest, LatencyFollowsTheRateOnly)
 {
     struct Case {
-        int rate, block, latency;
+        int rate, latency;
     };
-    for (Case c : {Case{44100, 512, 1111}, Case{48000, 512, 1119}, Case{96000, 512, 1215},
-                   Case{44100, 1024, 2135}, Case{44100, 511, 87 + 511 + 2 * 255}}) {
-        APTrisectAlgo a(2, c.rate, 2, c.block);
-        EXPECT_EQ(a.getLatency(), c.latency) << c.rate << " Hz, block " << c.block;
+    for (Case c : {Case{44100, 2 * 472 + 87}, Case{48000, 2 * 512 + 95}, Case{96000, 2 * 1024 + 191},
+                   Case{22050, 2 * 236 + 43}, Case{192000, 2 * 2048 + 383}}) {
+        for (int block : {1, 64, 512, 4096, 65536}) {
+            APTrisectAlgo a(2, c.rate, 2, block);
+            EXPECT_EQ(a.getLatency(), c.latency) << c.rate << " Hz, block " << block;
+        }
+        EXPECT_LE(c.latency, 0.025 * c.rate) << c.rate << " Hz";
     }
 }
 

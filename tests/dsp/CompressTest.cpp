@@ -1,4 +1,5 @@
 #include "dsp/Compress.h"
+#include "dsp/ParameterRamp.h"
 
 #include "TestSignals.h"
 
@@ -54,6 +55,7 @@ TEST(CompressTest, SettledGainFollowsTheStaticCurve)
                    Case{0.05f, -20.0f, 0.0}}) {
         Compress k = makeCompressor();
         k.setThreshold(c.threshold);
+        k.snapParameters();
         const auto out = constantThrough(k, c.in, 20000);
         EXPECT_NEAR(testsig::db(out.back() / c.in), c.gainDb, 0.01)
             << "input " << c.in << " threshold " << c.threshold;
@@ -184,8 +186,44 @@ TEST(CompressTest, MakeUpUsesItsOwnLn10)
     Compress k = makeCompressor();
     k.setThreshold(0.0f);
     k.setMakeUp(6.0f);
+    k.snapParameters();
     const auto out = constantThrough(k, 0.1f, 200);
     EXPECT_EQ(out.back(), 0.1f * static_cast<float>(std::exp(6.0f * 0.05 * 2.30258509299)));
+}
+
+// New settings glide: the make-up moves its gain in a straight line over the
+// glide time, sample by sample; a threshold moves the static curve over the
+// same time, at each gain computation.
+TEST(CompressTest, SettingsGlideOverTheGlideTime)
+{
+    const float rate = 44100.0f;
+    const int glide = static_cast<int>(ParameterRamp::kGlideSeconds * rate);
+    Compress k = makeCompressor(rate);
+    k.setThreshold(0.0f);
+    k.snapParameters();
+    constantThrough(k, 0.1f, 500);
+    k.setMakeUp(6.0206f); // twice the gain
+    const auto out = constantThrough(k, 0.1f, glide + 200);
+    const int d = k.getDelay();
+    EXPECT_NEAR(out[0], 0.1f, 0.1f / glide * 1.01f) << "a glide starts at once";
+    EXPECT_NEAR(out[glide / 2], 0.15f, 2e-4f) << "half way";
+    EXPECT_NEAR(out.back(), 0.2f, 1e-5f) << "there";
+    for (int i = 1; i < glide + d; ++i)
+        ASSERT_LE(out[i] - out[i - 1], 0.1f / glide * 1.01f) << "a step at " << i;
+
+    Compress t = makeCompressor(rate);
+    t.setThreshold(0.0f);
+    t.snapParameters();
+    constantThrough(t, 0.5f, 2000);
+    EXPECT_EQ(t.getTargetGain(), 1.0f);
+    t.setThreshold(-40.0f);
+    constantThrough(t, 0.5f, glide / 2);
+    const float halfway = t.getTargetGain();
+    constantThrough(t, 0.5f, glide);
+    // A -6 dB level at 2:1: -7 dB under the -20 dB threshold of half way,
+    // -17 dB under -40 dB.
+    EXPECT_NEAR(testsig::db(halfway), -7.0, 0.5);
+    EXPECT_NEAR(testsig::db(t.getTargetGain()), -17.0, 0.1);
 }
 
 // Values far outside any parameter range keep the output finite.

@@ -1,5 +1,8 @@
+#include "dsp/IirDesign.h"
 #include "dsp/LinearPhaseIIR.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/SplittSpecLinearPhase.h"
+#include "dsp/VexEncoding.h"
 
 #include "TestSignals.h"
 
@@ -18,13 +21,13 @@ public:
     int keepOnly = -1;
 
 protected:
-    void processBands(float** bandFrames) override
+    void processBands(float** bandFrames, int count) override
     {
         if (keepOnly < 0)
             return;
         for (int b = 0; b < bands; ++b)
             if (b != keepOnly)
-                std::fill(bandFrames[b], bandFrames[b] + 2 * blockLength, 0.0f);
+                std::fill(bandFrames[b], bandFrames[b] + 2 * count, 0.0f);
     }
 };
 
@@ -37,20 +40,28 @@ Stereo stereoNoise(int n, uint32_t seed)
     return {testsig::noise(n, 0.9f, seed), testsig::noise(n, 0.5f, seed + 100)};
 }
 
-// Runs the whole signal through entry() in host blocks following `pattern`.
-Stereo run(SplittSpecLinearPhase& s, const Stereo& in, std::vector<int> pattern)
+// Runs the whole signal through entry() in host blocks following `pattern`;
+// before each block `automate` may change settings, given the block's index.
+template <class Automate>
+Stereo run(SplittSpecLinearPhase& s, const Stereo& in, std::vector<int> pattern, Automate automate)
 {
     const int total = static_cast<int>(in.l.size());
     Stereo out{std::vector<float>(total), std::vector<float>(total)};
     Stereo copy = in;
     for (int pos = 0, k = 0; pos < total; ++k) {
         const int n = std::min(pattern[k % pattern.size()], total - pos);
+        automate(k);
         float* ip[2] = {copy.l.data() + pos, copy.r.data() + pos};
         float* op[2] = {out.l.data() + pos, out.r.data() + pos};
         s.entry(ip, op, n);
         pos += n;
     }
     return out;
+}
+
+Stereo run(SplittSpecLinearPhase& s, const Stereo& in, std::vector<int> pattern)
+{
+    return run(s, in, pattern, [](int) {});
 }
 
 double maxDelayedError(const Stereo& in, const Stereo& out, int delay)
@@ -67,29 +78,49 @@ double maxDelayedError(const Stereo& in, const Stereo& out, int delay)
 
 struct SplitCase {
     int rate;
-    int n;
     float low;
     float high;
 };
 
 // Splitter that keeps every band's frames, in the time of the split: each
-// band holds its part of the input delayed by (bands - 1) * M.
+// band holds its part of the input delayed by 2 W.
 class BandRecorder : public SplittSpecLinearPhase {
 public:
     using SplittSpecLinearPhase::SplittSpecLinearPhase;
     std::vector<float> recorded[3];
 
 protected:
-    void processBands(float** bandFrames) override
+    void processBands(float** bandFrames, int count) override
     {
         for (int b = 0; b < bands; ++b)
-            recorded[b].insert(recorded[b].end(), bandFrames[b], bandFrames[b] + 2 * blockLength);
+            recorded[b].insert(recorded[b].end(), bandFrames[b], bandFrames[b] + 2 * count);
     }
 };
 
+// The energy of a design's impulse response from sample w on, in dB of all of it.
+double beyondDb(const IirCoefficients& d, int w)
+{
+    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+    double all = 0.0, beyond = 0.0;
+    for (int i = 0; i < 64 * w; ++i) {
+        double x = i == 0 ? d.gain() : 0.0;
+        for (int s = 0; s < d.sectionCount(); ++s) {
+            const double y = x + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
+            x2[s] = x1[s];
+            x1[s] = x;
+            y2[s] = y1[s];
+            y1[s] = y;
+            x = y;
+        }
+        all += x * x;
+        if (i >= w)
+            beyond += x * x;
+    }
+    return 10.0 * std::log10(beyond / all);
+}
+
 struct ToneCase {
     int rate;
-    int n;
     float low; // crossovers, Hz
     float high;
     float tones[3]; // Hz, one in each band
@@ -102,209 +133,127 @@ class CrossoverReconstruction : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(CrossoverReconstruction, BandsSumToTheDelayedInput)
 {
     const SplitCase c = GetParam();
-    Splitter s(c.rate, 2, c.n, 3, 4);
+    Splitter s(c.rate, 2, 3, 4);
     s.setCrossover(c.low, 1);
     s.setCrossover(c.high, 2);
-    const int m = c.n / 2;
-    EXPECT_EQ(s.getLatency(), c.n + 2 * m);
-    const Stereo in = stereoNoise(6 * c.n + 1000, 7);
-    const Stereo out = run(s, in, {c.n});
-    const double err = maxDelayedError(in, out, c.n + 2 * m);
-    EXPECT_LT(err, 2e-6) << "crossovers " << c.low << " and " << c.high << " Hz, N " << c.n;
+    const int w = SplittSpecLinearPhase::windowFor(c.rate);
+    EXPECT_EQ(s.getLatency(), 2 * w);
+    const Stereo in = stereoNoise(c.rate / 2, 7);
+    const Stereo out = run(s, in, {100});
+    const double err = maxDelayedError(in, out, 2 * w);
+    EXPECT_LT(err, 2e-6) << "crossovers " << c.low << " and " << c.high << " Hz, " << c.rate << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, CrossoverReconstruction,
-    ::testing::Values(SplitCase{44100, 512, 206.6f, 2134.0f}, SplitCase{44100, 512, 20.0f, 20000.0f},
-                      SplitCase{48000, 256, 1000.0f, 1414.0f}, SplitCase{96000, 1024, 60.0f, 9000.0f},
-                      SplitCase{32000, 64, 5000.0f, 15000.0f}, SplitCase{44100, 511, 300.0f, 3000.0f},
-                      SplitCase{8000, 1, 200.0f, 2000.0f}, SplitCase{44100, 3, 100.0f, 500.0f}));
+    ::testing::Values(SplitCase{44100, 206.6f, 2134.0f}, SplitCase{44100, 20.0f, 20000.0f},
+                      SplitCase{48000, 1000.0f, 1414.0f}, SplitCase{96000, 60.0f, 9000.0f},
+                      SplitCase{32000, 5000.0f, 15000.0f}, SplitCase{8000, 200.0f, 2000.0f},
+                      SplitCase{192000, 35.0f, 16000.0f}));
+
+// While the crossovers move (each across the designer's jumps, fading
+// between tracks), the bands still add up to the delayed input.
+TEST(CrossoverTest, MovingCrossoversKeepTheSumExact)
+{
+    for (int rate : {44100, 96000}) {
+        Splitter s(rate, 2, 3, 4);
+        const Stereo in = stereoNoise(rate * 2, 3);
+        const Stereo out = run(s, in, {256}, [&](int k) {
+            const double t = std::sin(k * 0.021);
+            s.setCrossover(static_cast<float>(std::exp2(7.0 + 2.0 * t)), 1);  // 32 .. 512 Hz
+            s.setCrossover(static_cast<float>(std::exp2(11.0 - 2.5 * t)), 2); // 360 .. 11600 Hz
+        });
+        EXPECT_LT(maxDelayedError(in, out, s.getLatency()), 2e-6) << rate << " Hz";
+    }
+}
 
 TEST(CrossoverTest, HostBlockLengthsGiveIdenticalStreams)
 {
-    const int n = 128;
-    const Stereo in = stereoNoise(20 * n, 11);
-    Splitter reference(44100, 2, n, 3, 4);
-    const Stereo expected = run(reference, in, {n});
-    for (std::vector<int> pattern : {std::vector<int>{1}, {n - 1}, {n + 1}, {n * 7 / 2}, {3, 200, 1, 77}}) {
-        Splitter s(44100, 2, n, 3, 4);
+    const int w = SplittSpecLinearPhase::windowFor(44100);
+    const Stereo in = stereoNoise(20 * w, 11);
+    Splitter reference(44100, 2, 3, 4);
+    reference.keepOnly = 1;
+    const Stereo expected = run(reference, in, {w});
+    for (std::vector<int> pattern : {std::vector<int>{1}, {w - 1}, {w + 1}, {w * 7 / 2}, {3, 200, 1, 77}}) {
+        Splitter s(44100, 2, 3, 4);
+        s.keepOnly = 1;
         const Stereo out = run(s, in, pattern);
         ASSERT_EQ(out.l, expected.l) << "first host block " << pattern[0];
         ASSERT_EQ(out.r, expected.r) << "first host block " << pattern[0];
     }
 }
 
-// The fused stereo path of the crossover against the plain per-channel one
-// followed by the two delays, across a redesign (orders 3 and 4, then 2), for
-// block lengths odd and even, with and without the low band's delay, in both
-// instruction encodings.
-TEST(CrossoverTest, FusedPathMatchesPlainFilteringBitExactly)
+// The hot loops in both encodings (see VexEncoding.h) give the same bits, for
+// a crossover at rest and one that moves.
+TEST(CrossoverTest, BothEncodingsGiveTheSameSamples)
 {
-    struct Case {
-        int n;
-        bool delayLow;
+    if (!vex::available())
+        GTEST_SKIP() << "this processor has no AVX";
+    const Stereo in = stereoNoise(48000, 13);
+    auto through = [&](bool useVex) {
+        vex::allow(useVex);
+        Splitter s(48000, 2, 3, 4);
+        s.keepOnly = 0;
+        return run(s, in, {300}, [&](int k) {
+            if (k > 40)
+                s.setCrossover(100.0f + 3.0f * static_cast<float>(k), 1);
+        });
     };
-    for (bool avx : {true, false}) {
-        LinearPhaseIIR::useAvx(avx);
-        for (Case c : {Case{96, true}, Case{96, false}, Case{1, true}, Case{2, true}, Case{3, true},
-                       Case{7, false}, Case{101, true}}) {
-            const int n = c.n, m = n / 2, delay = c.delayLow ? m : 0;
-            LinearPhaseIIR plain(2, 44100, n, m, 206.6f, 4);
-            LinearPhaseIIR fused(2, 44100, n, m, 206.6f, 4);
-            std::vector<float> restTail(2 * m + 1, 0.0f), lowTail(2 * delay + 1, 0.0f);
-            std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
-            std::vector<float> lowHistory[2] = {std::vector<float>(delay, 0.0f),
-                                                std::vector<float>(delay, 0.0f)};
-            for (int block = 0; block < 12; ++block) {
-                const int redesign = block == 4 ? 3000 : (block == 8 ? 20 : 0);
-                if (redesign) {
-                    plain.redesign(redesign);
-                    fused.redesign(redesign);
-                }
-                const Stereo x = stereoNoise(n, 50 + block);
-                std::vector<float> lp[2] = {std::vector<float>(n), std::vector<float>(n)};
-                float* in[2] = {const_cast<float*>(x.l.data()), const_cast<float*>(x.r.data())};
-                float* out[2] = {lp[0].data(), lp[1].data()};
-                plain.process(in, out);
-
-                std::vector<float> frames(2 * n), low(2 * n), rest(2 * n);
-                for (int i = 0; i < n; ++i) {
-                    frames[2 * i] = x.l[i];
-                    frames[2 * i + 1] = x.r[i];
-                }
-                fused.splitFrames(frames.data(), low.data(), lowTail.data(), delay, rest.data(),
-                                  restTail.data());
-
-                for (int ch = 0; ch < 2; ++ch) {
-                    const std::vector<float>& xc = ch == 0 ? x.l : x.r;
-                    for (int j = 0; j < n; ++j) {
-                        const float delayed = j < m ? history[ch][j] : xc[j - m];
-                        ASSERT_EQ(rest[2 * j + ch], delayed - lp[ch][j])
-                            << "N " << n << " avx " << avx << " block " << block << " channel " << ch
-                            << " at " << j;
-                        const float lowExpected = j < delay ? lowHistory[ch][j] : lp[ch][j - delay];
-                        ASSERT_EQ(low[2 * j + ch], lowExpected) << "N " << n << " avx " << avx << " block "
-                                                                << block << " channel " << ch << " at " << j;
-                    }
-                    history[ch].assign(xc.end() - m, xc.end());
-                    lowHistory[ch].assign(lp[ch].end() - delay, lp[ch].end());
-                }
-            }
-        }
-    }
-    LinearPhaseIIR::useAvx(true);
-}
-
-// The stereo path keeps the filter state in its own copy between blocks. A
-// non-finite sample must still leave a non-finite state that isFinite()
-// reports, as the plain path's filters do, and clear() must drop that copy:
-// both paths, each cleared when not finite, give the same samples before,
-// during and after the bad block. Every few blocks the filters, read through
-// their accessors, hold the same state as the plain path's.
-TEST(CrossoverTest, StereoPathStateIsCheckedClearedAndReadLikeThePlainOne)
-{
-    struct Case {
-        int channels;
-        float bad;
-        int channel; // where the bad sample enters
-    };
-    const int n = 32, m = n / 2, badBlock = 3;
-    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; };
-    for (Case c : {Case{2, NAN, 0}, Case{2, INFINITY, 1}, Case{2, -INFINITY, 0}, Case{1, NAN, 0},
-                   Case{1, INFINITY, 0}}) {
-        LinearPhaseIIR plain(c.channels, 48000, n, m, 212.5f, 4);
-        LinearPhaseIIR fused(c.channels, 48000, n, m, 212.5f, 4);
-        std::vector<float> restTail(2 * m + 1, 0.0f), lowTail(1, 0.0f);
-        std::vector<float> history[2] = {std::vector<float>(m, 0.0f), std::vector<float>(m, 0.0f)};
-        for (int block = 0; block < 12; ++block) {
-            Stereo x = stereoNoise(n, 70 + block);
-            if (c.channels == 1)
-                std::fill(x.r.begin(), x.r.end(), 0.0f);
-            if (block == badBlock)
-                (c.channel == 0 ? x.l : x.r)[n / 3] = c.bad;
-            std::vector<float> lp[2] = {std::vector<float>(n), std::vector<float>(n)};
-            float* in[2] = {x.l.data(), x.r.data()};
-            float* out[2] = {lp[0].data(), lp[1].data()};
-            plain.process(in, out);
-
-            std::vector<float> frames(2 * n), low(2 * n), rest(2 * n);
-            for (int i = 0; i < n; ++i) {
-                frames[2 * i] = x.l[i];
-                frames[2 * i + 1] = x.r[i];
-            }
-            fused.splitFrames(frames.data(), low.data(), lowTail.data(), 0, rest.data(), restTail.data());
-
-            for (int ch = 0; ch < c.channels; ++ch) {
-                const std::vector<float>& xc = ch == 0 ? x.l : x.r;
-                for (int j = 0; j < n; ++j) {
-                    const float delayed = j < m ? history[ch][j] : xc[j - m];
-                    ASSERT_TRUE(same(low[2 * j + ch], lp[ch][j]))
-                        << "channels " << c.channels << " bad " << c.bad << " block " << block << " channel "
-                        << ch << " at " << j << ": " << low[2 * j + ch] << " against " << lp[ch][j];
-                    ASSERT_TRUE(same(rest[2 * j + ch], delayed - lp[ch][j]))
-                        << "channels " << c.channels << " bad " << c.bad << " block " << block << " channel "
-                        << ch << " at " << j << ": " << rest[2 * j + ch] << " against "
-                        << delayed - lp[ch][j];
-                }
-                history[ch].assign(xc.end() - m, xc.end());
-            }
-
-            ASSERT_EQ(plain.isFinite(), block != badBlock) << "the bad sample must reach the state";
-            ASSERT_EQ(fused.isFinite(), plain.isFinite()) << "channels " << c.channels << " block " << block;
-            if (!plain.isFinite()) {
-                plain.clear();
-                fused.clear();
-            }
-            if (block % 4 != 1)
-                continue;
-            for (int ch = 0; ch < c.channels; ++ch)
-                for (int s = 0; s < plain.backwardFilter(ch).getSectionCount(); ++s) {
-                    double expected[2][4], got[2][4];
-                    plain.backwardFilter(ch).section(s).getState(expected[0]);
-                    plain.forwardFilter(ch).section(s).getState(expected[1]);
-                    fused.backwardFilter(ch).section(s).getState(got[0]);
-                    fused.forwardFilter(ch).section(s).getState(got[1]);
-                    for (int f = 0; f < 2; ++f)
-                        for (int k = 0; k < 4; ++k)
-                            ASSERT_EQ(got[f][k], expected[f][k])
-                                << (f ? "forward" : "backward") << " filter, block " << block << " channel "
-                                << ch << " section " << s;
-                }
-        }
-    }
+    const Stereo portable = through(false);
+    const Stereo encoded = through(true);
+    vex::allow(true);
+    EXPECT_EQ(portable.l, encoded.l);
+    EXPECT_EQ(portable.r, encoded.r);
 }
 
 TEST(CrossoverTest, SoloSendsOneBandAlone)
 {
-    const int n = 64;
-    const Stereo in = stereoNoise(10 * n, 5);
-    Splitter full(44100, 2, n, 3, 4);
-    const Stereo mix = run(full, in, {n});
+    const Stereo in = stereoNoise(4000, 5);
+    Splitter full(44100, 2, 3, 4);
+    const Stereo mix = run(full, in, {64});
     for (int band = 0; band < 3; ++band) {
-        Splitter solo(44100, 2, n, 3, 4);
+        Splitter solo(44100, 2, 3, 4);
         solo.setSoloBand(band);
-        Splitter only(44100, 2, n, 3, 4);
+        Splitter only(44100, 2, 3, 4);
         only.keepOnly = band;
-        EXPECT_EQ(run(solo, in, {n}).l, run(only, in, {n}).l) << "band " << band;
+        EXPECT_EQ(run(solo, in, {64}).l, run(only, in, {64}).l) << "band " << band;
     }
     for (int off : {-1, 3}) {
-        Splitter s(44100, 2, n, 3, 4);
+        Splitter s(44100, 2, 3, 4);
         s.setSoloBand(1);
         s.setSoloBand(off);
-        EXPECT_EQ(run(s, in, {n}).l, mix.l) << "solo band " << off;
+        EXPECT_EQ(run(s, in, {64}).l, mix.l) << "solo band " << off;
     }
 }
 
 TEST(CrossoverTest, GlobalGainScalesTheMix)
 {
-    const int n = 64;
-    const Stereo in = stereoNoise(6 * n, 9);
-    Splitter s(44100, 2, n, 3, 4);
+    const Stereo in = stereoNoise(4000, 9);
+    Splitter s(44100, 2, 3, 4);
     EXPECT_NEAR(s.setGlobalGainDb(-6.0f), 0.501187f, 1e-6f);
-    const Stereo out = run(s, in, {n});
+    const Stereo out = run(s, in, {64});
     const int latency = s.getLatency();
     for (size_t i = latency; i < in.l.size(); ++i)
         ASSERT_NEAR(out.l[i], in.l[i - latency] * 0.501187f, 2e-6f) << i;
+}
+
+// A new gain while sound plays glides there in ParameterRamp::kGlideSeconds.
+TEST(CrossoverTest, GlobalGainGlidesWhileSoundPlays)
+{
+    const int rate = 48000;
+    const Stereo in{std::vector<float>(rate / 2, 0.5f), std::vector<float>(rate / 2, 0.5f)};
+    Splitter s(rate, 2, 3, 4);
+    const int change = rate / 10;
+    const Stereo out = run(s, in, {100}, [&](int k) {
+        if (k * 100 == change)
+            s.setGlobalGainDb(-6.0206f);
+    });
+    const int glide = static_cast<int>(ParameterRamp::kGlideSeconds * rate);
+    EXPECT_NEAR(out.l[change - 1], 0.5f, 1e-6f);
+    EXPECT_NEAR(out.l[change + glide / 2], 0.375f, 1e-3f) << "half way";
+    EXPECT_NEAR(out.l[change + glide + 1], 0.25f, 1e-6f) << "there";
+    for (int i = change; i < change + glide; ++i)
+        ASSERT_LE(std::fabs(out.l[i] - out.l[i - 1]), 0.25f / glide * 1.01f) << "a step at " << i;
 }
 
 TEST(CrossoverTest, UpperCrossoverLimitsAndIgnoredIndices)
@@ -316,33 +265,57 @@ TEST(CrossoverTest, UpperCrossoverLimitsAndIgnoredIndices)
     };
     for (Case c : {Case{32000, 15000.0f, 12800.0}, Case{44100, 15000.0f, 15000.0},
                    Case{22050, 9000.0f, 8750.0}, Case{48000, 30000.0f, 0.45 * 48000}}) {
-        Splitter s(c.rate, 2, 64, 3, 4);
+        Splitter s(c.rate, 2, 3, 4);
         s.setCrossover(c.asked, 2);
         EXPECT_NEAR(s.getBandHigh(1), c.designed, 1e-3) << c.rate;
+        // Set before any sound: the design is made at the first block.
+        run(s, stereoNoise(64, 1), {64});
+        EXPECT_EQ(s.crossover(1).designedHz(), std::trunc(c.designed)) << c.rate;
         EXPECT_NEAR(s.crossover(1).getDesigner().spec().sampleRate, c.rate, 0);
     }
-    Splitter s(44100, 2, 512, 3, 4);
+    Splitter s(44100, 2, 3, 4);
     EXPECT_NEAR(s.getBandHigh(0), 206.6, 0.05);
     EXPECT_NEAR(s.getBandHigh(1), 2134.0, 0.5);
-    EXPECT_EQ(s.getLatency(), 1024);
+    EXPECT_EQ(s.getLatency(), 2 * 472);
     s.setCrossover(1000.0f, 0);
     s.setCrossover(1000.0f, 3);
     s.setCrossover(NAN, 1);
     EXPECT_NEAR(s.getBandHigh(0), 206.6, 0.05);
     EXPECT_NEAR(s.getBandHigh(1), 2134.0, 0.5);
-    Splitter s48(48000, 2, 512, 3, 4);
+    Splitter s48(48000, 2, 3, 4);
     EXPECT_NEAR(s48.getBandHigh(0), 212.5, 0.05);
     EXPECT_NEAR(s48.getBandHigh(1), 2258.5, 0.5);
+    EXPECT_EQ(SplittSpecLinearPhase::windowFor(48000), 512);
+    EXPECT_EQ(SplittSpecLinearPhase::windowFor(96000), 1024);
+}
+
+// A crossover that has moved ends on the design of its setting: the same
+// filter as one set there from the start.
+TEST(CrossoverTest, AMovedCrossoverEndsOnTheDesignOfItsSetting)
+{
+    const int rate = 48000;
+    const Stereo in = stereoNoise(rate, 17);
+    Splitter moved(rate, 2, 3, 4);
+    moved.keepOnly = 0;
+    run(moved, in, {128}, [&](int k) {
+        if (k == 20)
+            moved.setCrossover(1234.5f, 1); // from 212 Hz: across the designer's jumps
+    });
+    EXPECT_FALSE(moved.crossover(0).isMoving());
+    EXPECT_EQ(moved.crossover(0).designedHz(), 1234.0);
+    IirDesign fresh;
+    const IirCoefficients& d = fresh.design(rate, LinearPhaseIIR::kPassRippleDb, LinearPhaseIIR::kStopAttenDb,
+                                            1234.0, 1234.0 + LinearPhaseIIR::kTransitionHz, 4);
+    EXPECT_EQ(moved.crossover(0).getDesigner().result().values, d.values);
 }
 
 TEST(CrossoverTest, ResetStartsFromSilence)
 {
-    const int n = 64;
-    const Stereo in = stereoNoise(8 * n, 21);
-    Splitter a(44100, 2, n, 3, 4);
-    const Stereo first = run(a, in, {n});
+    const Stereo in = stereoNoise(4000, 21);
+    Splitter a(44100, 2, 3, 4);
+    const Stereo first = run(a, in, {64});
     a.reset();
-    const Stereo again = run(a, in, {n});
+    const Stereo again = run(a, in, {64});
     EXPECT_EQ(first.l, again.l);
 }
 
@@ -357,8 +330,8 @@ TEST(CrossoverTest, ResetStartsFromSilence)
 // within 0.6 dB of 1, so the delayed input minus the low part keeps at most
 // 1 - 10^(-0.6 / 20), -23.5 dB, of a tone, which bounds a band above, and
 // the tone's own band holds it within -0.6 and 0 dB. The backward response is
-// cut after M samples: for these blocks that costs up to about 16 dB in the
-// stop band and 1 dB in the pass band, hence the margins.
+// cut after W samples, which costs some dB in the stop band and a little in
+// the pass band, hence the margins.
 class CrossoverBandSplit : public ::testing::TestWithParam<ToneCase> {
 protected:
     static constexpr double kStopBandMarginDb = 20.0;
@@ -377,10 +350,10 @@ TEST_P(CrossoverBandSplit, ToneStaysInItsBand)
 {
     const ToneCase c = GetParam();
     const float amplitude[2] = {0.5f, 0.25f};
-    const int length = 40 * c.n + c.rate / 2;
+    const int length = c.rate;
     for (int band = 0; band < 3; ++band) {
         const float hz = c.tones[band];
-        BandRecorder s(c.rate, 2, c.n, 3, 4);
+        BandRecorder s(c.rate, 2, 3, 4);
         s.setCrossover(c.low, 1);
         s.setCrossover(c.high, 2);
         // Is the tone where the bounds hold?
@@ -398,7 +371,7 @@ TEST_P(CrossoverBandSplit, ToneStaysInItsBand)
         run(s,
             {testsig::sine(length, hz, c.rate, amplitude[0]),
              testsig::sine(length, hz, c.rate, amplitude[1])},
-            {c.n});
+            {512});
 
         // Second half: past the onset.
         const size_t floats = s.recorded[0].size();
@@ -413,61 +386,65 @@ TEST_P(CrossoverBandSplit, ToneStaysInItsBand)
             const double lowest =
                 b == band ? 2.0 * LinearPhaseIIR::kPassRippleDb - kOwnBandMarginDb : -HUGE_VAL;
             const double highest = b == band ? kOwnBandMarginDb : b < band ? belowBoundDb() : aboveBoundDb();
-            EXPECT_GT(levelDb, lowest)
-                << hz << " Hz tone in its own band " << b << " at " << c.rate << " Hz, N " << c.n
-                << ", crossovers " << c.low << " and " << c.high << " Hz";
-            EXPECT_LT(levelDb, highest)
-                << hz << " Hz tone in band " << b << " (dB of the tone) at " << c.rate << " Hz, N " << c.n
-                << ", crossovers " << c.low << " and " << c.high << " Hz";
+            EXPECT_GT(levelDb, lowest) << hz << " Hz tone in its own band " << b << " at " << c.rate
+                                       << " Hz, crossovers " << c.low << " and " << c.high << " Hz";
+            EXPECT_LT(levelDb, highest) << hz << " Hz tone in band " << b << " (dB of the tone) at " << c.rate
+                                        << " Hz, crossovers " << c.low << " and " << c.high << " Hz";
         }
     }
 }
 
-// A full-scale impulse (of either sign) on the last sample of a block, where
-// the backward pass sees the whole block and M more samples of the response:
-// the low band's response peaks at the delay 2M and is symmetric about it.
-// (A weaker impulse meets the filters' zeroing of feedback below 1/60000
-// sooner, which ends the response early on one side.)
+// An impulse (of either sign, loud or 100 dB down) anywhere: the low band's
+// response peaks at its delay 2 W and is symmetric about it, but for what the
+// cut of the backward response after W samples leaves: the forward pass keeps
+// the part of the design's response beyond W, the backward one drops it, so
+// the odd part holds no more energy than that part of the response.
 TEST_P(CrossoverBandSplit, LowBandImpulseIsSymmetricAboutItsDelay)
 {
     const ToneCase c = GetParam();
-    BandRecorder s(c.rate, 2, c.n, 3, 4);
-    s.setCrossover(c.low, 1);
-    s.setCrossover(c.high, 2);
-    const int length = 12 * c.n;
-    const int at = 5 * c.n - 1;
-    Stereo in{std::vector<float>(length, 0.0f), std::vector<float>(length, 0.0f)};
-    in.l[at] = 1.0f;
-    in.r[at] = -1.0f;
-    run(s, in, {c.n});
+    const int w = SplittSpecLinearPhase::windowFor(c.rate);
+    for (const float height : {1.0f, 1e-5f}) {
+        BandRecorder s(c.rate, 2, 3, 4);
+        s.setCrossover(c.low, 1);
+        s.setCrossover(c.high, 2);
+        const int length = 12 * w;
+        const int at = 5 * w - 77;
+        Stereo in{std::vector<float>(length, 0.0f), std::vector<float>(length, 0.0f)};
+        in.l[at] = height;
+        in.r[at] = -height;
+        run(s, in, {333});
 
-    const int centre = at + 2 * (c.n / 2);
-    for (int ch = 0; ch < 2; ++ch) {
-        std::vector<double> y(length);
-        for (int i = 0; i < length; ++i)
-            y[i] = s.recorded[0][2 * i + ch];
-        const auto peak = std::max_element(y.begin(), y.end(),
-                                           [](double a, double b) { return std::fabs(a) < std::fabs(b); });
-        EXPECT_EQ(peak - y.begin(), centre) << "channel " << ch << ", " << c.rate << " Hz, N " << c.n;
-        double energy = 0, odd = 0;
-        for (double v : y)
-            energy += v * v;
-        for (int j = 1; j <= c.n; ++j) {
-            const double d = y[centre + j] - y[centre - j];
-            odd += d * d;
+        // The silence before the impulse is not processed: the bands start at it.
+        const int skipped = length - static_cast<int>(s.recorded[0].size() / 2);
+        ASSERT_EQ(skipped, at);
+        const int centre = at + 2 * w;
+        const double cutDb = beyondDb(s.crossover(0).getDesigner().result(), w);
+        for (int ch = 0; ch < 2; ++ch) {
+            std::vector<double> y(length, 0.0);
+            for (int i = skipped; i < length; ++i)
+                y[i] = s.recorded[0][2 * (i - skipped) + ch];
+            const auto peak = std::max_element(
+                y.begin(), y.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+            EXPECT_EQ(peak - y.begin(), centre) << "channel " << ch << ", " << c.rate << " Hz";
+            double energy = 0, odd = 0;
+            for (double v : y)
+                energy += v * v;
+            for (int j = 1; j <= 2 * w; ++j) {
+                const double d = y[centre + j] - y[centre - j];
+                odd += d * d;
+            }
+            EXPECT_LT(10.0 * std::log10(odd / energy), cutDb)
+                << "asymmetric part (dB of the response), channel " << ch << ", " << c.rate
+                << " Hz, crossover " << c.low << " Hz, impulse " << height;
         }
-        // Limited by the cut of the backward response: about -42 dB and
-        // lower for these blocks.
-        EXPECT_LT(10.0 * std::log10(odd / energy), -35.0)
-            << "asymmetric part (dB of the response), channel " << ch << ", " << c.rate << " Hz, N " << c.n
-            << ", crossover " << c.low << " Hz";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, CrossoverBandSplit,
-                         ::testing::Values(ToneCase{44100, 512, 200, 3000, {100, 775, 6000}},
-                                           ToneCase{48000, 512, 300, 4000, {150, 1100, 8000}},
-                                           ToneCase{96000, 1024, 150, 8000, {75, 1100, 16000}},
-                                           ToneCase{32000, 256, 500, 5000, {250, 1600, 10000}},
-                                           ToneCase{22050, 512, 250, 2500, {125, 800, 5000}},
-                                           ToneCase{48000, 2048, 60, 8000, {30, 700, 16000}}));
+                         ::testing::Values(ToneCase{44100, 200, 3000, {100, 775, 6000}},
+                                           ToneCase{48000, 300, 4000, {150, 1100, 8000}},
+                                           ToneCase{96000, 150, 8000, {75, 1100, 16000}},
+                                           ToneCase{32000, 500, 5000, {250, 1600, 10000}},
+                                           ToneCase{22050, 250, 2500, {125, 800, 5000}},
+                                           ToneCase{48000, 60, 8000, {30, 700, 16000}},
+                                           ToneCase{192000, 100, 6000, {50, 1000, 20000}}));

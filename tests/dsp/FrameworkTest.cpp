@@ -3,6 +3,7 @@
 #include "dsp/CDelay.h"
 #include "dsp/CLimitSamples.h"
 #include "dsp/DelayClass.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/Peakhold.h"
 #include "dsp/SmoothLog.h"
 #include "dsp/SmoothParameter.h"
@@ -191,6 +192,36 @@ TEST(SmoothLogTest, TwentyOneDecibelStepsApplyNineteenFactors)
     SmoothLog<float> q(1.0f);
     q.setTarget(10.0f);
     EXPECT_NEAR(testsig::db(q.advance(5)), 5.0, 1e-3);
+}
+
+// A host's automation arrives as a staircase, one value per block: the ramp
+// turns it into a steady slope, the automation's own, after the first steps;
+// and it always ends on its target.
+TEST(ParameterRampTest, AStaircaseOfTargetsBecomesASteadySlope)
+{
+    for (int block : {16, 100, 300}) {
+        ParameterRamp ramp(480, 0.0);
+        const double step = 0.01; // per block
+        double previous = 0.0, slope = 0.0;
+        for (int k = 1; k <= 1000; ++k) {
+            ramp.setTarget(k * step);
+            for (int i = 0; i < block; ++i) {
+                const double v = ramp.advance(1);
+                slope = v - previous;
+                previous = v;
+            }
+        }
+        EXPECT_NEAR(slope, step / block, 1e-9 * step / block) << "block " << block;
+    }
+    ParameterRamp ramp(100, 1.0);
+    ramp.setTarget(3.0);
+    EXPECT_DOUBLE_EQ(ramp.advance(50), 2.0);
+    EXPECT_TRUE(ramp.moving());
+    EXPECT_EQ(ramp.advance(1000), 3.0);
+    EXPECT_FALSE(ramp.moving());
+    ramp.setTarget(-1.0);
+    ramp.snap();
+    EXPECT_EQ(ramp.value(), -1.0);
 }
 
 TEST(PeakholdTest, SlewRisesByStepUntilWithinStep)

@@ -1,12 +1,16 @@
-// Plain scalar versions of the compressor, the filters, the zero-phase
-// crossover and the band bank, written sample by sample and channel by
-// channel in the order the algorithm is defined, with its precision rules
-// (single-precision detector and logarithms, double filter arithmetic, ln 10
-// as 2.30258509299). The vectorised, interleaved and fused code must give the
-// same samples bit for bit.
+// Plain scalar versions of the compressor and of the band bank, written
+// sample by sample and channel by channel in the order the algorithm is
+// defined. The compressor keeps its precision rules (single-precision
+// detector and logarithms, ln 10 as 2.30258509299): the vectorised code must
+// give the same samples bit for bit. The bank's crossovers are written as
+// their definition, a direct convolution with the design's response reversed
+// and cut after W samples and then the design forwards, in double: the
+// bank's stable recursions give the same to within float rounding.
 #include "dsp/CompSpec.h"
 #include "dsp/Compress.h"
 #include "dsp/IirDesign.h"
+#include "dsp/LinearPhaseIIR.h"
+#include "dsp/ParameterRamp.h"
 
 #include "TestSignals.h"
 
@@ -36,6 +40,10 @@ struct RefCompress {
     float threshold = -20, ratio = 2, gainAtFullScale = 0, makeUpGain = 1, meterGain = 1;
     int channels, interval, delayLength, writeIndex = 0, holdCounter = 0, holdLength;
     double curveX0 = 0, curveY0 = 0, curveSlope = 1;
+    // Threshold, ratio and make-up move to a new value in a straight line
+    // over the glide time: the first two at each gain computation, the
+    // make-up at every sample.
+    ParameterRamp thresholdGlide, ratioGlide, makeUpGlide;
 
     static float coefficient(float ms, float rate)
     {
@@ -46,12 +54,22 @@ struct RefCompress {
         : sampleRate(rate), attackCoef(coefficient(attackMs, rate)),
           releaseCoef(coefficient(releaseMs, rate)), detectorCoef(coefficient(detectorTimeMs, rate)),
           peakWeight(weight), channels(ch), interval(gainInterval),
-          delayLength(static_cast<int>(rate * 0.002f)), holdLength(static_cast<int>(delayLength * 1.5f))
+          delayLength(static_cast<int>(rate * 0.002f)), holdLength(static_cast<int>(delayLength * 1.5f)),
+          thresholdGlide(glideSamples(rate), -20.0), ratioGlide(glideSamples(rate), 2.0),
+          makeUpGlide(glideSamples(rate), 1.0)
     {
-        setThreshold(-20.0f);
+        applyCurve();
         for (auto& l : lines)
             l.assign(delayLength, 0.0f);
         reset();
+    }
+    static int glideSamples(float rate) { return static_cast<int>(ParameterRamp::kGlideSeconds * rate); }
+    void applyCurve()
+    {
+        threshold = static_cast<float>(thresholdGlide.value());
+        ratio = static_cast<float>(ratioGlide.value());
+        gainAtFullScale = (1 - 1 / ratio) * threshold;
+        resetCurve();
     }
     void resetCurve()
     {
@@ -62,21 +80,11 @@ struct RefCompress {
         curveSlope = x1 == x0 ? 1.0 : (y1 - y0) / (x1 - x0);
     }
     double curve(double x) const { return (x - curveX0) * curveSlope + curveY0; }
-    void setThreshold(float db)
-    {
-        threshold = db;
-        gainAtFullScale = (1 - 1 / ratio) * threshold;
-        resetCurve();
-    }
-    void setRatio(float r)
-    {
-        ratio = r;
-        gainAtFullScale = (1 - 1 / ratio) * threshold;
-        resetCurve();
-    }
+    void setThreshold(float db) { thresholdGlide.setTarget(db); }
+    void setRatio(float r) { ratioGlide.setTarget(r); }
     void setAttack(float ms) { attackCoef = coefficient(ms, sampleRate); }
     void setRelease(float ms) { releaseCoef = coefficient(ms, sampleRate); }
-    void setMakeUp(float db) { makeUpGain = static_cast<float>(std::exp(db * 0.05 * kLn10)); }
+    void setMakeUp(float db) { makeUpGlide.setTarget(static_cast<float>(std::exp(db * 0.05 * kLn10))); }
     void reset()
     {
         currentGain = targetGain = 1;
@@ -88,6 +96,11 @@ struct RefCompress {
         writeIndex = 0;
         holdCounter = 0;
         meterGain = 1;
+        thresholdGlide.snap();
+        ratioGlide.snap();
+        makeUpGlide.snap();
+        applyCurve();
+        makeUpGain = static_cast<float>(makeUpGlide.value());
     }
     float readGainReductionDb()
     {
@@ -107,6 +120,11 @@ struct RefCompress {
             if (p > intervalPeak)
                 intervalPeak = p;
             if (sampleCounter >= interval) {
+                if (thresholdGlide.moving() || ratioGlide.moving()) {
+                    thresholdGlide.advance(interval);
+                    ratioGlide.advance(interval);
+                    applyCurve();
+                }
                 level = peakWeight * smoothedPower + (1 - peakWeight) * intervalPeak;
                 sampleCounter = 0;
                 intervalPeak = 1e-6f;
@@ -126,215 +144,79 @@ struct RefCompress {
             } else {
                 holdCounter += 1;
             }
+            if (makeUpGlide.moving())
+                makeUpGain = static_cast<float>(makeUpGlide.advance(1));
             int r = writeIndex + 1;
             if (r == delayLength)
                 r = 0;
             for (int c = 0; c < channels; ++c) {
                 lines[c][writeIndex] = in[c][i];
-                out[c][i] = lines[c][r] * currentGain * makeUpGain;
+                out[c][i] = lines[c][r] * (currentGain * makeUpGain);
             }
             writeIndex = r;
         }
     }
 };
 
-// A design run as a cascade of direct-form-I sections on one channel.
-struct RefIir {
-    double gain = 1;
-    int count = 0;
-    struct Section {
-        double b1, b2, a1, a2;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    std::vector<Section> sections;
-
-    void setCoefficients(const IirCoefficients& r)
-    {
-        gain = r.gain();
-        count = r.sectionCount();
-        for (int i = 0; i < count; ++i) {
-            if (i == static_cast<int>(sections.size()))
-                sections.push_back({});
-            sections[i].b1 = r.b1(i);
-            sections[i].b2 = r.b2(i);
-            sections[i].a1 = r.a1(i);
-            sections[i].a2 = r.a2(i);
+// The design's impulse response, W samples, in double.
+std::vector<double> impulseResponse(const IirCoefficients& d, int w)
+{
+    std::vector<double> h(w);
+    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+    for (int i = 0; i < w; ++i) {
+        double x = i == 0 ? d.gain() : 0.0;
+        for (int s = 0; s < d.sectionCount(); ++s) {
+            const double y = x + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
+            x2[s] = x1[s];
+            x1[s] = x;
+            y2[s] = y1[s];
+            y1[s] = y;
+            x = y;
         }
+        h[i] = x;
     }
-    void filter(const float* in, float* out, int n)
-    {
-        const float g = static_cast<float>(gain);
-        for (int i = 0; i < n; ++i)
-            out[i] = g * in[i];
-        for (int s = 0; s < count; ++s) {
-            Section& q = sections[s];
-            for (int i = 0; i < n; ++i) {
-                const double x = out[i];
-                const double y = 1.0 * x + q.b1 * q.x1 + q.b2 * q.x2 - q.a1 * q.y1 - q.a2 * q.y2;
-                out[i] = static_cast<float>(y);
-                q.x2 = q.x1;
-                q.x1 = x;
-                q.y2 = q.y1;
-                q.y1 = y;
-            }
-            for (double* y : {&q.y1, &q.y2})
-                if (std::fabs(*y) < 1.6666666666666667e-05)
-                    *y = 0.0;
-        }
-    }
-};
+    return h;
+}
 
-// Zero-phase low-pass: backwards over the block and M zeros, the backward
-// response carried M samples into the previous block, then forwards.
-struct RefLinearPhase {
-    int n, m, rate;
+// One crossover's zero-phase low-pass as defined: out[n] = F(b)[n] with
+// b[n] = sum over k < W of h[k] x[n - W + k] and F the design run forwards.
+std::vector<float> zeroPhase(const std::vector<float>& x, int rate, double hz, int w)
+{
     IirDesign designer;
-    RefIir backward[2], forward[2];
-    std::vector<float> tailSave[2];
+    const IirCoefficients& d =
+        designer.design(rate, LinearPhaseIIR::kPassRippleDb, LinearPhaseIIR::kStopAttenDb, hz,
+                        hz + LinearPhaseIIR::kTransitionHz, 4);
+    const std::vector<double> h = impulseResponse(d, w);
+    const int n = static_cast<int>(x.size());
+    std::vector<float> out(n);
+    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+    for (int i = 0; i < n; ++i) {
+        double b = 0.0;
+        for (int k = 0; k < w; ++k) {
+            const int at = i - w + k;
+            if (at >= 0)
+                b += h[k] * x[at];
+        }
+        double v = b * d.gain();
+        for (int s = 0; s < d.sectionCount(); ++s) {
+            const double y = v + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
+            x2[s] = x1[s];
+            x1[s] = v;
+            y2[s] = y1[s];
+            y1[s] = y;
+            v = y;
+        }
+        out[i] = static_cast<float>(v);
+    }
+    return out;
+}
 
-    RefLinearPhase(int sampleRate, int blockLength, float hz)
-        : n(blockLength), m(blockLength / 2), rate(sampleRate)
-    {
-        take(designer.design(rate, -0.3, -30.0, hz, hz + 300.0f, 4));
-        for (auto& t : tailSave)
-            t.assign(m, 0.0f);
-    }
-    void take(const IirCoefficients& r)
-    {
-        for (int c = 0; c < 2; ++c) {
-            backward[c].setCoefficients(r);
-            forward[c].setCoefficients(r);
-        }
-    }
-    void redesign(int hz) { take(designer.design(rate, -0.3, -30.0, hz, hz + 300, 4)); }
-    void process(const std::vector<float> in[2], std::vector<float> out[2])
-    {
-        for (int c = 0; c < 2; ++c) {
-            std::vector<float> reversed(n + m, 0.0f), back(n + m);
-            for (int k = 0; k < n; ++k)
-                reversed[k] = in[c][n - 1 - k];
-            backward[c].filter(reversed.data(), back.data(), n + m);
-            for (int k = 0; k < m; ++k)
-                back[n + k] += tailSave[c][k];
-            for (int k = 0; k < m; ++k)
-                tailSave[c][k] = back[k];
-            std::reverse(back.begin(), back.end());
-            out[c].assign(n, 0.0f);
-            forward[c].filter(back.data(), out[c].data(), n);
-        }
-    }
-};
-
-// Sample-exact delay on two channels.
-struct RefDelay {
-    std::vector<float> line[2];
-    int pos = 0;
-    explicit RefDelay(int d)
-    {
-        for (auto& l : line)
-            l.assign(d, 0.0f);
-    }
-    void process(const std::vector<float> in[2], std::vector<float> out[2])
-    {
-        const int d = static_cast<int>(line[0].size());
-        for (int c = 0; c < 2; ++c)
-            out[c] = in[c];
-        if (d == 0)
-            return;
-        for (size_t i = 0; i < in[0].size(); ++i) {
-            for (int c = 0; c < 2; ++c) {
-                out[c][i] = line[c][pos];
-                line[c][pos] = in[c][i];
-            }
-            pos = (pos + 1) % d;
-        }
-    }
-};
-
-// Three-band bank: re-blocking to N, two crossovers with their delays, one
-// compressor per band, the mix with the global gain.
-struct RefBank {
-    int rate, n, m;
-    std::vector<std::unique_ptr<RefLinearPhase>> crossovers;
-    std::vector<RefDelay> remainderDelays, alignDelays;
-    std::vector<std::unique_ptr<RefCompress>> compressors;
-    std::vector<float> inBlock[2], outBlock[2];
-    int fill = 0;
-    float globalGain = 1.0f;
-    int soloBand = -1;
-
-    RefBank(int sampleRate, int blockLength) : rate(sampleRate), n(blockLength), m(blockLength / 2)
-    {
-        double edges[2];
-        for (int i = 1; i < 3; ++i)
-            edges[i - 1] =
-                std::pow(2.0, static_cast<double>(std::log2(20.0f) +
-                                                  std::log2(static_cast<float>(rate) / 40.0f) * i / 3));
-        for (double e : edges)
-            crossovers.push_back(std::make_unique<RefLinearPhase>(rate, n, static_cast<float>(e)));
-        remainderDelays.assign(2, RefDelay(m));
-        alignDelays.assign(1, RefDelay(m));
-        for (int b = 0; b < 3; ++b)
-            compressors.push_back(
-                std::make_unique<RefCompress>(2, static_cast<float>(rate), 1.0f, 100.0f, 30, 0.8f));
-        for (int c = 0; c < 2; ++c) {
-            inBlock[c].assign(n, 0.0f);
-            outBlock[c].assign(n, 0.0f);
-        }
-    }
-    void setCrossover(float hz, int index)
-    {
-        if (index == 2 && rate == 32000 && hz > 12800.0f)
-            hz = 12800.0f;
-        if (index == 2 && rate == 22050 && hz > 8750.0f)
-            hz = 8750.0f;
-        if (index > 0 && index < 3)
-            crossovers[index - 1]->redesign(static_cast<int>(hz));
-    }
-    void processCollected()
-    {
-        std::vector<float> bands[3][2];
-        std::vector<float> x[2] = {inBlock[0], inBlock[1]};
-        for (int i = 0; i < 2; ++i) {
-            std::vector<float> delayed[2];
-            remainderDelays[i].process(x, delayed);
-            crossovers[i]->process(x, bands[i]);
-            for (int c = 0; c < 2; ++c)
-                for (int s = 0; s < n; ++s)
-                    delayed[c][s] -= bands[i][c][s];
-            x[0] = delayed[0];
-            x[1] = delayed[1];
-        }
-        bands[2][0] = x[0];
-        bands[2][1] = x[1];
-        std::vector<float> aligned[2];
-        alignDelays[0].process(bands[0], aligned);
-        bands[0][0] = aligned[0];
-        bands[0][1] = aligned[1];
-        for (int b = 0; b < 3; ++b) {
-            float* io[2] = {bands[b][0].data(), bands[b][1].data()};
-            compressors[b]->process(io, io, n);
-        }
-        for (int c = 0; c < 2; ++c)
-            for (int s = 0; s < n; ++s)
-                outBlock[c][s] = soloBand >= 0 && soloBand < 3
-                                     ? bands[soloBand][c][s] * globalGain
-                                     : (bands[0][c][s] + bands[1][c][s] + bands[2][c][s]) * globalGain;
-    }
-    void entry(float** in, float** out, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < 2; ++c) {
-                inBlock[c][fill] = in[c][i];
-                out[c][i] = outBlock[c][fill];
-            }
-            if (++fill == n) {
-                processCollected();
-                fill = 0;
-            }
-        }
-    }
-};
+std::vector<float> delayed(const std::vector<float>& x, int d)
+{
+    std::vector<float> out(x.size(), 0.0f);
+    std::copy(x.begin(), x.end() - d, out.begin() + d);
+    return out;
+}
 
 struct Stereo {
     std::vector<float> l, r;
@@ -420,60 +302,99 @@ TEST(ScalarReferenceTest, CompressorMatchesTheSampleBySampleDefinition)
     }
 }
 
-// The whole bank (re-blocking, both crossovers with their delays, the three
-// compressors run side by side, the mix) against the plain chain, across
-// crossover redesigns, compressor and mix settings and host block lengths.
+// The whole bank (both crossovers in series with their delays, the three
+// compressors run side by side, the mix with the solo and the global gain,
+// all gliding) against the plain chain, across compressor and mix settings
+// and host block lengths.
 TEST(ScalarReferenceTest, BankMatchesThePlainChain)
 {
     struct Case {
         int rate;
-        int n;
         int host;
+        float low, high; // crossovers, Hz
     };
-    for (Case c : {Case{44100, 512, 512}, Case{48000, 256, 100}, Case{96000, 128, 333}, Case{32000, 64, 1},
-                   Case{44100, 101, 64}, Case{22050, 2, 3}}) {
-        CompSpec bank(c.rate, 2, c.n, 3, 4);
-        RefBank ref(c.rate, c.n);
-        const int total = std::max(20 * c.n, 12000);
-        const Stereo in = bursts(total, c.rate + c.n);
-        Stereo a = in, b = in;
+    for (Case c : {Case{44100, 512, 206.6f, 2134.0f}, Case{48000, 100, 90.0f, 5000.0f},
+                   Case{96000, 333, 400.0f, 12000.0f}, Case{32000, 1, 1000.0f, 2000.0f},
+                   Case{22050, 3, 60.0f, 8000.0f}}) {
+        const int total = 20000;
+        const int w = SplittSpecLinearPhase::windowFor(c.rate);
+        const Stereo in = bursts(total, c.rate + c.host);
+
+        // The plain chain, channel by channel: the split, then the rest in time order.
+        std::vector<float> bands[3][2];
+        for (int ch = 0; ch < 2; ++ch) {
+            const std::vector<float>& x = ch == 0 ? in.l : in.r;
+            const std::vector<float> low1 = zeroPhase(x, c.rate, std::trunc(c.low), w);
+            std::vector<float> rest = delayed(x, w);
+            for (int i = 0; i < total; ++i)
+                rest[i] -= low1[i];
+            const std::vector<float> low2 = zeroPhase(rest, c.rate, std::trunc(c.high), w);
+            bands[0][ch] = delayed(low1, w);
+            bands[1][ch] = low2;
+            bands[2][ch] = delayed(rest, w);
+            for (int i = 0; i < total; ++i)
+                bands[2][ch][i] -= low2[i];
+        }
+        std::vector<std::unique_ptr<RefCompress>> ref;
+        for (int b = 0; b < 3; ++b)
+            ref.push_back(
+                std::make_unique<RefCompress>(2, static_cast<float>(c.rate), 1.0f, 100.0f, 30, 0.8f));
+        const int fade = static_cast<int>(SplittSpecLinearPhase::kSoloSeconds * c.rate);
+        std::vector<ParameterRamp> weights(3, ParameterRamp(fade, 1.0));
+        ParameterRamp gain(static_cast<int>(ParameterRamp::kGlideSeconds * c.rate), 1.0);
+        Stereo expected{std::vector<float>(total), std::vector<float>(total)};
+
+        CompSpec bank(c.rate, 2, 3, 4);
+        bank.setCrossover(c.low, 1);
+        bank.setCrossover(c.high, 2);
+        Stereo b = in;
         for (int pos = 0, k = 0; pos < total; pos += c.host, ++k) {
             if (k % 9 == 3) {
                 const int band = k % 3;
                 const float threshold = -10.0f - static_cast<float>((k * 5) % 40);
                 const float ratio = 1.5f + static_cast<float>(k % 6);
-                bank.setThreshold(threshold, band), ref.compressors[band]->setThreshold(threshold);
-                bank.setRatio(ratio, band), ref.compressors[band]->setRatio(ratio);
-                bank.setAttack(0.5f + k % 4, band), ref.compressors[band]->setAttack(0.5f + k % 4);
-                bank.setRelease(30.0f + k % 90, band), ref.compressors[band]->setRelease(30.0f + k % 90);
+                bank.setThreshold(threshold, band), ref[band]->setThreshold(threshold);
+                bank.setRatio(ratio, band), ref[band]->setRatio(ratio);
+                bank.setAttack(0.5f + k % 4, band), ref[band]->setAttack(0.5f + k % 4);
+                bank.setRelease(30.0f + k % 90, band), ref[band]->setRelease(30.0f + k % 90);
                 bank.setMakeUp(static_cast<float>(k % 4), band),
-                    ref.compressors[band]->setMakeUp(static_cast<float>(k % 4));
-            }
-            if (k % 23 == 11) {
-                const float hz = 80.0f + static_cast<float>((k * 131) % 9000);
-                const int index = 1 + k % 2;
-                bank.setCrossover(hz, index);
-                ref.setCrossover(hz, index);
+                    ref[band]->setMakeUp(static_cast<float>(k % 4));
             }
             if (k % 31 == 17) {
-                ref.globalGain = bank.setGlobalGainDb(static_cast<float>(k % 5) - 2.5f);
-                ref.soloBand = k % 4 == 3 ? -1 : k % 4;
-                bank.setSoloBand(ref.soloBand);
+                gain.setTarget(bank.setGlobalGainDb(static_cast<float>(k % 5) - 2.5f));
+                const int solo = k % 4 == 3 ? -1 : k % 4;
+                bank.setSoloBand(solo);
+                for (int band = 0; band < 3; ++band)
+                    weights[band].setTarget(solo < 0 || solo == band ? 1.0 : 0.0);
             }
             const int n = std::min(c.host, total - pos);
-            float* ra[2] = {a.l.data() + pos, a.r.data() + pos};
             float* pb[2] = {b.l.data() + pos, b.r.data() + pos};
-            ref.entry(ra, ra, n);
             bank.entry(pb, pb, n);
+            for (int band = 0; band < 3; ++band) {
+                float* io[2] = {bands[band][0].data() + pos, bands[band][1].data() + pos};
+                ref[band]->process(io, io, n);
+            }
+            for (int i = pos; i < pos + n; ++i) {
+                const float g = static_cast<float>(gain.advance(1));
+                float wt[3];
+                for (int band = 0; band < 3; ++band)
+                    wt[band] = static_cast<float>(weights[band].advance(1));
+                for (int ch = 0; ch < 2; ++ch) {
+                    float sum = 0.0f;
+                    for (int band = 0; band < 3; ++band)
+                        sum += wt[band] * bands[band][ch][i];
+                    (ch == 0 ? expected.l : expected.r)[i] = sum * g;
+                }
+            }
         }
         for (int i = 0; i < total; ++i) {
-            ASSERT_EQ(b.l[i], a.l[i])
-                << c.rate << " Hz, N " << c.n << ", host block " << c.host << ", at " << i;
-            ASSERT_EQ(b.r[i], a.r[i])
-                << c.rate << " Hz, N " << c.n << ", host block " << c.host << " right, at " << i;
+            ASSERT_NEAR(b.l[i], expected.l[i], 1e-5f)
+                << c.rate << " Hz, host block " << c.host << ", at " << i;
+            ASSERT_NEAR(b.r[i], expected.r[i], 1e-5f)
+                << c.rate << " Hz, host block " << c.host << " right, at " << i;
         }
         for (int band = 0; band < 3; ++band)
-            EXPECT_EQ(bank.readGainReductionDb(band), ref.compressors[band]->readGainReductionDb())
+            EXPECT_NEAR(bank.readGainReductionDb(band), ref[band]->readGainReductionDb(), 1e-3)
                 << "band " << band;
     }
 }
