@@ -1,7 +1,6 @@
 // The built module as a host sees it, loaded and driven through our host
 // library: entry, identity, latency, arrangements, and the calls scanners
 // make before any resume.
-#include "dsp/APTrisectAlgo.h"
 #include "host/Library.h"
 #include "host/Plugin.h"
 
@@ -36,12 +35,6 @@ struct Buffers {
     std::vector<std::vector<float>> in, out;
     std::vector<float*> inPtrs, outPtrs;
 };
-
-int latencyFor(int inputs, int rate, int outputs, int block)
-{
-    APTrisectAlgo algo(inputs, rate, outputs, block);
-    return algo.getLatency();
-}
 
 TEST(PluginModule, NoInstanceWhenTheHostAnswersVersionZero)
 {
@@ -84,57 +77,90 @@ TEST(PluginModule, FreshInstanceReportsItsIdentity)
     EXPECT_EQ(p.programName(), "Default");
 }
 
-TEST(PluginModule, LatencyAtFortyEightKilohertzAndBlocksOf512)
+// The latency is twice the crossovers' tail plus the look-ahead (2 ms less
+// one sample), about 23.3 ms at any rate. It depends on the rate alone: no
+// block size the host announces, before or after the first resume, and no
+// call length changes it.
+TEST(PluginModule, LatencyDependsOnTheSampleRateOnly)
 {
-    host::Plugin p(TRISECT_MODULE_PATH);
-    p.setSampleRate(48000.0f);
-    p.setBlockSize(512);
-    p.resume();
-    // Look-ahead of 95 samples, plus one block, plus twice half a block.
-    EXPECT_EQ(p.initialDelay(), 1119);
-    EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, 512));
-
-    // A longer block goes through in pieces: the delay the host read stays.
-    Buffers b(2, 2048);
-    p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 2048);
-    EXPECT_EQ(p.initialDelay(), 1119) << "the delay changed under the host's feet";
-    EXPECT_FALSE(b.untouched(0));
-}
-
-// Calls longer than the block size (even beyond the largest block an
-// algorithm can be built for) give what calls of the block size give.
-TEST(PluginModule, LongCallsAreProcessedInPiecesOfTheBlockSize)
-{
-    const int kBlock = 512;
-    for (const int call : {kBlock + 1, 4 * kBlock, 70000}) {
-        const int frames = 2 * call + 20077; // well beyond the latency
-        std::vector<float> noise(static_cast<std::size_t>(frames));
-        unsigned seed = 12345;
-        for (float& v : noise) {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>(static_cast<int>(seed >> 9) - (1 << 22)) / static_cast<float>(1 << 23);
-        }
-        auto render = [&](int callFrames) {
+    struct Case {
+        float rate;
+        int latency;
+    };
+    const Case cases[] = {{44100, 1031}, {48000, 1119}, {96000, 2239}};
+    for (const Case& c : cases) {
+        for (const int block : {32, 512, 4096}) {
+            const std::string what =
+                std::to_string(static_cast<int>(c.rate)) + " Hz, block size " + std::to_string(block);
             host::HostConfig config;
-            config.sampleRate = 48000.0f;
-            config.blockSize = kBlock;
+            config.sampleRate = c.rate;
+            config.blockSize = block;
             host::Plugin p(TRISECT_MODULE_PATH, config);
             p.resume();
-            std::vector<float> left(noise.size()), right(noise.size());
-            const float* in[2] = {noise.data(), noise.data()};
-            float* out[2] = {left.data(), right.data()};
-            p.processBlocks(in, out, noise.size(), callFrames);
-            EXPECT_EQ(p.initialDelay(), latencyFor(2, 48000, 2, kBlock)) << "calls of " << callFrames;
-            return left;
-        };
-        const std::vector<float> want = render(kBlock);
-        const std::vector<float> got = render(call);
-        ASSERT_EQ(got.size(), want.size());
-        std::size_t differ = 0;
+            EXPECT_EQ(p.initialDelay(), c.latency) << what;
+            Buffers b(2, 3 * block + 7);
+            p.processReplacing(b.inPtrs.data(), b.outPtrs.data(), 3 * block + 7);
+            EXPECT_FALSE(b.untouched(0)) << what;
+            EXPECT_EQ(p.initialDelay(), c.latency) << what << ", after a call longer than the block size";
+            p.suspend();
+            p.setBlockSize(block == 512 ? 64 : 512);
+            p.resume();
+            EXPECT_EQ(p.initialDelay(), c.latency) << what << ", then block size " << p.blockSize();
+        }
+    }
+}
+
+// The output is the same sample for sample whatever block size the host
+// announced, whether it announced another one after the first resume, and
+// however it cuts the stream into calls (shorter or longer than the block
+// size, even beyond the longest block an algorithm is built for).
+TEST(PluginModule, OutputIsTheSameForAnyBlockSizeAndCallLength)
+{
+    struct Case {
+        int firstBlock; // announced before the first resume
+        int block;      // announced before the second, which renders
+        int call;       // frames per processing call
+    };
+    const Case cases[] = {
+        {512, 512, 1},  {512, 32, 32},      {512, 512, 173},   {512, 512, 513},
+        {64, 64, 2048}, {4096, 4096, 4096}, {32, 8192, 70000}, {512, 1, 4097},
+    };
+    const int frames = 2 * 70000 + 20077; // well beyond the latency and the longest call
+    std::vector<float> noise(static_cast<std::size_t>(frames));
+    unsigned seed = 12345;
+    for (float& v : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<int>(seed >> 9) - (1 << 22)) / static_cast<float>(1 << 23);
+    }
+    auto render = [&](const Case& c) {
+        host::HostConfig config;
+        config.sampleRate = 48000.0f;
+        config.blockSize = c.firstBlock;
+        host::Plugin p(TRISECT_MODULE_PATH, config);
+        p.resume();
+        p.suspend();
+        p.setBlockSize(c.block);
+        p.resume();
+        EXPECT_EQ(p.initialDelay(), 1119) << "block sizes " << c.firstBlock << " then " << c.block;
+        std::vector<float> left(noise.size()), right(noise.size());
+        const float* in[2] = {noise.data(), noise.data()};
+        float* out[2] = {left.data(), right.data()};
+        p.processBlocks(in, out, noise.size(), c.call);
+        return left;
+    };
+    const std::vector<float> want = render({512, 512, 512});
+    ASSERT_GT(*std::max_element(want.begin(), want.end()), 0.1f) << "the reference is silent";
+    for (const Case& c : cases) {
+        const std::vector<float> got = render(c);
+        std::size_t differ = 0, first = got.size();
         for (std::size_t i = 0; i < got.size(); ++i)
-            differ += got[i] != want[i] ? 1u : 0u;
-        EXPECT_EQ(differ, 0u) << "calls of " << call << " frames differ from calls of " << kBlock;
-        EXPECT_GT(*std::max_element(got.begin(), got.end()), 0.1f) << "calls of " << call << " gave silence";
+            if (got[i] != want[i]) {
+                ++differ;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differ, 0u) << "block sizes " << c.firstBlock << " then " << c.block << ", calls of "
+                              << c.call << ": differs from block size 512 and calls of 512 from frame "
+                              << first;
     }
 }
 

@@ -197,7 +197,7 @@ void loadDefault(host::Plugin& p)
 const Delivery kDeliveries[] = {
     {44100, 512, 512},
     {44100, 512, 173}, // calls shorter than the block size, not dividing it
-    {48000, 333, 333}, // an odd block size: M = (N - 1) / 2
+    {48000, 333, 333}, // an odd block size
     {48000, 1024, 1000},
 };
 
@@ -216,7 +216,7 @@ TEST(SignalPath, DefaultProgramIsTheInputDelayedByTheReportedLatency)
             // A fresh start for every signal: suspend clears every state.
             p.resume();
             const int latency = p.initialDelay();
-            ASSERT_GT(latency, d.blockSize) << describe(d);
+            ASSERT_GT(latency, 0) << describe(d);
             const Stereo in = s.make(d.rate, 1.0);
             expectDelayedCopy(in, process(p, in, d.callFrames), latency,
                               std::string(s.name) + ", " + describe(d));
@@ -281,11 +281,10 @@ TEST(SignalPath, SilenceSuspendsAndResumesWithoutAGap)
         expectSilenceRoundTrip(c);
 }
 
-// Large blocks: latency 4183 close to the silence limit of 4410 samples, and
-// latency 8279 as the limit. The call that suspends may start fewer than
-// latency samples into the silence; the tail still delayed inside the bank
-// must come out all the same. Calls of 8192 after a block size of 512 rebuild
-// the algorithm mid-stream, with a latency far above a tenth of a second.
+// Long calls: silence is counted a call at a time (calls of 8192 in pieces of
+// 4096), so the call that suspends starts up to that much past the limit of a
+// tenth of a second; the tail delayed inside the bank (1031 samples) must come
+// out before, and sound after the silence without a gap.
 TEST(SignalPath, SuspendingForSilenceKeepsTheDelayedTail)
 {
     const SilenceCase cases[] = {
