@@ -12,10 +12,11 @@ constexpr int kStates = BackwardWindow::kStates;
 
 // One step of the design in direct form II, a state of two values per
 // section (w[n-1], w[n-2]): the realization the tables are built from.
+template <int Sections>
 double stepForm2(const StereoCascade::Coefficients& c, double* s, double u)
 {
     double x = u * c.gain;
-    for (int k = 0; k < c.sections; ++k) {
+    for (int k = 0; k < Sections; ++k) {
         double* w = s + 2 * k;
         const double v = x - c.a1[k] * w[0] - c.a2[k] * w[1];
         const double y = v + c.b1[k] * w[0] + c.b2[k] * w[1];
@@ -33,60 +34,58 @@ BackwardWindow::BackwardWindow(int window)
       suffix(static_cast<std::size_t>(w), v2d{0.0, 0.0})
 {}
 
+namespace {
+
+// The tables of a design with D states in the direct form II of stepForm2:
+// A^j b forwards from j = 0 (the state an impulse leaves, stepped without
+// input) and c A^(W-1-j) from j = W - 1 downwards, both one step of A per
+// frame. A's structure: section s takes in y of the sections before it, so
+//   (t A)[w0 of r] = t[w1 of r] - a1_r t[w0 of r] + (b1_r - a1_r) T_r
+//   (t A)[w1 of r] = -a2_r t[w0 of r] + (b2_r - a2_r) T_r
+// with T_r the sum of t[w0 of s] over the sections s after r.
+template <int D>
+void buildTables(const StereoCascade::Coefficients& design, int w, v2d* tables)
+{
+    // A copy the table stores cannot alias: the coefficients stay in registers.
+    const StereoCascade::Coefficients coefs = design;
+    constexpr int sections = D / 2;
+    double u[kStates] = {}, t[D];
+    stepForm2<sections>(coefs, u, 1.0);
+    for (int r = 0; r < sections; ++r) {
+        t[2 * r] = coefs.b1[r] - coefs.a1[r];
+        t[2 * r + 1] = coefs.b2[r] - coefs.a2[r];
+    }
+    constexpr int pairs = D / 2;
+    for (int j = 0; j < w; ++j) {
+        v2d* row = tables + static_cast<std::size_t>(j) * D;
+        for (int k = 0; k < pairs; ++k)
+            row[k] = v2d{u[2 * k], u[2 * k + 1]};
+        v2d* back = tables + static_cast<std::size_t>(w - 1 - j) * D + pairs;
+        for (int k = 0; k < pairs; ++k)
+            back[k] = v2d{t[2 * k], t[2 * k + 1]};
+        stepForm2<sections>(coefs, u, 0.0);
+        double later = 0.0, next[D];
+        for (int r = sections - 1; r >= 0; --r) {
+            next[2 * r] = t[2 * r + 1] - coefs.a1[r] * t[2 * r] + (coefs.b1[r] - coefs.a1[r]) * later;
+            next[2 * r + 1] = -coefs.a2[r] * t[2 * r] + (coefs.b2[r] - coefs.a2[r]) * later;
+            later += t[2 * r];
+        }
+        for (int k = 0; k < D; ++k)
+            t[k] = next[k];
+    }
+}
+
+} // namespace
+
 void BackwardWindow::setDesign(const IirCoefficients& design)
 {
     coefs = StereoCascade::Coefficients::of(design);
     states = 2 * coefs.sections;
-    const int d = states;
-    if (d == 0)
-        return;
-
-    // The state space of the design by probing one step: A's columns and c
-    // from unit states without input, b from an impulse at rest.
-    double a[kStates][kStates], b[kStates], c[kStates];
-    for (int k = 0; k < d; ++k) {
-        double s[kStates] = {};
-        s[k] = 1.0;
-        c[k] = stepForm2(coefs, s, 0.0);
-        for (int r = 0; r < d; ++r)
-            a[r][k] = s[r];
-    }
-    {
-        double s[kStates] = {};
-        stepForm2(coefs, s, 1.0);
-        std::copy(s, s + d, b);
-    }
-
-    // A^j b forwards from j = 0, c A^(W-1-j) from j = W - 1 downwards.
-    double u[kStates], t[kStates], next[kStates];
-    std::copy(b, b + d, u);
-    std::copy(c, c + d, t);
-    // Pairs of states: d / 2 for A^j b, then d / 2 for c A^(W-1-j).
-    const int stride = d;
-    const int pairs = d / 2;
-    for (int j = 0; j < w; ++j) {
-        v2d* row = tables.data() + static_cast<std::size_t>(j) * stride;
-        for (int k = 0; k < pairs; ++k)
-            row[k] = v2d{u[2 * k], u[2 * k + 1]};
-        for (int r = 0; r < d; ++r) {
-            double sum = 0.0;
-            for (int k = 0; k < d; ++k)
-                sum += a[r][k] * u[k];
-            next[r] = sum;
-        }
-        std::copy(next, next + d, u);
-
-        v2d* back = tables.data() + static_cast<std::size_t>(w - 1 - j) * stride + pairs;
-        for (int k = 0; k < pairs; ++k)
-            back[k] = v2d{t[2 * k], t[2 * k + 1]};
-        for (int k = 0; k < d; ++k) {
-            double sum = 0.0;
-            for (int r = 0; r < d; ++r)
-                sum += t[r] * a[r][k];
-            next[k] = sum;
-        }
-        std::copy(next, next + d, t);
-    }
+    // The state space of the design in direct form II, probed one step at a time.
+    if (states == 2)
+        buildTables<2>(coefs, w, tables.data());
+    else if (states == 4)
+        buildTables<4>(coefs, w, tables.data());
 }
 
 void BackwardWindow::clear()
@@ -102,9 +101,10 @@ void BackwardWindow::clearPrefix()
             q = v2d{0.0, 0.0};
 }
 
-void BackwardWindow::startBlock(const float* finishedBlock)
+void BackwardWindow::startBlock(const float* finishedBlock, int from)
 {
-    StereoCascade::runBackwards(coefs, finishedBlock, w, suffix.data());
+    from = std::clamp(from, 0, w);
+    StereoCascade::runBackwards(coefs, finishedBlock + 2 * from, w - from, suffix.data() + from);
     clearPrefix();
 }
 

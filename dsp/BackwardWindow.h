@@ -29,8 +29,9 @@ public:
     void setDesign(const IirCoefficients& design);
     void clear();
     // The block before the current one is complete (W frames): its part of
-    // the windows to come, and an empty prefix.
-    void startBlock(const float* finishedBlock);
+    // the windows to come, and an empty prefix. With from, only the windows
+    // of frames from there on: for a design that starts at that frame.
+    void startBlock(const float* finishedBlock, int from = 0);
     // A design that starts at frame j of the current block: the prefix over
     // the block's first j frames.
     void catchUp(const float* block, int j);

@@ -204,15 +204,12 @@ bool IirDesign::fill(double sampleRate, double passRippleDb, double stopAttenDb,
     return true;
 }
 
-const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb, double stopAttenDb,
-                                         double passEdgeHz, double stopEdgeHz, int maxOrder)
+IirFamily IirDesign::chooseFamily(int maxOrder)
 {
-    if (!fill(sampleRate, passRippleDb, stopAttenDb, passEdgeHz, stopEdgeHz))
-        return coefficients;
     // The order search below ends at or under maxOrder, so the design fits
     // the fixed section stores.
     maxOrder = std::clamp(maxOrder, 1, kMaxIirOrder);
-    const double stopLimit = kMaxStopEdge * sampleRate;
+    const double stopLimit = kMaxStopEdge * record.sampleRate;
     IirFamily family;
     estimateOrder();
     while (record.order > maxOrder) {
@@ -226,8 +223,24 @@ const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb,
         estimateOrder();
     }
     family.order = record.order;
-    lastFamily = family;
+    return family;
+}
+
+const IirCoefficients& IirDesign::design(double sampleRate, double passRippleDb, double stopAttenDb,
+                                         double passEdgeHz, double stopEdgeHz, int maxOrder)
+{
+    if (!fill(sampleRate, passRippleDb, stopAttenDb, passEdgeHz, stopEdgeHz))
+        return coefficients;
+    lastFamily = chooseFamily(maxOrder);
     return finish();
+}
+
+IirFamily IirDesign::familyOf(double sampleRate, double passRippleDb, double stopAttenDb, double passEdgeHz,
+                              double stopEdgeHz, int maxOrder)
+{
+    if (!fill(sampleRate, passRippleDb, stopAttenDb, passEdgeHz, stopEdgeHz))
+        return lastFamily;
+    return chooseFamily(maxOrder);
 }
 
 const IirCoefficients& IirDesign::designInFamily(double sampleRate, double passRippleDb, double stopAttenDb,

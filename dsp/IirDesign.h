@@ -76,6 +76,10 @@ public:
     const IirCoefficients& designInFamily(double sampleRate, double passRippleDb, double stopAttenDb,
                                           double passEdgeHz, double stopEdgeHz, const IirFamily& family);
 
+    // The family design() would take, without designing; the result stays.
+    IirFamily familyOf(double sampleRate, double passRippleDb, double stopAttenDb, double passEdgeHz,
+                       double stopEdgeHz, int maxOrder);
+
     const IirCoefficients& result() const { return coefficients; }
     // The family of the last design.
     IirFamily family() const { return lastFamily; }
@@ -97,6 +101,8 @@ private:
     // Fills the record; false for a specification no design can take.
     bool fill(double sampleRate, double passRippleDb, double stopAttenDb, double passEdgeHz,
               double stopEdgeHz);
+    // The order search with widening: the family the record's edges take.
+    IirFamily chooseFamily(int maxOrder);
     // The order the edges (Hz) call for, not rounded; HUGE_VAL for none.
     double neededOrder(double passEdge, double stopEdge) const;
     void estimateOrder();

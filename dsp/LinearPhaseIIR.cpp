@@ -13,7 +13,7 @@ inline double smoothStep(double u) { return u * u * (3.0 - 2.0 * u); }
 } // namespace
 
 LinearPhaseIIR::LinearPhaseIIR(int rate, int w, float hz, int order)
-    : sampleRate(std::max(rate, 1)), window(std::max(w, 4)), step(window / 4),
+    : sampleRate(std::max(rate, 1)), window(std::max(w, 4)), step(window / 2),
       history(static_cast<int>(std::ceil(kHistorySeconds * sampleRate / window))),
       maxOrder(std::clamp(order, 1, kMaxIirOrder)), target(hz),
       octaves(std::max(1, static_cast<int>(ParameterRamp::kGlideSeconds * sampleRate)),
@@ -46,10 +46,11 @@ double LinearPhaseIIR::targetHz() const
 IirFamily LinearPhaseIIR::familyFor(double hz)
 {
     if (hz != probedHz) {
-        probe.design(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, maxOrder);
+        probedFamily =
+            probe.familyOf(sampleRate, kPassRippleDb, kStopAttenDb, hz, hz + kTransitionHz, maxOrder);
         probedHz = hz;
     }
-    return probe.family();
+    return probedFamily;
 }
 
 const IirCoefficients& LinearPhaseIIR::designFor(Track& t, double hz)
@@ -111,9 +112,8 @@ void LinearPhaseIIR::startTrack(Track& t, const IirFamily& family, double hz, co
     b.setDesign(d);
     t.forward.setDesign(d);
     t.forward.clear();
-    b.clear();
     if (!warm) {
-        b.startBlock(input.block(1));
+        b.startBlock(input.block(1), j);
         b.catchUp(input.block(0), j);
         return;
     }
@@ -145,8 +145,7 @@ void LinearPhaseIIR::follow(Track& t, double hz, const FrameRing& input, int j)
     const IirCoefficients& d = designFor(t, hz);
     BackwardWindow& b = t.windows[next];
     b.setDesign(d);
-    b.clear();
-    b.startBlock(input.block(1));
+    b.startBlock(input.block(1), j);
     b.catchUp(input.block(0), j);
     t.forward.glideTo(d, step);
     t.hz[next] = hz;

@@ -15,7 +15,7 @@
 // sample, whatever the host's blocks.
 //
 // Moving the edge. The frequency goes to its target in a straight line in
-// octaves over ParameterRamp::kGlideSeconds. At the start of every step (W / 4 frames) the
+// octaves over ParameterRamp::kGlideSeconds. At the start of every step (W / 2 frames) the
 // newest design is compared with the frequency reached, and a new one fades
 // in over the step: the backward halves cross-fade, the forward coefficients
 // glide. The designer's discrete choices (the order, the widening of the stop
@@ -104,6 +104,7 @@ private:
     ParameterRamp octaves;
     IirDesign probe; // the family a frequency calls for
     double probedHz = 0.0;
+    IirFamily probedFamily;
     Track tracks[2];
     int front = 0;       // the track sounding, or the one faded to
     double fadeIn = 1.0; // position of the family fade towards front, 0 .. 1

@@ -46,7 +46,7 @@ public:
     LinearPhaseIIR& crossover(int i) { return *crossovers[i]; }
 
     // W for a sample rate: 512 samples at 48 kHz, the same time at any rate
-    // (a multiple of 4, so that the crossovers' steps divide it).
+    // (a multiple of 4, so that the crossovers' steps, W / 2, are even).
     static int windowFor(int sampleRate);
 
     // Crossover frequencies are kept within kMinCrossoverHz and
