@@ -1,10 +1,14 @@
 // APTrisectAlgo::process at the usual rates and block sizes, on loud noise
-// with every band compressing (mode 0), on digital silence (1), with a
-// crossover redesign in every block (2) and on noise decaying towards silence (3). Counters: ns_per_frame (one stereo frame) and
-// realtime_x (audio seconds processed per second).
+// with every band compressing (mode 0), on digital silence (1), with the
+// lower crossover dragged to and fro between 100 and 800 Hz all the time,
+// across one of the designer's jumps (2), and on noise decaying towards
+// silence (3); the hot loops in the VEX encoding (vex 1, when the processor
+// has AVX) or the portable one (0). Counters: ns_per_frame (one stereo frame)
+// and realtime_x (audio seconds processed per second).
 #include "BenchSignal.h"
 
 #include "dsp/APTrisectAlgo.h"
+#include "dsp/VexEncoding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,13 +17,19 @@
 
 namespace {
 
-enum Mode { kLoud, kSilent, kRedesign, kDecay };
+enum Mode { kLoud, kSilent, kDragged, kDecay };
 
 void processAlgorithm(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
     const int block = static_cast<int>(state.range(1));
     const Mode mode = static_cast<Mode>(state.range(2));
+    const bool useVex = state.range(3) != 0;
+    if (useVex && !vex::available()) {
+        state.SkipWithError("no AVX on this processor");
+        return;
+    }
+    vex::allow(useVex);
     APTrisectAlgo algo(2, rate, 2, block);
     algo.resume();
     benchsig::compressEveryBand(algo);
@@ -40,8 +50,10 @@ void processAlgorithm(benchmark::State& state)
     auto step = [&](int k) {
         if (pos + block > length)
             pos = 0;
-        if (mode == kRedesign)
-            algo.setCrossoverLog2(k % 2 ? 8.0f : 8.5f, 1);
+        if (mode == kDragged) // one sweep up and down every 2 s
+            algo.setCrossoverLog2(
+                static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)),
+                1);
         float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
         float* out[2] = {outL.data(), outR.data()};
         algo.process(in, out, block, false);
@@ -49,7 +61,7 @@ void processAlgorithm(benchmark::State& state)
     };
     for (int k = 0; k < 2 * rate / block + 2; ++k) // past the silence limit and the attack
         step(k);
-    if (mode == kLoud || mode == kRedesign)
+    if (mode == kLoud || mode == kDragged)
         for (int b = 0; b < 3; ++b)
             if (!(algo.getGainReductionDb(b) < -1.0f))
                 state.SkipWithError("a band is not compressing");
@@ -71,10 +83,12 @@ void arguments(benchmark::internal::Benchmark* b)
     for (int mode : {kLoud, kSilent})
         for (int rate : {44100, 48000, 96000})
             for (int block : {32, 64, 512, 2048})
-                b->Args({rate, block, mode});
-    b->Args({48000, 512, kRedesign});
-    b->Args({48000, 512, kDecay});
-    b->ArgNames({"rate", "block", "mode"});
+                b->Args({rate, block, mode, 1});
+    for (int block : {32, 512})
+        b->Args({48000, block, kLoud, 0});
+    b->Args({48000, 512, kDragged, 1});
+    b->Args({48000, 512, kDecay, 1});
+    b->ArgNames({"rate", "block", "mode", "vex"});
 }
 
 } // namespace

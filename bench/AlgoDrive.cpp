@@ -1,5 +1,7 @@
 // Processes a fixed amount of audio, for instruction counts under callgrind.
-//   dsp_drive loud|silent [seconds] [rate] [block]
+//   dsp_drive loud|silent|dragged [seconds] [rate] [block] [portable]
+// dragged: loud, with the lower crossover moving to and fro all the time;
+// portable: the hot loops in the portable encoding even on a processor with AVX.
 // Read the inclusive count of CAlgoBasis::process and divide by the printed
 // frame count:
 //   valgrind --tool=callgrind --callgrind-out-file=cg.out dsp_drive loud 12
@@ -7,7 +9,9 @@
 #include "BenchSignal.h"
 
 #include "dsp/APTrisectAlgo.h"
+#include "dsp/VexEncoding.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +20,12 @@
 int main(int argc, char** argv)
 {
     const bool silent = argc > 1 && std::strcmp(argv[1], "silent") == 0;
+    const bool dragged = argc > 1 && std::strcmp(argv[1], "dragged") == 0;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
     const int rate = argc > 3 ? std::atoi(argv[3]) : 48000;
     const int block = argc > 4 ? std::atoi(argv[4]) : 512;
+    if (argc > 5 && std::strcmp(argv[5], "portable") == 0)
+        vex::allow(false);
     if (!APTrisectAlgo::canBuild(rate, block) || seconds <= 0) {
         std::fprintf(stderr, "dsp_drive: cannot build for %d Hz, block %d\n", rate, block);
         return 1;
@@ -34,13 +41,19 @@ int main(int argc, char** argv)
     for (long k = 0, pos = 0; k < blocks; ++k, pos += block) {
         if (pos + block > rate)
             pos = 0;
+        if (dragged) // one sweep between 100 and 800 Hz up and down every 2 s
+            algo.setCrossoverLog2(
+                static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)),
+                1);
         float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
         float* out[2] = {outL.data(), outR.data()};
         algo.process(in, out, block, false);
         sum += outL[0];
     }
-    std::printf("frames %ld rate %d block %d %s gain reduction %.2f %.2f %.2f dB (checksum %g)\n",
-                blocks * block, rate, block, silent ? "silent" : "loud", algo.getGainReductionDb(0),
-                algo.getGainReductionDb(1), algo.getGainReductionDb(2), sum);
+    std::printf(
+        "frames %ld rate %d block %d %s, %s encoding, gain reduction %.2f %.2f %.2f dB (checksum %g)\n",
+        blocks * block, rate, block, silent ? "silent" : (dragged ? "dragged" : "loud"),
+        vex::enabled() ? "VEX" : "portable", algo.getGainReductionDb(0), algo.getGainReductionDb(1),
+        algo.getGainReductionDb(2), sum);
     return 0;
 }
