@@ -20,8 +20,8 @@ public:
 
     using CAlgoBasis::process;
 
-    // The crossovers' tail W (SplittSpecLinearPhase::windowFor) plus the
-    // compressors' look-ahead (2 ms - 1 sample): 1027 samples at 44.1 kHz,
+    // The two crossovers' tails, 2 W (SplittSpecLinearPhase::windowFor), plus the
+    // compressors' look-ahead (2 ms - 1 sample): 1031 samples at 44.1 kHz,
     // 1119 at 48 kHz, 2239 at 96 kHz, about 23.3 ms at any rate.
     int getLatency() override;
     void resume() override;
