@@ -1,7 +1,8 @@
 // The module's signal path end to end, loaded and driven through our host
 // library as a DAW would: program "Default" passes any signal through delayed
 // by the latency it reports, a steady tone is compressed by the static curve
-// of its band, and silence suspends processing without a gap at its end.
+// of its band, a band's gain follows a step of its tone with the attack and
+// release times, and silence suspends processing without a gap at its end.
 #include "host/Plugin.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iomanip>
 #include <random>
 #include <string>
 #include <vector>
@@ -489,6 +491,160 @@ TEST(SignalPath, SoloIsHeardExactlyWhenItShowsOn)
         EXPECT_EQ(heard, p.parameterDisplay(p.findParameter("Solo")) == "On")
             << "display " << p.parameterDisplay(p.findParameter("Solo")) << ", the low-band tone at "
             << gainDb << " dB";
+    }
+}
+
+// Attack and release, band by band: one band at 8:1 with the threshold at
+// the bottom, the other bands at 1:1, and a tone inside that band stepping up
+// by 20 dB and down again. Both channels carry the tone in quadrature, so the
+// output's magnitude over both channels, divided by the input's, follows the
+// band's gain frame by frame (plus a small steady share of the tone that a
+// neighbouring band passes unchanged; it drops out of a fraction of the
+// change). The gain's ballistics are one-pole in linear gain: it covers 1 - 1/e
+// of its settled change one attack time after the step up, and one release
+// time after the hold (1.5 x 2 ms) that follows the step down.
+//
+// Tolerance, from the detector's delays: the gain acts 2 ms - 1 sample ahead
+// of the band it scales (the look-ahead), and each step is a 1 ms ramp whose
+// middle counts as the step, so either time may come up to 2.5 ms early. A
+// new gain comes only every 30 samples (up to 0.7 ms late at 44.1 kHz). The
+// 0.8 ms mean-square smoother shows a rise in dB almost at once, so the
+// attack comes out 1.2 ms early at the latest (1 ms allowed); but it keeps
+// the level above the quiet one for ln(100) x 0.8 ms = 3.7 ms after the
+// 20 dB fall, the release's target on average 2.7 ms late, so the release
+// comes out up to 2 ms late. The gain settles after a release slightly above
+// where it settled from above (the detector's ripple), which stretches a long
+// release's crossing a little (about 1 ms at 400 ms): 1.5 % of the time more
+// either way. Measured: attacks 1.6 to 1.9 ms early, releases 1.5 ms early to
+// 2 ms late (the long ones late), at 44.1, 48 and 96 kHz.
+struct BallisticsCase {
+    const char* band; // "Low", "Mid" or "High"
+    float rate;
+    double attackMs;
+    double releaseMs;
+};
+
+// Crossovers (upper first: they keep half an octave apart) and a tone well
+// inside the band, more than two octaves from its edges.
+struct BandPlacement {
+    const char* upper;
+    const char* lower;
+    double hz;
+};
+
+BandPlacement placementFor(const std::string& band)
+{
+    if (band == "Low")
+        return {"14000", "6000", 1000};
+    if (band == "Mid")
+        return {"12000", "100", 2000};
+    return {"500", "100", 4000};
+}
+
+// When the gain g first covers 1 - 1/e of its change from the mean over the
+// `window` frames before `from` to the mean over those before `to`: ms from
+// `step`, searched from `from` on; and the change in dB.
+struct Crossing {
+    double ms;
+    double changeDb;
+};
+
+Crossing crossing(const std::vector<double>& g, std::size_t from, std::size_t step, std::size_t to,
+                  std::size_t window, float rate)
+{
+    auto mean = [&](std::size_t end) {
+        double sum = 0;
+        for (std::size_t i = end - window; i < end; ++i)
+            sum += g[i];
+        return sum / static_cast<double>(window);
+    };
+    const double before = mean(from), after = mean(to);
+    const double aim = before + (1 - std::exp(-1.0)) * (after - before);
+    std::size_t i = from;
+    while (i < to && (after < before ? g[i] > aim : g[i] < aim))
+        ++i;
+    return {(static_cast<double>(i) - static_cast<double>(step)) * 1000.0 / rate,
+            20 * std::log10(after / before)};
+}
+
+// measuredMs within [expectedMs - earlyMs, expectedMs + lateMs], widened by
+// 1.5 % of expectedMs.
+void expectTime(const char* what, double measuredMs, double expectedMs, double earlyMs, double lateMs)
+{
+    const double from = expectedMs - earlyMs - 0.015 * expectedMs;
+    const double to = expectedMs + lateMs + 0.015 * expectedMs;
+    EXPECT_TRUE(measuredMs >= from && measuredMs <= to)
+        << std::fixed << std::setprecision(2) << what << ": measured " << measuredMs << " ms, expected "
+        << expectedMs << " ms (" << from << " to " << to << " ms)";
+}
+
+TEST(SignalPath, BandGainFollowsAToneStepWithTheAttackAndReleaseTimes)
+{
+    const BallisticsCase cases[] = {
+        {"Low", 44100, 80, 15},   {"Low", 48000, 3, 300}, {"Mid", 48000, 5, 400},    {"Mid", 96000, 40, 20},
+        {"High", 96000, 20, 120}, {"High", 44100, 1, 10}, {"High", 44100, 100, 500},
+    };
+    constexpr double kHoldMs = 1.5 * 2.0;
+    for (const BallisticsCase& c : cases) {
+        const std::string band = c.band;
+        SCOPED_TRACE(band + " band at " + std::to_string(static_cast<int>(c.rate)) + " Hz");
+        host::Plugin p(TRISECT_MODULE_PATH, configFor({c.rate, 512, 512}));
+        loadDefault(p);
+        const BandPlacement place = placementFor(band);
+        const std::pair<std::string, std::string> typed[] = {
+            {"CrossoverFreq2", place.upper},
+            {"CrossoverFreq1", place.lower},
+            {band + "Threshold", "-60"},
+            {band + "Ratio", "8"},
+            {band + "Attack", std::to_string(c.attackMs)},
+            {band + "Release", std::to_string(c.releaseMs)},
+        };
+        for (const auto& [name, text] : typed)
+            ASSERT_TRUE(p.string2parameter(p.findParameter(name), text)) << name << " = " << text;
+        ASSERT_EQ(displayed(p, band + "Attack"), c.attackMs);
+        ASSERT_EQ(displayed(p, band + "Release"), c.releaseMs);
+        p.resume();
+        const auto latency = static_cast<std::size_t>(p.initialDelay());
+
+        // Quiet, 20 dB louder, quiet again; each part long enough for the
+        // gain to settle to within e^-10 of its change. Each step is a
+        // raised cosine over 1 ms centred on its frame: a hard step would
+        // click in every band (one of the two channels jumps).
+        const auto frames = [&](double ms) { return static_cast<std::size_t>(ms * c.rate / 1000); };
+        const std::size_t up = frames(std::max(10 * c.attackMs, 200.0));
+        const std::size_t down = up + frames(std::max(10 * c.attackMs, 200.0));
+        const std::size_t end = down + frames(10 * c.releaseMs + 50);
+        const double quiet = 0.01, loud = 0.1;
+        const double rampFrames = c.rate / 1000.0;
+        auto stepAt = [&](std::size_t at, double i) {
+            const double x = std::clamp((i - static_cast<double>(at)) / rampFrames + 0.5, 0.0, 1.0);
+            return 0.5 - 0.5 * std::cos(kPi * x);
+        };
+        Stereo in{Channel(end + latency, 0.0f), Channel(end + latency, 0.0f)};
+        std::vector<double> amplitude(end);
+        for (std::size_t i = 0; i < end; ++i) {
+            const double t = static_cast<double>(i);
+            amplitude[i] = quiet + (loud - quiet) * (stepAt(up, t) - stepAt(down, t));
+            const double phase = 2 * kPi * place.hz * t / c.rate;
+            in.left[i] = static_cast<float>(amplitude[i] * std::sin(phase));
+            in.right[i] = static_cast<float>(amplitude[i] * std::cos(phase));
+        }
+        const Stereo out = process(p, in, 512);
+        std::vector<double> gain(end);
+        for (std::size_t i = 0; i < end; ++i)
+            gain[i] = std::hypot(static_cast<double>(out.left[i + latency]),
+                                 static_cast<double>(out.right[i + latency])) /
+                      amplitude[i];
+
+        // The settled gains: 5 ms just before each step's look-ahead and ramp.
+        const std::size_t window = frames(5);
+        const std::size_t early = frames(2.5);
+        const Crossing attack = crossing(gain, up - early, up, down - early, window, c.rate);
+        const Crossing release = crossing(gain, down - early, down, end, window, c.rate);
+        ASSERT_LT(attack.changeDb, -6.0) << "the step up is hardly compressed";
+        ASSERT_GT(release.changeDb, 6.0) << "the step down hardly releases";
+        expectTime("attack", attack.ms, c.attackMs, 2.5, -1.0);
+        expectTime("release after the hold", release.ms - kHoldMs, c.releaseMs, 2.5, 2.0);
     }
 }
 
