@@ -995,7 +995,9 @@ TEST_F(TrisectCli, TrisectRenderReportsTheMeasuredGainReduction)
     }
 }
 
-TEST_F(TrisectCli, TrisectInfoReportsLatencyAtTheGivenConfiguration)
+// Trisect's latency depends on the sample rate, not on the block size; info
+// reports it with the rate alone, and render compensates the same figure.
+TEST_F(TrisectCli, TrisectInfoReportsLatencyAtTheGivenRate)
 {
     auto latencyOf = [&](const std::vector<std::string>& args) {
         const RunResult r = run(args);
@@ -1004,13 +1006,20 @@ TEST_F(TrisectCli, TrisectInfoReportsLatencyAtTheGivenConfiguration)
         return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 8);
     };
     const int at44 = latencyOf({"info", TRISECT_MODULE});
-    const int at96 = latencyOf({"info", TRISECT_MODULE, "--sr", "96000", "--block", "256"});
+    const int at96 = latencyOf({"info", TRISECT_MODULE, "--sr", "96000"});
     EXPECT_GT(at44, 0);
-    EXPECT_NE(at96, at44) << "the latency depends on the rate and the block size";
+    EXPECT_NE(at96, at44) << "the latency depends on the rate";
+    for (const char* block : {"1", "256", "4096"})
+        EXPECT_EQ(latencyOf({"info", TRISECT_MODULE, "--sr", "96000", "--block", block}), at96)
+            << "the latency does not depend on the block size (block " << block << ")";
+    const RunResult info = run({"info", TRISECT_MODULE, "--sr", "96000", "--block", "256"});
+    EXPECT_NE(info.out.find("latency     " + std::to_string(at96) + " samples at 96000 Hz\n"),
+              std::string::npos)
+        << info.out;
     writeAudio(file("in.wav"), makeSignal(96000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4000));
     const int rendered =
         latencyOf({"render", file("in.wav"), file("out.wav"), "--module", TRISECT_MODULE, "--block", "256"});
-    EXPECT_EQ(rendered, at96) << "render and info agree at the same configuration";
+    EXPECT_EQ(rendered, at96) << "render and info agree at the same rate";
 }
 #if TRISECT_MODULE_HAS_EDITOR
 TEST_F(TrisectCli, EditorSavesTheStateOnExit)

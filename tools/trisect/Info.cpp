@@ -66,7 +66,8 @@ int runInfo(int argc, char** argv, int first)
     const std::vector<int> sets = applyStateOptions(p, args);
 
     // Names and displays before the first resume, as scanners see them;
-    // latency after a resume at the configured rate and block size.
+    // latency after a resume at the configured rate (and block size, which
+    // the module is told as a host would).
     int w = 0, h = 0;
     const bool editorSize = p.hasEditor() && p.editGetRect(w, h);
     const int current = p.program();
@@ -162,8 +163,7 @@ int runInfo(int argc, char** argv, int first)
     for (const auto& line : settings)
         std::printf("set         %s\n", line.c_str());
 
-    std::printf("latency     %d samples at %d Hz, block %d\n", latency, static_cast<int>(config.sampleRate),
-                config.blockSize);
+    std::printf("latency     %d samples at %d Hz\n", latency, static_cast<int>(config.sampleRate));
     return 0;
 }
 

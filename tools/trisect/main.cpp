@@ -39,8 +39,8 @@ const CommandHelp kCommands[] = {
      "               [--set NAME=VALUE ...] [--json] [--timeout SECONDS]\n"
      "      What a host sees: identity, channels, latency, flags, programs and\n"
      "      parameters with their labels and display texts, after the options.\n"
-     "      --sr, --block  the configuration the latency is reported at\n"
-     "                     (default 44100 Hz, block 512)\n"
+     "      --sr           the sample rate the latency is reported at (default 44100)\n"
+     "      --block        the block size the module is told (default 512)\n"
      "      --json         one JSON document on standard output\n",
      true},
     {"render",
