@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -29,7 +30,7 @@ Stereo sine(int n, double hz, int rate, double dbfs)
     const float a = static_cast<float>(std::pow(10.0, dbfs / 20.0));
     Stereo s{std::vector<float>(n), std::vector<float>(n)};
     for (int i = 0; i < n; ++i) {
-        const double phase = 2.0 * M_PI * hz * i / rate;
+        const double phase = 2.0 * std::numbers::pi * hz * i / rate;
         s.l[i] = a * static_cast<float>(std::sin(phase));
         s.r[i] = 0.5f * a * static_cast<float>(std::sin(phase + 1.0));
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ inline double residueDb(const std::vector<double>& y, double hz, double rate, in
     std::vector<double> a(static_cast<std::size_t>(p * p), 0.0), b(p, 0.0), basis(p);
     auto fill = [&](std::size_t i) {
         for (int k = 0; k < n; ++k) {
-            const double phase = 2.0 * M_PI * freqs[k] * static_cast<double>(i) / rate;
+            const double phase = 2.0 * std::numbers::pi * freqs[k] * static_cast<double>(i) / rate;
             basis[2 * k] = std::sin(phase);
             basis[2 * k + 1] = std::cos(phase);
         }
@@ -80,8 +81,8 @@ inline double besideToneDb(const std::vector<double>& y, double hz, double rate,
     const std::size_t n = y.size();
     std::vector<C> c(n);
     for (std::size_t i = 0; i < n; ++i)
-        c[i] = y[i] * std::polar(1.0, -2.0 * M_PI * hz * static_cast<double>(i) / rate);
-    const double w = std::tan(M_PI * bandHz / rate);
+        c[i] = y[i] * std::polar(1.0, -2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate);
+    const double w = std::tan(std::numbers::pi * bandHz / rate);
     for (double q : {0.54119610, 1.3065630}) {
         const double a0 = 1.0 + w / q + w * w;
         const double b0 = w * w / a0, b1 = 2.0 * b0, b2 = b0;
@@ -103,7 +104,8 @@ inline double besideToneDb(const std::vector<double>& y, double hz, double rate,
     double rest = 0.0, kept = 0.0;
     for (std::size_t i = from; i < to && i < n; ++i) {
         const double t =
-            2.0 * std::real(c[i] * std::polar(1.0, 2.0 * M_PI * hz * static_cast<double>(i) / rate));
+            2.0 *
+            std::real(c[i] * std::polar(1.0, 2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
         rest += (y[i] - t) * (y[i] - t);
         kept += t * t;
     }
