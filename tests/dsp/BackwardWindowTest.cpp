@@ -1,6 +1,7 @@
 #include "dsp/BackwardWindow.h"
 #include "dsp/IirDesign.h"
 
+#include "DesignResponse.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace {
-
-// The design's impulse response in double, W samples.
-std::vector<double> response(const IirCoefficients& d, int w)
-{
-    std::vector<double> h(w);
-    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
-    for (int i = 0; i < w; ++i) {
-        double x = i == 0 ? d.gain() : 0.0;
-        for (int s = 0; s < d.sectionCount(); ++s) {
-            const double y = x + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = y;
-            x = y;
-        }
-        h[i] = x;
-    }
-    return h;
-}
-
-} // namespace
 
 // For designs of no, one and two sections, slow and fast: at every frame the
 // output is the convolution with the response reversed and cut after W
@@ -52,7 +29,7 @@ TEST(BackwardWindowTest, IsTheResponseReversedAndCutAtEverySample)
             d = designer.design(c.rate, -0.3, -30.0, c.hz, c.hz + 300.0, 4);
         else
             d.values[1] = 0.75;
-        const std::vector<double> h = response(d, w);
+        const std::vector<double> h = testsig::impulseResponse(d, w);
         const int blocks = 6;
         std::vector<float> x(2 * blocks * w);
         const auto l = testsig::noise(blocks * w, 0.8f, 3), r = testsig::noise(blocks * w, 0.4f, 4);

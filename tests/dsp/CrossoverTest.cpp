@@ -4,6 +4,7 @@
 #include "dsp/SplittSpecLinearPhase.h"
 #include "dsp/VexEncoding.h"
 
+#include "DesignResponse.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -100,21 +101,12 @@ protected:
 // The energy of a design's impulse response from sample w on, in dB of all of it.
 double beyondDb(const IirCoefficients& d, int w)
 {
-    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+    const std::vector<double> h = testsig::impulseResponse(d, 64 * w);
     double all = 0.0, beyond = 0.0;
-    for (int i = 0; i < 64 * w; ++i) {
-        double x = i == 0 ? d.gain() : 0.0;
-        for (int s = 0; s < d.sectionCount(); ++s) {
-            const double y = x + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = y;
-            x = y;
-        }
-        all += x * x;
-        if (i >= w)
-            beyond += x * x;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        all += h[i] * h[i];
+        if (i >= static_cast<std::size_t>(w))
+            beyond += h[i] * h[i];
     }
     return 10.0 * std::log10(beyond / all);
 }

@@ -12,6 +12,7 @@
 #include "dsp/LinearPhaseIIR.h"
 #include "dsp/ParameterRamp.h"
 
+#include "DesignResponse.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -158,26 +159,6 @@ struct RefCompress {
     }
 };
 
-// The design's impulse response, W samples, in double.
-std::vector<double> impulseResponse(const IirCoefficients& d, int w)
-{
-    std::vector<double> h(w);
-    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
-    for (int i = 0; i < w; ++i) {
-        double x = i == 0 ? d.gain() : 0.0;
-        for (int s = 0; s < d.sectionCount(); ++s) {
-            const double y = x + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = y;
-            x = y;
-        }
-        h[i] = x;
-    }
-    return h;
-}
-
 // One crossover's zero-phase low-pass as defined: out[n] = F(b)[n] with
 // b[n] = sum over k < W of h[k] x[n - W + k] and F the design run forwards.
 std::vector<float> zeroPhase(const std::vector<float>& x, int rate, double hz, int w)
@@ -186,29 +167,17 @@ std::vector<float> zeroPhase(const std::vector<float>& x, int rate, double hz, i
     const IirCoefficients& d =
         designer.design(rate, LinearPhaseIIR::kPassRippleDb, LinearPhaseIIR::kStopAttenDb, hz,
                         hz + LinearPhaseIIR::kTransitionHz, 4);
-    const std::vector<double> h = impulseResponse(d, w);
+    const std::vector<double> h = testsig::impulseResponse(d, w);
     const int n = static_cast<int>(x.size());
-    std::vector<float> out(n);
-    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
-    for (int i = 0; i < n; ++i) {
-        double b = 0.0;
+    std::vector<double> b(n, 0.0);
+    for (int i = 0; i < n; ++i)
         for (int k = 0; k < w; ++k) {
             const int at = i - w + k;
             if (at >= 0)
-                b += h[k] * x[at];
+                b[i] += h[k] * x[at];
         }
-        double v = b * d.gain();
-        for (int s = 0; s < d.sectionCount(); ++s) {
-            const double y = v + d.b1(s) * x1[s] + d.b2(s) * x2[s] - d.a1(s) * y1[s] - d.a2(s) * y2[s];
-            x2[s] = x1[s];
-            x1[s] = v;
-            y2[s] = y1[s];
-            y1[s] = y;
-            v = y;
-        }
-        out[i] = static_cast<float>(v);
-    }
-    return out;
+    const std::vector<double> y = testsig::runDesign(d, b);
+    return std::vector<float>(y.begin(), y.end());
 }
 
 std::vector<float> delayed(const std::vector<float>& x, int d)
