@@ -38,22 +38,22 @@ on_exit() {
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; stopped when the script exits.
+# The server picks the display itself (-displayfd), so that scripts started at
+# the same time never share one server.
 start_xvfb() {
-  local n
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  local fifo n
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   on_exit 'kill $XVFB_PID 2>/dev/null'
+  if ! read -r -t 10 n <"$fifo"; then
+    rm -f "$fifo"
+    echo "start_xvfb: Xvfb did not start" >&2
+    return 1
+  fi
+  rm -f "$fifo"
   export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
-    sleep 0.1
-  done
-  echo "start_xvfb: Xvfb did not start on :$n" >&2
-  return 1
 }
 
 # start_wine [PREFIX]: a private Wine prefix (default build/windows/wine) for
