@@ -3,16 +3,9 @@
 #include "platform/Process.h"
 #include "platform/Resources.h"
 #include "platform/SystemColors.h"
+#include "tests/support/OtherProcess.h"
 
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <cstring>
 #include <string>
@@ -74,75 +67,13 @@ TEST(Module, HandleAndPathNameThisExecutable)
     EXPECT_EQ(path.find_first_of("/\\", dir.size() + 1), std::string::npos) << path;
 }
 
-// A process of our own, running until end() has ended it: a suspended copy
-// of this executable on Windows, a fork waiting for a signal elsewhere. After
-// end() its id names an ended process, reaped or not as asked.
-class OtherProcess {
-public:
-    OtherProcess()
-    {
-#ifdef _WIN32
-        std::wstring exe(MAX_PATH, L'\0');
-        exe.resize(GetModuleFileNameW(nullptr, exe.data(), MAX_PATH));
-        std::wstring line = L"\"" + exe + L"\" --gtest_list_tests";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                           nullptr, &si, &pi)) {
-            CloseHandle(pi.hThread);
-            process_ = pi.hProcess;
-            pid_ = pi.dwProcessId;
-        }
-#else
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-#endif
-    }
-    ~OtherProcess() { end(true); }
-    long long pid() const { return pid_; }
-    // Ended; `reaped`: its exit status collected (Windows: the last handle closed).
-    void end(bool reaped)
-    {
-#ifdef _WIN32
-        if (!process_)
-            return;
-        TerminateProcess(process_, 0);
-        WaitForSingleObject(process_, INFINITE);
-        if (reaped) {
-            CloseHandle(process_);
-            process_ = nullptr;
-        }
-#else
-        if (pid_ <= 0 || reaped_)
-            return;
-        ::kill(static_cast<pid_t>(pid_), SIGKILL);
-        siginfo_t info{};
-        // Waits for the end and leaves the zombie unless reaped.
-        ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | (reaped ? 0 : WNOWAIT));
-        reaped_ = reaped;
-#endif
-    }
-
-private:
-    long long pid_ = -1;
-#ifdef _WIN32
-    HANDLE process_ = nullptr;
-#else
-    bool reaped_ = false;
-#endif
-};
-
 TEST(Process, RunningUntilItEnds)
 {
     EXPECT_TRUE(platform::processRunning(platform::processId()));
     EXPECT_FALSE(platform::processRunning(0));
     EXPECT_FALSE(platform::processRunning(-1));
 
-    OtherProcess other;
+    testsupport::OtherProcess other;
     ASSERT_GT(other.pid(), 0);
     EXPECT_NE(other.pid(), platform::processId());
     EXPECT_TRUE(platform::processRunning(other.pid())) << "running";

@@ -2,6 +2,7 @@
 // plug-in instance, several at a time with --jobs.
 #include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
+#include "tools/trisect/OutputFile.h"
 #include "tools/trisect/Render.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,26 +27,54 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
     RenderSettings settings = given;
     settings.progress = false;
 
-    // Every output name is settled before anything is rendered.
+    // Every output name is settled, and every output checked, before
+    // anything is rendered.
     std::error_code ec;
     if (fs::exists(outDir, ec) && !fs::is_directory(outDir, ec))
         throw CliError("cannot write into '" + outDir + "': it is not a directory");
     std::vector<std::string> outputs;
     std::set<std::string> names;
-    for (const auto& in : inputs) {
+    std::map<fs::path, std::size_t> inputFiles; // by their canonical paths
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& in = inputs[i];
         if (in == "-")
             throw usageError("--out-dir takes files, not '-' (standard input)");
         const std::string name = fs::path(in).filename().string();
         if (!names.insert(name).second)
             throw usageError("two inputs named '" + name + "' would write the same file in '" + outDir + "'");
-        const fs::path out = fs::path(outDir) / name;
-        if (fs::exists(out, ec) && fs::equivalent(out, in, ec))
-            throw usageError("'" + in + "' would be replaced by its own render (choose another --out-dir)");
-        outputs.push_back(out.string());
+        outputs.push_back((fs::path(outDir) / name).string());
+        const fs::path canonical = fs::canonical(in, ec);
+        if (!ec)
+            inputFiles.emplace(canonical, i);
     }
+    std::vector<std::string> existing; // under --no-clobber
+    std::set<std::string> targetDirs;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const OutputRefusal why = checkOutput(inputs[i], outputs[i], settings.noClobber);
+        if (why == OutputRefusal::Exists)
+            existing.push_back(outputs[i]);
+        else
+            refuseOutput(why, inputs[i], outputs[i], true);
+        // Another input in the place of this output (through a link).
+        const std::string target = linkTarget(outputs[i]);
+        const fs::path canonical = fs::canonical(target, ec);
+        if (const auto other = inputFiles.find(canonical);
+            !ec && other != inputFiles.end() && other->second != i)
+            throw CliError("'" + inputs[other->second] + "' would be replaced by the render of '" +
+                               inputs[i] + "' (choose another --out-dir)",
+                           2);
+        targetDirs.insert(fs::path(target).parent_path().string());
+    }
+    if (!existing.empty())
+        throw CliError("'" + existing[0] + "' exists" +
+                       (existing.size() > 1 ? " (and " + std::to_string(existing.size() - 1) + " more)"
+                                            : std::string()) +
+                       "; nothing rendered (--no-clobber)");
     fs::create_directories(outDir, ec);
     if (ec)
         throw CliError("cannot create '" + outDir + "': " + ec.message());
+    for (const auto& dir : targetDirs)
+        removeStalePartFiles(dir);
 
     std::mutex printMutex;
     std::atomic<std::size_t> next{0};

@@ -8,6 +8,7 @@
 #include "tools/trisect/GainReductionMeter.h"
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/Json.h"
+#include "tools/trisect/OutputFile.h"
 #include "tools/trisect/Report.h"
 
 #include <sndfile.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -207,7 +209,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     host::Plugin& p = *lanes[0].plugin;
     const bool dualMono = lanes.size() == 2;
 
-    auto output = openSink(outPath, outInfo, claimed > 0 ? claimed + tailFrames : 0);
+    auto output = openSink(outPath, outInfo, claimed > 0 ? claimed + tailFrames : 0, !settings.noClobber);
     if (const std::string part = output->partFile(); !part.empty())
         notePartFile(part);
 
@@ -404,11 +406,74 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     return s;
 }
 
+void refuseOutput(OutputRefusal why, const std::string& in, const std::string& out, bool batch)
+{
+    switch (why) {
+    case OutputRefusal::None:
+        return;
+    case OutputRefusal::SameAsInput:
+        throw CliError("'" + in + "' would be replaced by its own render (" +
+                           (batch ? "choose another --out-dir" : "name another OUT") + ")",
+                       2);
+    case OutputRefusal::Exists:
+        throw CliError(noClobberText(out));
+    case OutputRefusal::OthersAudio: {
+        std::string text = "'" + out + "' holds audio that trisect did not write; it is not replaced";
+        if (batch)
+            text += ", nothing rendered (choose another --out-dir, or remove it first)";
+        else if (in.empty() || in == "-")
+            text += " (name another OUT, or remove it first)";
+        else
+            text += " by the render of '" + in +
+                    "' (to render each of them: --out-dir DIR; to replace it: remove it first)";
+        throw CliError(text, 2);
+    }
+    }
+}
+
+namespace {
+
+// -n is --no-clobber.
+std::vector<char*> expandShortOptions(int argc, char** argv)
+{
+    static char noClobber[] = "--no-clobber";
+    std::vector<char*> words(argv, argv + argc);
+    for (auto& w : words) {
+        if (std::strcmp(w, "--") == 0)
+            break;
+        if (std::strcmp(w, "-n") == 0)
+            w = noClobber;
+    }
+    words.push_back(nullptr);
+    return words;
+}
+
+// The command line names no output: say what to write.
+CliError noOutputNamed(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return usageError("render needs IN and OUT (or IN... --out-dir DIR, or --demo OUT)");
+    if (words.size() == 1) {
+        const std::string& w = words[0];
+        std::error_code ec;
+        if (w == "-" || std::filesystem::exists(w, ec))
+            return usageError("no output named for '" + w + "': give OUT after it (render " + w +
+                              " OUT.wav), or --out-dir DIR");
+        return usageError("no input named for '" + w + "': give IN before it (render IN.wav " + w +
+                          "), or --demo to render the built-in demo signal into it");
+    }
+    return usageError("render writes one OUT from one IN, and " + std::to_string(words.size()) +
+                      " files are named: to render each of them, add --out-dir DIR");
+}
+
+} // namespace
+
 int runRender(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first,
+    std::vector<char*> words = expandShortOptions(argc, argv);
+    Args args = parseArgs(argc, words.data(), first,
                           {"program", "set", "state", "block", "module", "format", "tail", "out-dir", "jobs"},
-                          {"allow-nonfinite", "json"});
+                          {"allow-nonfinite", "json", "demo", "no-clobber"});
     RenderSettings settings;
     settings.block = args.has("block") ? parseInt("block", args.get("block"), 1, kMaxBlock) : 512;
     settings.allowNonFinite = args.has("allow-nonfinite");
@@ -416,10 +481,14 @@ int runRender(int argc, char** argv, int first)
     settings.modulePath = args.has("module") ? args.get("module") : defaultModule();
     settings.stateOptions = args;
     settings.json = args.has("json");
+    settings.noClobber = args.has("no-clobber");
     settings.tailSeconds = args.has("tail") ? parseDouble("tail", args.get("tail"), 0.0, 86400.0) : 0.0;
     platform::onInterruptSignals(onInterrupt);
 
+    const bool demo = args.has("demo");
     if (args.has("out-dir")) {
+        if (demo)
+            throw usageError("--demo renders into one OUT, not --out-dir");
         if (args.positional.empty())
             throw usageError("render --out-dir needs IN...");
         const int jobs = args.has("jobs") ? parseInt("jobs", args.get("jobs"), 1, 256) : 1;
@@ -427,13 +496,20 @@ int runRender(int argc, char** argv, int first)
     }
     if (args.has("jobs"))
         throw usageError("--jobs goes with --out-dir");
-    if (args.positional.empty() || args.positional.size() > 2)
-        throw usageError("render needs [IN.wav] OUT.wav, or IN... --out-dir DIR");
-    const bool demo = args.positional.size() == 1;
+    if (demo && args.positional.size() != 1)
+        throw usageError(args.positional.empty()
+                             ? "render --demo needs OUT (the file to write)"
+                             : "render --demo takes OUT alone: the demo signal is its input");
+    if (!demo && args.positional.size() != 2)
+        throw noOutputNamed(args.positional);
+    const std::string inPath = demo ? std::string() : args.positional[0];
     const std::string outPath = args.positional.back();
+    refuseOutput(checkOutput(inPath, outPath, settings.noClobber), inPath, outPath, false);
     settings.progress = outPath != "-";
+    if (outPath != "-")
+        removeStalePartFiles(std::filesystem::path(linkTarget(outPath)).parent_path().string());
 
-    const RenderSummary s = renderFile(settings, demo ? std::string() : args.positional[0], outPath);
+    const RenderSummary s = renderFile(settings, inPath, outPath);
     for (const auto& w : s.warnings)
         std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
     if (settings.json) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/trisect/Cli.h"
+#include "tools/trisect/OutputFile.h"
 
 #include <array>
 #include <cstddef>
@@ -19,6 +20,7 @@ struct RenderSettings {
     bool progress = true;
     bool allowNonFinite = false; // write NaN and infinite output (0 in PCM) instead of failing
     bool json = false;           // the summary's json member is filled
+    bool noClobber = false;      // an existing OUT is refused, also one made while rendering
 };
 
 struct RenderSummary {
@@ -43,9 +45,16 @@ struct RenderSummary {
 };
 
 // Renders IN ("-": standard input; empty: the demo signal) into OUT ("-":
-// standard output). Throws CliError; OUT is then left as it was.
+// standard output). Throws CliError; OUT is then left as it was. The checks
+// of OUT before any work (OutputFile.h) are the caller's.
 RenderSummary renderFile(const RenderSettings& settings, const std::string& inPath,
                          const std::string& outPath);
+
+// Throws the message for a refusal of OUT before any work (OutputFile.h's
+// checkOutput), as a single render or a batch (`batch`) words it: exit
+// status 2 for IN itself and for others' audio, 1 for an existing OUT under
+// --no-clobber. Nothing for OutputRefusal::None.
+void refuseOutput(OutputRefusal why, const std::string& in, const std::string& out, bool batch);
 
 // `trisect render IN... --out-dir DIR [--jobs N]`.
 int runBatch(const RenderSettings& settings, const std::vector<std::string>& inputs,
