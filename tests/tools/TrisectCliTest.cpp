@@ -3,6 +3,7 @@
 #include "tests/support/OtherProcess.h"
 #include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
+#include "tools/trisect/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -853,6 +854,8 @@ TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
         {"render", file("in.wav"), odd, "--module", DELAY_MODULE, "--json", "--set", "Gain=0.5x"},
         {"info", DELAY_MODULE, "--json", "--program", "Half"},
         {"bench", DELAY_MODULE, "--json", "--seconds", "0.05", "--rounds", "1", "--set", "0=0.5x"},
+        // One document for the batch, the odd name among its files.
+        {"render", file("in.wav"), odd, "--out-dir", file("batch"), "--module", DELAY_MODULE, "--json"},
     };
     for (const auto& args : commands) {
         const RunResult r = run(args);
@@ -864,6 +867,11 @@ TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
     EXPECT_NE(r.out.find("a \\\"b\\\\c\\td\\ufffd.wav"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"latency\":37"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"display\":\"0.500\""), std::string::npos) << r.out;
+    const RunResult batch = run(commands[3]);
+    EXPECT_NE(batch.out.find("\"files\":2,\"rendered\":2,\"failed\":0,\"renders\":[{\"output\":"),
+              std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find("a \\\"b\\\\c\\td\\ufffd.wav\",\"input\":"), std::string::npos) << batch.out;
 }
 
 TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
@@ -1411,6 +1419,29 @@ TEST_F(TrisectCli, BatchRendersEveryFileAndReportsFailures)
         EXPECT_FALSE(fs::exists(file("out") / "bad.wav"));
         fs::remove_all(file("out"));
     }
+    // --json: one document, the failure in it with its message.
+    {
+        std::vector<std::string> args = {"render"};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(),
+                    {"--out-dir", file("out").string(), "--jobs", "2", "--module", DELAY_MODULE, "--json"});
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
+        EXPECT_TRUE(JsonCheck(r.out).document()) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_NE(r.out.find("\"files\":5,\"rendered\":4,\"failed\":1,"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"failures\":[{\"input\":\"" + file("bad.wav").string() + "\",\"output\":\"" +
+                             (file("out") / "bad.wav").string() + "\",\"error\":\"cannot read"),
+                  std::string::npos)
+            << r.out;
+        // In the order of the inputs, whichever job finished first.
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            at = r.out.find("\"input\":\"" + inputs[i < 2 ? i : i + 1] + "\"", at);
+            EXPECT_NE(at, std::string::npos) << "input " << i << " in order: " << r.out;
+        }
+        fs::remove_all(file("out"));
+    }
     // Names settled before anything is rendered: two inputs of one name, and
     // an input that would be replaced by its own render.
     fs::create_directories(file("sub"));
@@ -1444,6 +1475,23 @@ TEST_F(TrisectCli, ClippingHintNamesAFormatTheOutputTakes)
         EXPECT_NE(r.out.find("clipped to full scale; " + c.hint), std::string::npos)
             << c.out << ": " << r.out;
     }
+    // A batch reports them per file as a single render does.
+    Audio quiet = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3000);
+    for (float& v : quiet.samples)
+        v *= 0.25f;
+    writeAudio(file("quiet.wav"), quiet);
+    const RunResult r = run({"render", file("in.wav"), file("quiet.wav"), "--out-dir", file("batch"),
+                             "--module", DELAY_MODULE, "--set", "Gain=1"});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    std::istringstream lines(r.out);
+    std::string loudLine, quietLine;
+    std::getline(lines, loudLine);
+    std::getline(lines, quietLine);
+    EXPECT_NE(loudLine.find("in.wav: "), std::string::npos) << r.out;
+    EXPECT_NE(loudLine.find(" samples clipped to full scale; --format float keeps them"), std::string::npos)
+        << loudLine;
+    EXPECT_NE(quietLine.find("quiet.wav: "), std::string::npos) << r.out;
+    EXPECT_EQ(quietLine.find("clipped"), std::string::npos) << quietLine;
 }
 
 namespace files {
@@ -1765,4 +1813,67 @@ TEST_F(TrisectCli, PartFileOfAKilledRenderIsRemovedByTheNextRun)
     EXPECT_FALSE(fs::exists(file(part))) << part;
     const auto stray = strayFiles({"in.wav", "out.wav"});
     EXPECT_TRUE(stray.empty()) << "left behind " << (stray.empty() ? "" : stray[0]);
+}
+
+// On a terminal the status line names the file and how far the render is
+// (for a batch also the files done of all); elsewhere there is none.
+TEST_F(TrisectCli, ProgressOnATerminal)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) to give trisect a terminal";
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    writeAudio(file("second take.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    struct Case {
+        std::vector<std::string> args;
+        std::string line; // the start of the status line
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{"render", file("in.wav"), file("out.wav")}, "rendering in.wav [", "rendered  0.11 s"},
+        {{"render", file("in.wav"), file("second take.wav"), "--out-dir", file("batch"), "--jobs", "2"},
+         "rendering 0/2 ",
+         "second take.wav: 0.11 s"},
+    };
+    for (const auto& c : cases) {
+        std::string command = quote(TRISECT_EXE);
+        for (const auto& a : c.args) {
+            command += ' ';
+            command += quote(a);
+        }
+        command += " --module ";
+        command += quote(DELAY_MODULE);
+        // script(1) runs the command on a terminal of its own.
+        const std::string cmd =
+            "script -qec " + quote(command) + " /dev/null </dev/null >" + quote(file("tty.txt"));
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << command << ": " << slurp(file("tty.txt"));
+        const std::string tty = slurp(file("tty.txt"));
+        EXPECT_NE(tty.find("\r" + c.line), std::string::npos) << command << ":\n" << tty;
+        EXPECT_NE(tty.find("%"), std::string::npos) << tty;
+        EXPECT_NE(tty.find(c.summary), std::string::npos) << tty;
+        fs::remove(file("tty.txt"));
+    }
+}
+
+TEST(RenderProgress, TimeLeftFromThePaceSoFar)
+{
+    struct Case {
+        double elapsed; // seconds
+        std::size_t done, total;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, 25, 100, "30 s left"}, {10, 50, 100, "10 s left"},
+        {2, 1, 100, "3:18 left"},   {3600, 50, 100, "1:00:00 left"},
+        {0.5, 50, 100, ""}, // too early to tell
+        {10, 5, 1000, ""},  // under a percent
+        {10, 100, 100, ""},         {10, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now() -
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(c.elapsed));
+        EXPECT_EQ(cli::Pace(c.total, started).timeLeft(c.done), c.text)
+            << c.done << " of " << c.total << " after " << c.elapsed << " s";
+    }
+    EXPECT_EQ(cli::progressBar(45, 10), "[####......]");
 }

@@ -9,6 +9,7 @@
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/Json.h"
 #include "tools/trisect/OutputFile.h"
+#include "tools/trisect/Progress.h"
 #include "tools/trisect/Report.h"
 
 #include <sndfile.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -35,39 +37,36 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
+// The single render's status line: the file, a bar, the percent and the
+// time left.
 class ProgressBar {
 public:
-    explicit ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
-    ~ProgressBar() { clear(); }
+    ProgressBar(const std::string& name, std::size_t total) : name_(name), pace_(total) {}
     void update(std::size_t done)
     {
-        if (!shown_ || total_ == 0)
+        if (!line_.shown() || pace_.total() == 0)
             return;
-        const int percent = static_cast<int>(100.0 * static_cast<double>(std::min(done, total_)) /
-                                             static_cast<double>(total_));
-        if (percent == last_)
+        const auto now = std::chrono::steady_clock::now();
+        const int percent = pace_.percent(done);
+        if (percent == last_ && now < nextDraw_)
             return;
         last_ = percent;
-        const int width = 30;
-        const int filled = percent * width / 100;
-        std::fprintf(stderr, "\rrendering [%s%s] %3d%%",
-                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), percent);
-        std::fflush(stderr);
+        nextDraw_ = now + std::chrono::milliseconds(250);
+        char text[16];
+        std::snprintf(text, sizeof text, " %3d%%", percent);
+        std::string line = "rendering " + name_ + " " + progressBar(percent, 30) + text;
+        if (const std::string left = pace_.timeLeft(done); !left.empty())
+            line += ", " + left;
+        line_.draw(line);
     }
-    void clear()
-    {
-        if (shown_ && last_ >= 0) {
-            std::fprintf(stderr, "\r%50s\r", "");
-            std::fflush(stderr);
-            last_ = -1;
-        }
-    }
+    void clear() { line_.clear(); }
 
 private:
-    std::size_t total_;
-    bool shown_;
+    std::string name_;
+    Pace pace_;
+    StatusLine line_;
     int last_ = -1;
+    std::chrono::steady_clock::time_point nextDraw_{};
 };
 
 struct Level {
@@ -235,7 +234,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     Level inLevel, outLevel;
     std::unique_ptr<ProgressBar> progress;
     if (settings.progress)
-        progress = std::make_unique<ProgressBar>(claimed + tailFrames);
+        progress = std::make_unique<ProgressBar>(inputName(inPath), claimed + tailFrames);
 
     // The plug-in delays by `latency` frames: feed latency frames of silence
     // (after the tail's) past the input and drop as many from the start of
@@ -313,6 +312,8 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
         done += n;
         if (progress)
             progress->update(written);
+        if (settings.onProgress)
+            settings.onProgress(written);
     }
     noteStage("closing");
     for (auto& lane : lanes)
@@ -404,6 +405,30 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
         s.json = j.text();
     }
     return s;
+}
+
+std::string inputName(const std::string& inPath)
+{
+    if (inPath.empty())
+        return "the demo signal";
+    if (inPath == "-")
+        return "standard input";
+    std::string name = std::filesystem::path(inPath).filename().string();
+    // The status line stays one line on a narrow terminal.
+    constexpr std::size_t kLongest = 40;
+    if (name.size() > kLongest)
+        name = "..." + name.substr(name.size() - (kLongest - 3));
+    return name;
+}
+
+std::string clippedText(std::size_t clipped, int format)
+{
+    if (clipped == 0)
+        return {};
+    const int sub = format & SF_FORMAT_SUBMASK;
+    if (sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE)
+        return std::to_string(clipped) + " samples above full scale";
+    return std::to_string(clipped) + " samples clipped to full scale; " + floatHint(format);
 }
 
 void refuseOutput(OutputRefusal why, const std::string& in, const std::string& out, bool batch)
@@ -539,13 +564,8 @@ int runRender(int argc, char** argv, int first)
     std::fprintf(out, "           peak dBFS  RMS dBFS\n");
     std::fprintf(out, "  input    %9s %9s%s\n", formatDb(s.inPeak).c_str(), formatDb(s.inRms).c_str(),
                  demo ? "   (built-in demo signal)" : "");
-    const int outSub = s.format & SF_FORMAT_SUBMASK;
-    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
-    std::string clipText;
-    if (s.clipped > 0)
-        clipText = floatFile ? "   (" + std::to_string(s.clipped) + " samples above full scale)"
-                             : "   (" + std::to_string(s.clipped) + " samples clipped to full scale; " +
-                                   floatHint(s.format) + ")";
+    const std::string clipped = clippedText(s.clipped, s.format);
+    const std::string clipText = clipped.empty() ? clipped : "   (" + clipped + ")";
     std::fprintf(out, "  output   %9s %9s%s\n", formatDb(s.outPeak).c_str(), formatDb(s.outRms).c_str(),
                  clipText.c_str());
     if (s.reductionMeasured) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ struct RenderSettings {
     int subtype = 0;   // 0: chosen from the input and OUT's file type
     Args stateOptions; // --state, --program and the --set list, applied in that order
     double tailSeconds = 0.0;
-    bool progress = true;
+    bool progress = true;        // the status line on a terminal
     bool allowNonFinite = false; // write NaN and infinite output (0 in PCM) instead of failing
     bool json = false;           // the summary's json member is filled
     bool noClobber = false;      // an existing OUT is refused, also one made while rendering
+    // Called after each block with the output frames written so far (the
+    // batch's status line).
+    std::function<void(std::size_t written)> onProgress;
 };
 
 struct RenderSummary {
@@ -55,6 +59,13 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
 // status 2 for IN itself and for others' audio, 1 for an existing OUT under
 // --no-clobber. Nothing for OutputRefusal::None.
 void refuseOutput(OutputRefusal why, const std::string& in, const std::string& out, bool batch);
+
+// The file name shown for IN in progress lines.
+std::string inputName(const std::string& inPath);
+
+// "N samples clipped to full scale; HINT" or "N samples above full scale"
+// (float files), "" for none.
+std::string clippedText(std::size_t clipped, int format);
 
 // `trisect render IN... --out-dir DIR [--jobs N]`.
 int runBatch(const RenderSettings& settings, const std::vector<std::string>& inputs,

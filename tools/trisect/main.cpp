@@ -81,7 +81,8 @@ const CommandHelp kCommands[] = {
      "                  each; failed files are reported, the rest rendered, and\n"
      "                  the exit status is then non-zero\n"
      "      --jobs      files rendered at once with --out-dir (default 1)\n"
-     "      --json      the summary as one JSON document on standard output\n",
+     "      --json      the summary as one JSON document on standard output (with\n"
+     "                  --out-dir one for the batch)\n",
      true},
     {"bench",
      "  trisect bench [MODULE ...] [--sr HZ] [--block N] [--seconds S] [--rounds N]\n"
