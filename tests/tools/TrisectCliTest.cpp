@@ -335,6 +335,9 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
          "not enough memory"},
         {{"bench", DELAY_MODULE, "--program", "Loud", "--seconds", "0.1"}, "unknown program 'Loud'"},
         {{"editor", DELAY_MODULE, "--save-state", file("state.txt")}, "neither a .fxp"},
+        // Before the module is loaded, and so before any window and any edit.
+        {{"editor", DELAY_MODULE, "--save-state", file("no-dir") / "s.fxp"},
+         "cannot write the state '" + (file("no-dir") / "s.fxp").string() + "': no directory"},
 #if defined(TRISECT_MODULE) && TRISECT_MODULE_HAS_EDITOR
         {{"editor", TRISECT_MODULE, "--screenshot", file("no-dir") / "shot.png"},
          (file("no-dir") / "shot.png").string() + "': no directory"},
@@ -403,6 +406,9 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         {"info", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
         {"bench", faulty("process_crash"), "crashed (segmentation fault) while processing"},
         {"bench", faulty("process_hang"), "did not answer within 1 s while processing (hung; stopped it)"},
+        {"state", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
+        {"state", faulty("open_crash"), "crashed (segmentation fault) while loading"},
+        {"state", faulty("entry_exit"), "called exit (status 0) while loading"},
 #ifdef TRISECT_MODULE
         {"render", file("truncated.so"), "crashed (bus error) while loading"},
         {"info", file("truncated.so"), "crashed (bus error) while loading"},
@@ -412,6 +418,8 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         std::vector<std::string> args = {c.command};
         if (c.command == "render")
             args.insert(args.end(), {file("in.wav"), file("out.wav"), "--module", c.module});
+        else if (c.command == "state")
+            args.insert(args.end(), {"save", c.module, file("out.fxp")});
         else
             args.push_back(c.module);
         if (c.command == "bench")
@@ -888,7 +896,7 @@ TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
         {"bench",
          {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--json"}},
         {"editor", {"--state", "--program", "--set", "--screenshot", "--seconds", "--save-state"}},
-        {"state", {"--state", "--program", "--set"}},
+        {"state", {"--state", "--program", "--set", "--timeout"}},
         {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json"}},
     };
     const std::string readme = slurp(README_FILE);

@@ -113,7 +113,7 @@ const CommandHelp kCommands[] = {
      true},
     {"state",
      "  trisect state save [MODULE] OUT.fxp|OUT.fxb [--state FILE] [--program N|NAME]\n"
-     "                     [--set NAME=VALUE ...]\n"
+     "                     [--set NAME=VALUE ...] [--timeout SECONDS]\n"
      "      Saves the module's state after the options: the current program as a\n"
      "      preset (.fxp) or every program as a bank (.fxb), in the VST 2.4 file\n"
      "      formats (an opaque chunk for modules that keep chunks, parameter\n"
@@ -138,8 +138,8 @@ const CommandHelp kCommands[] = {
      false},
 };
 
-const char* const kEnd = "  info, render and bench run the module in a child process: a crash, an\n"
-                         "  exit or a hang ends the command with one line and no output.\n"
+const char* const kEnd = "  info, render, bench and state save run the module in a child process: a\n"
+                         "  crash, an exit or a hang ends the command with one line and no output.\n"
                          "      --timeout   seconds a module may go without answering before it\n"
                          "                  counts as hung (default 60; 0: no limit)\n"
                          "\n"
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
         if (command == "editor")
             return cli::runEditor(argc, argv, 2);
         if (command == "state")
-            return cli::runState(argc, argv, 2);
+            return cli::runIsolated(cli::runState, argc, argv, 2);
         if (command == "validate")
             return cli::runValidate(argc, argv, 2);
         throw cli::usageError("unknown command '" + command + "'");
