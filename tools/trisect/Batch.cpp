@@ -82,13 +82,13 @@ public:
         written_[i] = expected_[i];
         ++finished_;
     }
-    // Runs print (a line of output) with the status line out of its way.
-    template <typename Print>
-    void print(Print&& print)
+    // Runs lines (which print) with the status line out of their way.
+    template <typename Lines>
+    void print(Lines&& lines)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         line_.clear();
-        print();
+        lines();
         std::fflush(stdout);
         std::fflush(stderr);
         draw();
@@ -222,7 +222,7 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
         removeStalePartFiles(dir);
 
     std::vector<std::optional<RenderSummary>> done(inputs.size());
-    std::vector<std::string> errors(inputs.size());
+    std::vector<std::optional<std::string>> errors(inputs.size());
     std::atomic<int> failed{0};
     std::atomic<int> interrupted{0};
     {
@@ -284,12 +284,12 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
         j.key("failures");
         j.beginArray();
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            if (errors[i].empty())
+            if (!errors[i])
                 continue;
             j.beginObject();
             j.field("input", inputs[i]);
             j.field("output", outputs[i]);
-            j.field("error", errors[i]);
+            j.field("error", *errors[i]);
             j.endObject();
         }
         j.endArray();
