@@ -1,4 +1,5 @@
-// The running program: its executable and the CPU time of its threads.
+// The running program: its executable, its process id and the CPU time of
+// its threads; whether another process still runs.
 #pragma once
 
 #include <string>
@@ -7,6 +8,14 @@ namespace platform {
 
 // Full path of the running executable (UTF-8), "" when the system does not say.
 std::string executablePath();
+
+// This process's id, as the system numbers processes.
+long long processId();
+
+// True while the process of this id runs (also one this user may not
+// signal); false once it has ended (on POSIX also while it waits to be
+// reaped) or when no process has the id.
+bool processRunning(long long pid);
 
 // CPU time the calling thread has used, in seconds, at the finest grain the
 // system keeps (nanoseconds where it counts them, processor cycles converted

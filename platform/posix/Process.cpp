@@ -1,11 +1,16 @@
 #include "platform/Process.h"
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
-
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -15,6 +20,24 @@ std::string executablePath()
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
+}
+
+long long processId() { return static_cast<long long>(::getpid()); }
+
+bool processRunning(long long pid)
+{
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // A process that has ended but is not reaped yet (a zombie) still takes
+    // signals; Linux names its state after the command's closing parenthesis.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto paren = line.rfind(')');
+    if (paren != std::string::npos && paren + 2 < line.size())
+        return line[paren + 2] != 'Z' && line[paren + 2] != 'X';
+    return true;
 }
 
 double threadCpuSeconds()

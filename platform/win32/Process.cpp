@@ -69,6 +69,22 @@ std::string executablePath()
     }
 }
 
+long long processId() { return static_cast<long long>(GetCurrentProcessId()); }
+
+bool processRunning(long long pid)
+{
+    if (pid <= 0 || pid > 0xFFFFFFFFll)
+        return false;
+    HANDLE process =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // another user's
+    // The object outlives the process while handles to it are open.
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
 double threadCpuSeconds()
 {
     const double rate = cyclesPerSecond();

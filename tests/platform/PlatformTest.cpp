@@ -1,7 +1,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Module.h"
+#include "platform/Process.h"
 #include "platform/Resources.h"
 #include "platform/SystemColors.h"
+#include "tests/support/OtherProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,22 @@ TEST(Module, HandleAndPathNameThisExecutable)
     const char separator = path[dir.size()];
     EXPECT_TRUE(separator == '/' || separator == '\\') << path;
     EXPECT_EQ(path.find_first_of("/\\", dir.size() + 1), std::string::npos) << path;
+}
+
+TEST(Process, RunningUntilItEnds)
+{
+    EXPECT_TRUE(platform::processRunning(platform::processId()));
+    EXPECT_FALSE(platform::processRunning(0));
+    EXPECT_FALSE(platform::processRunning(-1));
+
+    testsupport::OtherProcess other;
+    ASSERT_GT(other.pid(), 0);
+    EXPECT_NE(other.pid(), platform::processId());
+    EXPECT_TRUE(platform::processRunning(other.pid())) << "running";
+    other.end(false);
+    EXPECT_FALSE(platform::processRunning(other.pid())) << "ended, its exit status not yet collected";
+    other.end(true);
+    EXPECT_FALSE(platform::processRunning(other.pid())) << "ended and reaped";
 }
 
 struct Captured {

@@ -1,29 +1,41 @@
 // The trisect executable, run as a user runs it, on WAV files made here.
+#include "platform/Process.h"
+#include "tests/support/OtherProcess.h"
 #include "tools/trisect/AudioFile.h"
 #include "tools/trisect/Cli.h"
+#include "tools/trisect/Progress.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <png.h>
 #include <sndfile.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -299,7 +311,7 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"render", in, out, "--module", DELAY_MODULE, "--timeout", "soon"}, "--timeout"},
         {{"render", in, out, "--module", DELAY_MODULE, "--format", "mp3"}, "--format"},
         {{"render", in, out, "--module", DELAY_MODULE, "--loud"}, "unknown option '--loud'"},
-        {{"render", in, out, file("extra.wav"), "--module", DELAY_MODULE}, "render needs"},
+        {{"render", in, out, file("extra.wav"), "--module", DELAY_MODULE}, "add --out-dir DIR"},
         {{"render", in, file("no-dir") / "out.wav", "--module", DELAY_MODULE}, "cannot write"},
         {{"info", file("text.so")}, "not a loadable VST 2.4 module"},
         {{"info", ZAM_MODULE "-missing"}, "no such file"},
@@ -323,6 +335,9 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
          "not enough memory"},
         {{"bench", DELAY_MODULE, "--program", "Loud", "--seconds", "0.1"}, "unknown program 'Loud'"},
         {{"editor", DELAY_MODULE, "--save-state", file("state.txt")}, "neither a .fxp"},
+        // Before the module is loaded, and so before any window and any edit.
+        {{"editor", DELAY_MODULE, "--save-state", file("no-dir") / "s.fxp"},
+         "cannot write the state '" + (file("no-dir") / "s.fxp").string() + "': no directory"},
 #if defined(TRISECT_MODULE) && TRISECT_MODULE_HAS_EDITOR
         {{"editor", TRISECT_MODULE, "--screenshot", file("no-dir") / "shot.png"},
          (file("no-dir") / "shot.png").string() + "': no directory"},
@@ -391,6 +406,9 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         {"info", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
         {"bench", faulty("process_crash"), "crashed (segmentation fault) while processing"},
         {"bench", faulty("process_hang"), "did not answer within 1 s while processing (hung; stopped it)"},
+        {"state", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
+        {"state", faulty("open_crash"), "crashed (segmentation fault) while loading"},
+        {"state", faulty("entry_exit"), "called exit (status 0) while loading"},
 #ifdef TRISECT_MODULE
         {"render", file("truncated.so"), "crashed (bus error) while loading"},
         {"info", file("truncated.so"), "crashed (bus error) while loading"},
@@ -400,6 +418,8 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         std::vector<std::string> args = {c.command};
         if (c.command == "render")
             args.insert(args.end(), {file("in.wav"), file("out.wav"), "--module", c.module});
+        else if (c.command == "state")
+            args.insert(args.end(), {"save", c.module, file("out.fxp")});
         else
             args.push_back(c.module);
         if (c.command == "bench")
@@ -549,9 +569,9 @@ TEST_F(TrisectCli, LatencyReportedAfterProcessingStartsIsCompensated)
         GTEST_SKIP() << skipped;
 }
 
-TEST_F(TrisectCli, DemoSignalWithoutInput)
+TEST_F(TrisectCli, DemoSignalWithDemo)
 {
-    const RunResult r = run({"render", file("demo.wav"), "--module", DELAY_MODULE});
+    const RunResult r = run({"render", "--demo", file("demo.wav"), "--module", DELAY_MODULE});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     const Audio a = readAudio(file("demo.wav"));
     EXPECT_EQ(a.sampleRate, 44100);
@@ -565,7 +585,7 @@ TEST_F(TrisectCli, DemoSignalWithoutInput)
     EXPECT_NE(r.out.find("peak dBFS"), std::string::npos) << r.out;
 
     // Deterministic: a second render gives the same samples.
-    ASSERT_EQ(run({"render", file("demo2.wav"), "--module", DELAY_MODULE}).exitCode, 0);
+    ASSERT_EQ(run({"render", file("demo2.wav"), "--demo", "--module", DELAY_MODULE}).exitCode, 0);
     EXPECT_EQ(readAudio(file("demo2.wav")).samples, a.samples);
 }
 
@@ -842,6 +862,8 @@ TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
         {"render", file("in.wav"), odd, "--module", DELAY_MODULE, "--json", "--set", "Gain=0.5x"},
         {"info", DELAY_MODULE, "--json", "--program", "Half"},
         {"bench", DELAY_MODULE, "--json", "--seconds", "0.05", "--rounds", "1", "--set", "0=0.5x"},
+        // One document for the batch, the odd name among its files.
+        {"render", file("in.wav"), odd, "--out-dir", file("batch"), "--module", DELAY_MODULE, "--json"},
     };
     for (const auto& args : commands) {
         const RunResult r = run(args);
@@ -853,6 +875,11 @@ TEST_F(TrisectCli, JsonOutputIsOneValidDocument)
     EXPECT_NE(r.out.find("a \\\"b\\\\c\\td\\ufffd.wav"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"latency\":37"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"display\":\"0.500\""), std::string::npos) << r.out;
+    const RunResult batch = run(commands[3]);
+    EXPECT_NE(batch.out.find("\"files\":2,\"rendered\":2,\"failed\":0,\"renders\":[{\"output\":"),
+              std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find("a \\\"b\\\\c\\td\\ufffd.wav\",\"input\":"), std::string::npos) << batch.out;
 }
 
 TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
@@ -863,11 +890,13 @@ TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
     };
     const Case cases[] = {
         {"info", {"--sr", "--block", "--state", "--program", "--set", "--json"}},
-        {"render", {"--state", "--program", "--set", "--block", "--module", "--format", "--json"}},
+        {"render",
+         {"--state", "--program", "--set", "--block", "--module", "--format", "--json", "--demo",
+          "--no-clobber"}},
         {"bench",
          {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--json"}},
         {"editor", {"--state", "--program", "--set", "--screenshot", "--seconds", "--save-state"}},
-        {"state", {"--state", "--program", "--set"}},
+        {"state", {"--state", "--program", "--set", "--timeout"}},
         {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json"}},
     };
     const std::string readme = slurp(README_FILE);
@@ -1398,6 +1427,29 @@ TEST_F(TrisectCli, BatchRendersEveryFileAndReportsFailures)
         EXPECT_FALSE(fs::exists(file("out") / "bad.wav"));
         fs::remove_all(file("out"));
     }
+    // --json: one document, the failure in it with its message.
+    {
+        std::vector<std::string> args = {"render"};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(),
+                    {"--out-dir", file("out").string(), "--jobs", "2", "--module", DELAY_MODULE, "--json"});
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
+        EXPECT_TRUE(JsonCheck(r.out).document()) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_NE(r.out.find("\"files\":5,\"rendered\":4,\"failed\":1,"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"failures\":[{\"input\":\"" + file("bad.wav").string() + "\",\"output\":\"" +
+                             (file("out") / "bad.wav").string() + "\",\"error\":\"cannot read"),
+                  std::string::npos)
+            << r.out;
+        // In the order of the inputs, whichever job finished first.
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            at = r.out.find("\"input\":\"" + inputs[i < 2 ? i : i + 1] + "\"", at);
+            EXPECT_NE(at, std::string::npos) << "input " << i << " in order: " << r.out;
+        }
+        fs::remove_all(file("out"));
+    }
     // Names settled before anything is rendered: two inputs of one name, and
     // an input that would be replaced by its own render.
     fs::create_directories(file("sub"));
@@ -1431,4 +1483,405 @@ TEST_F(TrisectCli, ClippingHintNamesAFormatTheOutputTakes)
         EXPECT_NE(r.out.find("clipped to full scale; " + c.hint), std::string::npos)
             << c.out << ": " << r.out;
     }
+    // A batch reports them per file as a single render does.
+    Audio quiet = makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3000);
+    for (float& v : quiet.samples)
+        v *= 0.25f;
+    writeAudio(file("quiet.wav"), quiet);
+    const RunResult r = run({"render", file("in.wav"), file("quiet.wav"), "--out-dir", file("batch"),
+                             "--module", DELAY_MODULE, "--set", "Gain=1"});
+    ASSERT_EQ(r.exitCode, 0) << describe(r);
+    std::istringstream lines(r.out);
+    std::string loudLine, quietLine;
+    std::getline(lines, loudLine);
+    std::getline(lines, quietLine);
+    EXPECT_NE(loudLine.find("in.wav: "), std::string::npos) << r.out;
+    EXPECT_NE(loudLine.find(" samples clipped to full scale; --format float keeps them"), std::string::npos)
+        << loudLine;
+    EXPECT_NE(quietLine.find("quiet.wav: "), std::string::npos) << r.out;
+    EXPECT_EQ(quietLine.find("clipped"), std::string::npos) << quietLine;
+}
+
+namespace files {
+
+// A folder's files and links, by path inside it: the bytes, the mode and, for
+// a symbolic link, what it names.
+struct Entry {
+    std::string bytes;
+    fs::perms mode = fs::perms::none;
+    std::string link;
+};
+std::map<std::string, Entry> snapshot(const fs::path& dir)
+{
+    std::map<std::string, Entry> all;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(dir).string();
+        Entry e;
+        if (it->is_symlink()) {
+            e.link = fs::read_symlink(it->path()).string();
+        } else if (it->is_regular_file()) {
+            e.bytes = slurp(it->path());
+            e.mode = it->status().permissions();
+        } else {
+            continue;
+        }
+        all[name] = e;
+    }
+    return all;
+}
+
+} // namespace files
+
+// What a render may write, and what it leaves: each command line with its
+// exit status and message, and the files afterwards. Every file the case
+// does not name as written stays byte for byte (the inputs, links and
+// outputs that are refused), and no part file is left; a replaced file
+// keeps its mode.
+TEST_F(TrisectCli, RenderNeverReplacesTheUsersAudioByAccident)
+{
+    // A render of trisect's own, for the cases that replace one.
+    writeAudio(file("take.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000));
+    ASSERT_EQ(
+        run({"render", file("take.wav"), file("render.wav").string(), "--module", DELAY_MODULE}).exitCode, 0);
+    const std::string rendered = slurp(file("render.wav").string());
+    // A part file whose writer has ended, and one of a process that runs (this one).
+    testsupport::OtherProcess ended;
+    ended.end(true);
+    const std::string stalePart = ".trisect-" + std::to_string(ended.pid()) + "-0.part";
+    const std::string livePart = ".trisect-" + std::to_string(platform::processId()) + "-0.part";
+
+    const std::string song = "song.wav", take2 = "take2.wav", take3 = "take3.wav";
+    struct Case {
+        std::string what;
+        std::vector<std::string>
+            args; // names of the folder's files (*.wav, its folders) in it; "--module" follows
+        std::function<void()> setUp; // files beyond the takes and the earlier render
+        int exit;
+        std::string message;           // part of standard error; "" for none at all
+        std::set<std::string> written; // new or changed files
+        std::set<std::string> removed;
+    };
+    const auto none = [] {};
+    const auto link = [&](const std::string& from, const std::string& to) {
+        return [=, this] { fs::create_symlink(to, file(from)); };
+    };
+    const auto inMastered = [&](const std::string& name, const std::string& bytes) {
+        return [=, this] {
+            fs::create_directory(file("mastered"));
+            std::ofstream(file("mastered") / name, std::ios::binary) << bytes;
+        };
+    };
+    const std::string takeBytes = slurp(file("take.wav"));
+    const Case cases[] = {
+        {"OUT forgotten: no demo over the input",
+         {"render", song, "--program", "1"},
+         none,
+         2,
+         "no output named for '" + file(song).string() + "': give OUT after it",
+         {},
+         {}},
+        {"a glob of two takes: the second is no OUT",
+         {"render", song, take2},
+         none,
+         2,
+         "'" + file(take2).string() +
+             "' holds audio that trisect did not write; it is not replaced by the render of '" +
+             file(song).string() + "' (to render each of them: --out-dir DIR",
+         {},
+         {}},
+        {"a glob of three takes",
+         {"render", song, take2, take3},
+         none,
+         2,
+         "3 files are named: to render each of them, add --out-dir DIR",
+         {},
+         {}},
+        {"IN as OUT",
+         {"render", song, song},
+         none,
+         2,
+         "'" + file(song).string() + "' would be replaced by its own render (name another OUT)",
+         {},
+         {}},
+        {"IN as OUT through a symbolic link",
+         {"render", song, "link.wav"},
+         link("link.wav", song),
+         2,
+         "would be replaced by its own render (name another OUT)",
+         {},
+         {}},
+        {"IN as OUT through a hard link",
+         {"render", song, "hard.wav"},
+         [&, this] { fs::create_hard_link(file(song).string(), file("hard.wav")); },
+         2,
+         "would be replaced by its own render (name another OUT)",
+         {},
+         {}},
+        {"IN as OUT in a batch",
+         {"render", take2, song, "--out-dir", "."},
+         none,
+         2,
+         "'" + file(take2).string() + "' would be replaced by its own render (choose another --out-dir)",
+         {},
+         {}},
+        {"IN as OUT in a batch, through a linked folder",
+         {"render", song, "--out-dir", "here"},
+         link("here", "."),
+         2,
+         "would be replaced by its own render (choose another --out-dir)",
+         {},
+         {}},
+        {"an earlier render is replaced and keeps its mode",
+         {"render", song, "render.wav"},
+         none,
+         0,
+         "",
+         {"render.wav"},
+         {}},
+        {"a link as OUT stays; the file it names is written",
+         {"render", song, "out.wav"},
+         [&, this] {
+             fs::create_directory(file("sub"));
+             std::ofstream(file("sub") / "old.wav", std::ios::binary) << rendered;
+             fs::create_symlink("sub/old.wav", file("out.wav"));
+         },
+         0,
+         "",
+         {"sub/old.wav"},
+         {}},
+        {"a dangling link as OUT: the file it names is made",
+         {"render", song, "out.wav"},
+         [&, this] {
+             fs::create_directory(file("sub"));
+             fs::create_symlink("sub/new.wav", file("out.wav"));
+         },
+         0,
+         "",
+         {"sub/new.wav"},
+         {}},
+        {"-n with an existing OUT",
+         {"render", "-n", song, "render.wav"},
+         none,
+         1,
+         "'" + file("render.wav").string() + "' exists; not replaced (--no-clobber)",
+         {},
+         {}},
+        {"--no-clobber with a new OUT",
+         {"render", song, "new.wav", "--no-clobber"},
+         none,
+         0,
+         "",
+         {"new.wav"},
+         {}},
+        {"-n in a batch: nothing rendered",
+         {"render", song, take2, "--out-dir", "mastered", "-n"},
+         inMastered(take2, rendered),
+         1,
+         "'" + (file("mastered") / take2).string() + "' exists; nothing rendered (--no-clobber)",
+         {},
+         {}},
+        {"others' audio in the batch's folder: nothing rendered",
+         {"render", song, take2, "--out-dir", "mastered"},
+         inMastered(song, takeBytes),
+         2,
+         "'" + (file("mastered") / song).string() +
+             "' holds audio that trisect did not write; it is not replaced, nothing rendered",
+         {},
+         {}},
+        {"a batch replaces earlier renders",
+         {"render", song, take2, "--out-dir", "mastered"},
+         inMastered(song, rendered),
+         0,
+         "",
+         {"mastered/" + song, "mastered/" + take2},
+         {}},
+        {"the demo signal by name", {"render", "--demo", "demo.wav"}, none, 0, "", {"demo.wav"}, {}},
+        {"the demo signal is no IN",
+         {"render", "--demo", song, "demo.wav"},
+         none,
+         2,
+         "render --demo takes OUT alone",
+         {},
+         {}},
+        {"the demo signal over a take",
+         {"render", "--demo", song},
+         none,
+         2,
+         "'" + file(song).string() +
+             "' holds audio that trisect did not write; it is not replaced (name another OUT",
+         {},
+         {}},
+        {"part files of ended renders go, others stay",
+         {"render", song, "new.wav"},
+         [&, this] {
+             std::ofstream(file(stalePart)) << "killed";
+             std::ofstream(file(livePart)) << "running";
+         },
+         0,
+         "",
+         {"new.wav"},
+         {stalePart}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const auto& name : {song, take2, take3})
+            writeAudio(file(name), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2000));
+        std::ofstream(file("render.wav"), std::ios::binary) << rendered;
+        fs::permissions(file("render.wav"),
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                        fs::perm_options::replace);
+        c.setUp();
+        const auto before = files::snapshot(dir_);
+
+        std::vector<std::string> args;
+        for (const auto& a : c.args) {
+            const bool name =
+                a.find(".wav") != std::string::npos || a == "." || a == "here" || a == "mastered";
+            args.push_back(name ? file(a).string() : a);
+        }
+        args.insert(args.end(), {"--module", DELAY_MODULE});
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, c.exit) << c.what << ": " << describe(r);
+        if (c.message.empty()) {
+            EXPECT_EQ(r.err, "") << c.what;
+        } else {
+            EXPECT_NE(r.err.find(c.message), std::string::npos)
+                << c.what << ": expected '" << c.message << "' in: " << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        }
+
+        const auto after = files::snapshot(dir_);
+        for (const auto& [name, was] : before) {
+            const auto now = after.find(name);
+            if (c.removed.count(name)) {
+                EXPECT_EQ(now, after.end()) << c.what << ": " << name << " must be removed";
+                continue;
+            }
+            ASSERT_NE(now, after.end()) << c.what << ": " << name << " is gone";
+            EXPECT_EQ(now->second.link, was.link) << c.what << ": " << name;
+            EXPECT_EQ(now->second.mode, was.mode) << c.what << ": " << name << " must keep its mode";
+            if (c.written.count(name))
+                EXPECT_TRUE(now->second.bytes != was.bytes) << c.what << ": " << name << " must be written";
+            else
+                EXPECT_TRUE(now->second.bytes == was.bytes)
+                    << c.what << ": " << name << " must stay as it was";
+        }
+        for (const auto& [name, entry] : after)
+            if (!before.count(name)) {
+                EXPECT_TRUE(c.written.count(name)) << c.what << ": left behind " << name;
+                EXPECT_GT(readAudio(file(name)).frames(), 0u) << c.what << ": " << name;
+            }
+        for (const auto& name : c.written)
+            EXPECT_TRUE(after.count(name)) << c.what << ": " << name << " not written";
+    }
+}
+
+// A render killed outright (SIGKILL to trisect and its child) can remove
+// nothing: its part file stays, and the next run in that folder removes it.
+TEST_F(TrisectCli, PartFileOfAKilledRenderIsRemovedByTheNextRun)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    const std::string module = faulty("process_hang");
+    std::vector<std::string> words = {TRISECT_EXE, "render", file("in.wav"), file("out.wav"),
+                                      "--module",  module,   "--timeout",    "0"};
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t trisect = -1;
+    ASSERT_EQ(posix_spawn(&trisect, TRISECT_EXE, &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+
+    // The child writes the part file, then hangs in the module.
+    std::string part;
+    for (int i = 0; i < 200 && part.empty(); ++i) {
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(".trisect-", 0) == 0)
+                part = e.path().filename().string();
+        if (part.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(part.empty()) << "no part file appeared";
+    const long long child = std::atoll(part.c_str() + std::strlen(".trisect-"));
+    ASSERT_GT(child, 0) << part;
+    ::kill(trisect, SIGKILL);
+    ::waitpid(trisect, nullptr, 0);
+    ::kill(static_cast<pid_t>(child), SIGKILL);
+    for (int i = 0; i < 200 && platform::processRunning(child); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(file(part))) << "SIGKILL leaves the part file";
+
+    const RunResult r = run({"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE});
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_FALSE(fs::exists(file(part))) << part;
+    const auto stray = strayFiles({"in.wav", "out.wav"});
+    EXPECT_TRUE(stray.empty()) << "left behind " << (stray.empty() ? "" : stray[0]);
+}
+
+// On a terminal the status line names the file and how far the render is
+// (for a batch also the files done of all); elsewhere there is none.
+TEST_F(TrisectCli, ProgressOnATerminal)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) to give trisect a terminal";
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    writeAudio(file("second take.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
+    struct Case {
+        std::vector<std::string> args;
+        std::string line; // the start of the status line
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{"render", file("in.wav"), file("out.wav")}, "rendering in.wav [", "rendered  0.11 s"},
+        {{"render", file("in.wav"), file("second take.wav"), "--out-dir", file("batch"), "--jobs", "2"},
+         "rendering 0/2 ",
+         "second take.wav: 0.11 s"},
+    };
+    for (const auto& c : cases) {
+        std::string command = quote(TRISECT_EXE);
+        for (const auto& a : c.args) {
+            command += ' ';
+            command += quote(a);
+        }
+        command += " --module ";
+        command += quote(DELAY_MODULE);
+        // script(1) runs the command on a terminal of its own.
+        const std::string cmd =
+            "script -qec " + quote(command) + " /dev/null </dev/null >" + quote(file("tty.txt"));
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << command << ": " << slurp(file("tty.txt"));
+        const std::string tty = slurp(file("tty.txt"));
+        EXPECT_NE(tty.find("\r" + c.line), std::string::npos) << command << ":\n" << tty;
+        EXPECT_NE(tty.find("%"), std::string::npos) << tty;
+        EXPECT_NE(tty.find(c.summary), std::string::npos) << tty;
+        fs::remove(file("tty.txt"));
+    }
+}
+
+TEST(RenderProgress, TimeLeftFromThePaceSoFar)
+{
+    struct Case {
+        double elapsed; // seconds
+        std::size_t done, total;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, 25, 100, "30 s left"}, {10, 50, 100, "10 s left"},
+        {2, 1, 100, "3:18 left"},   {3600, 50, 100, "1:00:00 left"},
+        {0.5, 50, 100, ""}, // too early to tell
+        {10, 5, 1000, ""},  // under a percent
+        {10, 100, 100, ""},         {10, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now() -
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(c.elapsed));
+        EXPECT_EQ(cli::Pace(c.total, started).timeLeft(c.done), c.text)
+            << c.done << " of " << c.total << " after " << c.elapsed << " s";
+    }
+    EXPECT_EQ(cli::progressBar(45, 10), "[####......]");
 }

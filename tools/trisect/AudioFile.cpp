@@ -4,11 +4,11 @@
 
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/DemoSignal.h"
+#include "tools/trisect/OutputFile.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -294,20 +294,17 @@ void enableClipping(SNDFILE* file, int format)
         sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
-// The output as a hidden file beside OUT, renamed over it by commit().
+// The output as a hidden file beside the file OUT names (OUT itself, or the
+// file a symbolic link OUT names), put in its place by commit().
 class FileSink : public Sink {
 public:
-    FileSink(const std::string& path, SF_INFO info, std::size_t frames) : path_(path)
+    FileSink(const std::string& path, SF_INFO info, std::size_t frames, bool replace)
+        : path_(path), target_(linkTarget(path)), replace_(replace)
     {
-        fs::path p(path);
         std::error_code ec;
-        if (fs::is_directory(p, ec))
+        if (fs::is_directory(target_, ec))
             throw CliError("cannot write '" + path + "': it is a directory");
-        // Short, so that any name OUT can have still leaves room for it.
-        static std::atomic<unsigned> counter{0};
-        std::string name =
-            ".trisect-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
-        temp_ = (p.parent_path() / name).string();
+        temp_ = newPartFile(fs::path(target_).parent_path().string());
         // WAV of a length not known beforehand (a stream) is written as
         // RF64, which libsndfile turns back into a RIFF/WAVE file at close
         // unless the data outgrew 4 GiB. (A length known to outgrow it comes
@@ -327,6 +324,9 @@ public:
             std::remove(temp_.c_str());
             throw CliError("cannot write '" + path + "': this libsndfile cannot write WAV past 4 GiB");
         }
+        // What marks the file as a render, so that a later render may
+        // replace it (file types without notes refuse it, and keep none).
+        sf_set_string(file_, SF_STR_SOFTWARE, softwareNote().c_str());
         enableClipping(file_, info.format);
     }
     ~FileSink() override
@@ -351,15 +351,14 @@ public:
         file_ = nullptr;
         if (rc != 0)
             throw CliError("cannot write '" + path_ + "': " + sf_error_number(rc));
-        std::error_code ec;
-        fs::rename(temp_, path_, ec);
-        if (ec)
-            throw CliError("cannot write '" + path_ + "': " + ec.message());
+        commitPartFile(temp_, target_, replace_, path_);
         committed_ = true;
     }
 
 private:
-    std::string path_;
+    std::string path_;   // OUT as given
+    std::string target_; // the file written: OUT, or the file its links name
+    bool replace_;
     std::string temp_;
     SNDFILE* file_ = nullptr;
     bool committed_ = false;
@@ -583,11 +582,11 @@ int outputFormat(const std::string& outPath, int inputFormat, int subtype, int c
     return chosen;
 }
 
-std::unique_ptr<Sink> openSink(const std::string& path, const SF_INFO& info, std::size_t frames)
+std::unique_ptr<Sink> openSink(const std::string& path, const SF_INFO& info, std::size_t frames, bool replace)
 {
     if (path == "-")
         return std::make_unique<StdoutSink>(info, frames);
-    return std::make_unique<FileSink>(path, info, frames);
+    return std::make_unique<FileSink>(path, info, frames, replace);
 }
 
 } // namespace cli

@@ -51,12 +51,15 @@ int parseFormat(const std::string& text);
 // beyond full scale.
 std::string floatHint(int format);
 
-// Where the render goes. A file is written beside OUT under a short hidden
-// name and renamed over OUT by commit(); destroyed uncommitted, it is
-// removed and OUT is left as it was. "-" writes a WAV stream to standard
-// output as it goes (its header claims `frames`, 0 for unknown). A WAV file
-// of unknown length starts as RF64 and is turned into plain WAV at close
-// when it fits.
+// Where the render goes. A file is written under a short hidden name
+// beside the file OUT names (a symbolic link OUT stays, the file it names
+// is written) and put in that file's place by commit(), which keeps the
+// replaced file's permission bits; without `replace` an existing OUT is
+// refused there. Destroyed uncommitted, the part file is removed and OUT is
+// left as it was. Files note trisect as their software (OutputFile.h). "-"
+// writes a WAV stream to standard output as it goes (its header claims
+// `frames`, 0 for unknown). A WAV file of unknown length starts as RF64 and
+// is turned into plain WAV at close when it fits.
 class Sink {
 public:
     virtual ~Sink() = default;
@@ -66,6 +69,7 @@ public:
     virtual std::string partFile() const { return {}; }
 };
 
-std::unique_ptr<Sink> openSink(const std::string& path, const SF_INFO& info, std::size_t frames);
+std::unique_ptr<Sink> openSink(const std::string& path, const SF_INFO& info, std::size_t frames,
+                               bool replace = true);
 
 } // namespace cli

@@ -54,6 +54,20 @@ void writePng(const std::string& path, const std::string& shown, int width, int 
     }
 }
 
+// Refuses, before the session, a file that could not be written at its end:
+// a directory, a folder that does not exist or that this user may not write.
+void checkWritable(const std::string& path, const std::string& what)
+{
+    std::error_code ec;
+    const fs::path dir = fs::path(path).parent_path();
+    if (fs::is_directory(path, ec))
+        throw CliError("cannot write " + what + " '" + path + "': it is a directory");
+    if (!dir.empty() && !fs::is_directory(dir, ec))
+        throw CliError("cannot write " + what + " '" + path + "': no directory '" + dir.string() + "'");
+    if (::access(dir.empty() ? "." : dir.string().c_str(), W_OK) != 0)
+        throw CliError("cannot write " + what + " '" + path + "': " + std::strerror(errno));
+}
+
 } // namespace
 
 EditorOptions parseEditorOptions(int argc, char** argv, int first)
@@ -65,20 +79,15 @@ EditorOptions parseEditorOptions(int argc, char** argv, int first)
     const std::string shot = o.args.get("screenshot");
     if (o.args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");
-    if (o.args.has("screenshot")) {
-        std::error_code ec;
-        const fs::path dir = fs::path(shot).parent_path();
-        if (fs::is_directory(shot, ec))
-            throw CliError("cannot write the screenshot '" + shot + "': it is a directory");
-        if (!dir.empty() && !fs::is_directory(dir, ec))
-            throw CliError("cannot write the screenshot '" + shot + "': no directory '" + dir.string() + "'");
-        if (::access(dir.empty() ? "." : dir.string().c_str(), W_OK) != 0)
-            throw CliError("cannot write the screenshot '" + shot + "': " + std::strerror(errno));
-    }
+    if (o.args.has("screenshot"))
+        checkWritable(shot, "the screenshot");
     o.screenshot = shot;
     o.saveState = o.args.get("save-state");
-    if (o.args.has("save-state"))
+    if (o.args.has("save-state")) {
         stateKindOf(o.saveState);
+        // Now, not after the user's edits.
+        checkWritable(o.saveState, "the state");
+    }
     o.closeAfter = o.args.has("seconds") ? parseDouble("seconds", o.args.get("seconds"), 0.0, 1e6) : 0.0;
     // Percent; the editor takes the offered size nearest to it.
     o.scale = o.args.has("scale") ? parseInt("scale", o.args.get("scale"), 100, 200) : 0;

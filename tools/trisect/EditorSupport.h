@@ -28,8 +28,8 @@ struct EditorOptions {
     int scale = 0;          // percent, 0: the plug-in's own choice
 };
 
-// The editor command's options, the screenshot's name checked before the
-// session so that a bad name does not cost one.
+// The editor command's options, the screenshot's and the saved state's
+// names checked before the session so that a bad name does not cost one.
 EditorOptions parseEditorOptions(int argc, char** argv, int first);
 
 // The module loaded for the session (44.1 kHz, 512 frames), its state options

@@ -55,6 +55,12 @@ public:
         separate();
         out_ += "null";
     }
+    // A value already written as one JSON document (another Json's text).
+    void document(const std::string& json)
+    {
+        separate();
+        out_ += json;
+    }
     template <typename T>
     void field(const std::string& k, const T& v)
     {

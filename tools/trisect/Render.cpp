@@ -8,6 +8,8 @@
 #include "tools/trisect/GainReductionMeter.h"
 #include "tools/trisect/Isolation.h"
 #include "tools/trisect/Json.h"
+#include "tools/trisect/OutputFile.h"
+#include "tools/trisect/Progress.h"
 #include "tools/trisect/Report.h"
 
 #include <sndfile.h>
@@ -16,11 +18,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,39 +37,36 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
+// The single render's status line: the file, a bar, the percent and the
+// time left.
 class ProgressBar {
 public:
-    explicit ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
-    ~ProgressBar() { clear(); }
+    ProgressBar(const std::string& name, std::size_t total) : name_(name), pace_(total) {}
     void update(std::size_t done)
     {
-        if (!shown_ || total_ == 0)
+        if (!line_.shown() || pace_.total() == 0)
             return;
-        const int percent = static_cast<int>(100.0 * static_cast<double>(std::min(done, total_)) /
-                                             static_cast<double>(total_));
-        if (percent == last_)
+        const auto now = std::chrono::steady_clock::now();
+        const int percent = pace_.percent(done);
+        if (percent == last_ && now < nextDraw_)
             return;
         last_ = percent;
-        const int width = 30;
-        const int filled = percent * width / 100;
-        std::fprintf(stderr, "\rrendering [%s%s] %3d%%",
-                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), percent);
-        std::fflush(stderr);
+        nextDraw_ = now + std::chrono::milliseconds(250);
+        char text[16];
+        std::snprintf(text, sizeof text, " %3d%%", percent);
+        std::string line = "rendering " + name_ + " " + progressBar(percent, 30) + text;
+        if (const std::string left = pace_.timeLeft(done); !left.empty())
+            line += ", " + left;
+        line_.draw(line);
     }
-    void clear()
-    {
-        if (shown_ && last_ >= 0) {
-            std::fprintf(stderr, "\r%50s\r", "");
-            std::fflush(stderr);
-            last_ = -1;
-        }
-    }
+    void clear() { line_.clear(); }
 
 private:
-    std::size_t total_;
-    bool shown_;
+    std::string name_;
+    Pace pace_;
+    StatusLine line_;
     int last_ = -1;
+    std::chrono::steady_clock::time_point nextDraw_{};
 };
 
 struct Level {
@@ -207,7 +208,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     host::Plugin& p = *lanes[0].plugin;
     const bool dualMono = lanes.size() == 2;
 
-    auto output = openSink(outPath, outInfo, claimed > 0 ? claimed + tailFrames : 0);
+    auto output = openSink(outPath, outInfo, claimed > 0 ? claimed + tailFrames : 0, !settings.noClobber);
     if (const std::string part = output->partFile(); !part.empty())
         notePartFile(part);
 
@@ -233,7 +234,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     Level inLevel, outLevel;
     std::unique_ptr<ProgressBar> progress;
     if (settings.progress)
-        progress = std::make_unique<ProgressBar>(claimed + tailFrames);
+        progress = std::make_unique<ProgressBar>(inputName(inPath), claimed + tailFrames);
 
     // The plug-in delays by `latency` frames: feed latency frames of silence
     // (after the tail's) past the input and drop as many from the start of
@@ -311,6 +312,8 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
         done += n;
         if (progress)
             progress->update(written);
+        if (settings.onProgress)
+            settings.onProgress(written);
     }
     noteStage("closing");
     for (auto& lane : lanes)
@@ -404,11 +407,98 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     return s;
 }
 
+std::string inputName(const std::string& inPath)
+{
+    if (inPath.empty())
+        return "the demo signal";
+    if (inPath == "-")
+        return "standard input";
+    std::string name = std::filesystem::path(inPath).filename().string();
+    // The status line stays one line on a narrow terminal.
+    constexpr std::size_t kLongest = 40;
+    if (name.size() > kLongest)
+        name = "..." + name.substr(name.size() - (kLongest - 3));
+    return name;
+}
+
+std::string clippedText(std::size_t clipped, int format)
+{
+    if (clipped == 0)
+        return {};
+    const int sub = format & SF_FORMAT_SUBMASK;
+    if (sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE)
+        return std::to_string(clipped) + " samples above full scale";
+    return std::to_string(clipped) + " samples clipped to full scale; " + floatHint(format);
+}
+
+void refuseOutput(OutputRefusal why, const std::string& in, const std::string& out, bool batch)
+{
+    switch (why) {
+    case OutputRefusal::None:
+        return;
+    case OutputRefusal::SameAsInput:
+        throw CliError("'" + in + "' would be replaced by its own render (" +
+                           (batch ? "choose another --out-dir" : "name another OUT") + ")",
+                       2);
+    case OutputRefusal::Exists:
+        throw CliError(noClobberText(out));
+    case OutputRefusal::OthersAudio: {
+        std::string text = "'" + out + "' holds audio that trisect did not write; it is not replaced";
+        if (batch)
+            text += ", nothing rendered (choose another --out-dir, or remove it first)";
+        else if (in.empty() || in == "-")
+            text += " (name another OUT, or remove it first)";
+        else
+            text += " by the render of '" + in +
+                    "' (to render each of them: --out-dir DIR; to replace it: remove it first)";
+        throw CliError(text, 2);
+    }
+    }
+}
+
+namespace {
+
+// -n is --no-clobber.
+std::vector<char*> expandShortOptions(int argc, char** argv)
+{
+    static char noClobber[] = "--no-clobber";
+    std::vector<char*> words(argv, argv + argc);
+    for (auto& w : words) {
+        if (std::strcmp(w, "--") == 0)
+            break;
+        if (std::strcmp(w, "-n") == 0)
+            w = noClobber;
+    }
+    words.push_back(nullptr);
+    return words;
+}
+
+// The command line names no output: say what to write.
+CliError noOutputNamed(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return usageError("render needs IN and OUT (or IN... --out-dir DIR, or --demo OUT)");
+    if (words.size() == 1) {
+        const std::string& w = words[0];
+        std::error_code ec;
+        if (w == "-" || std::filesystem::exists(w, ec))
+            return usageError("no output named for '" + w + "': give OUT after it (render " + w +
+                              " OUT.wav), or --out-dir DIR");
+        return usageError("no input named for '" + w + "': give IN before it (render IN.wav " + w +
+                          "), or --demo to render the built-in demo signal into it");
+    }
+    return usageError("render writes one OUT from one IN, and " + std::to_string(words.size()) +
+                      " files are named: to render each of them, add --out-dir DIR");
+}
+
+} // namespace
+
 int runRender(int argc, char** argv, int first)
 {
-    Args args = parseArgs(argc, argv, first,
+    std::vector<char*> words = expandShortOptions(argc, argv);
+    Args args = parseArgs(argc, words.data(), first,
                           {"program", "set", "state", "block", "module", "format", "tail", "out-dir", "jobs"},
-                          {"allow-nonfinite", "json"});
+                          {"allow-nonfinite", "json", "demo", "no-clobber"});
     RenderSettings settings;
     settings.block = args.has("block") ? parseInt("block", args.get("block"), 1, kMaxBlock) : 512;
     settings.allowNonFinite = args.has("allow-nonfinite");
@@ -416,10 +506,14 @@ int runRender(int argc, char** argv, int first)
     settings.modulePath = args.has("module") ? args.get("module") : defaultModule();
     settings.stateOptions = args;
     settings.json = args.has("json");
+    settings.noClobber = args.has("no-clobber");
     settings.tailSeconds = args.has("tail") ? parseDouble("tail", args.get("tail"), 0.0, 86400.0) : 0.0;
     platform::onInterruptSignals(onInterrupt);
 
+    const bool demo = args.has("demo");
     if (args.has("out-dir")) {
+        if (demo)
+            throw usageError("--demo renders into one OUT, not --out-dir");
         if (args.positional.empty())
             throw usageError("render --out-dir needs IN...");
         const int jobs = args.has("jobs") ? parseInt("jobs", args.get("jobs"), 1, 256) : 1;
@@ -427,13 +521,20 @@ int runRender(int argc, char** argv, int first)
     }
     if (args.has("jobs"))
         throw usageError("--jobs goes with --out-dir");
-    if (args.positional.empty() || args.positional.size() > 2)
-        throw usageError("render needs [IN.wav] OUT.wav, or IN... --out-dir DIR");
-    const bool demo = args.positional.size() == 1;
+    if (demo && args.positional.size() != 1)
+        throw usageError(args.positional.empty()
+                             ? "render --demo needs OUT (the file to write)"
+                             : "render --demo takes OUT alone: the demo signal is its input");
+    if (!demo && args.positional.size() != 2)
+        throw noOutputNamed(args.positional);
+    const std::string inPath = demo ? std::string() : args.positional[0];
     const std::string outPath = args.positional.back();
+    refuseOutput(checkOutput(inPath, outPath, settings.noClobber), inPath, outPath, false);
     settings.progress = outPath != "-";
+    if (outPath != "-")
+        removeStalePartFiles(std::filesystem::path(linkTarget(outPath)).parent_path().string());
 
-    const RenderSummary s = renderFile(settings, demo ? std::string() : args.positional[0], outPath);
+    const RenderSummary s = renderFile(settings, inPath, outPath);
     for (const auto& w : s.warnings)
         std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
     if (settings.json) {
@@ -463,13 +564,8 @@ int runRender(int argc, char** argv, int first)
     std::fprintf(out, "           peak dBFS  RMS dBFS\n");
     std::fprintf(out, "  input    %9s %9s%s\n", formatDb(s.inPeak).c_str(), formatDb(s.inRms).c_str(),
                  demo ? "   (built-in demo signal)" : "");
-    const int outSub = s.format & SF_FORMAT_SUBMASK;
-    const bool floatFile = outSub == SF_FORMAT_FLOAT || outSub == SF_FORMAT_DOUBLE;
-    std::string clipText;
-    if (s.clipped > 0)
-        clipText = floatFile ? "   (" + std::to_string(s.clipped) + " samples above full scale)"
-                             : "   (" + std::to_string(s.clipped) + " samples clipped to full scale; " +
-                                   floatHint(s.format) + ")";
+    const std::string clipped = clippedText(s.clipped, s.format);
+    const std::string clipText = clipped.empty() ? clipped : "   (" + clipped + ")";
     std::fprintf(out, "  output   %9s %9s%s\n", formatDb(s.outPeak).c_str(), formatDb(s.outRms).c_str(),
                  clipText.c_str());
     if (s.reductionMeasured) {

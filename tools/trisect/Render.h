@@ -2,9 +2,11 @@
 #pragma once
 
 #include "tools/trisect/Cli.h"
+#include "tools/trisect/OutputFile.h"
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,13 @@ struct RenderSettings {
     int subtype = 0;   // 0: chosen from the input and OUT's file type
     Args stateOptions; // --state, --program and the --set list, applied in that order
     double tailSeconds = 0.0;
-    bool progress = true;
+    bool progress = true;        // the status line on a terminal
     bool allowNonFinite = false; // write NaN and infinite output (0 in PCM) instead of failing
     bool json = false;           // the summary's json member is filled
+    bool noClobber = false;      // an existing OUT is refused, also one made while rendering
+    // Called after each block with the output frames written so far (the
+    // batch's status line).
+    std::function<void(std::size_t written)> onProgress;
 };
 
 struct RenderSummary {
@@ -43,9 +49,23 @@ struct RenderSummary {
 };
 
 // Renders IN ("-": standard input; empty: the demo signal) into OUT ("-":
-// standard output). Throws CliError; OUT is then left as it was.
+// standard output). Throws CliError; OUT is then left as it was. The checks
+// of OUT before any work (OutputFile.h) are the caller's.
 RenderSummary renderFile(const RenderSettings& settings, const std::string& inPath,
                          const std::string& outPath);
+
+// Throws the message for a refusal of OUT before any work (OutputFile.h's
+// checkOutput), as a single render or a batch (`batch`) words it: exit
+// status 2 for IN itself and for others' audio, 1 for an existing OUT under
+// --no-clobber. Nothing for OutputRefusal::None.
+void refuseOutput(OutputRefusal why, const std::string& in, const std::string& out, bool batch);
+
+// The file name shown for IN in progress lines.
+std::string inputName(const std::string& inPath);
+
+// "N samples clipped to full scale; HINT" or "N samples above full scale"
+// (float files), "" for none.
+std::string clippedText(std::size_t clipped, int format);
 
 // `trisect render IN... --out-dir DIR [--jobs N]`.
 int runBatch(const RenderSettings& settings, const std::vector<std::string>& inputs,

@@ -44,23 +44,28 @@ const CommandHelp kCommands[] = {
      "      --json         one JSON document on standard output\n",
      true},
     {"render",
-     "  trisect render [IN.wav] OUT.wav [--state FILE] [--program N|NAME]\n"
+     "  trisect render IN.wav OUT.wav [--state FILE] [--program N|NAME]\n"
      "                 [--set NAME=VALUE ...] [--block N] [--module PATH]\n"
      "                 [--format FORMAT] [--tail SECONDS] [--allow-nonfinite]\n"
-     "                 [--json] [--timeout SECONDS]\n"
+     "                 [-n|--no-clobber] [--json] [--timeout SECONDS]\n"
+     "  trisect render --demo OUT.wav [options as above]\n"
      "  trisect render IN... --out-dir DIR [--jobs N] [options as above]\n"
      "      Processes IN (mono or stereo, any sample rate, any format libsndfile\n"
      "      reads) into OUT, aligned with IN (latency compensated) and of the same\n"
      "      length, and prints a summary: levels, the program and the --set\n"
      "      parameters as in force, and for Trisect the largest gain reduction\n"
-     "      its meters measured per band. Without IN, renders a built-in demo\n"
-     "      signal (drums, bass and pads, 44.1 kHz stereo). OUT's extension decides\n"
+     "      its meters measured per band. --demo renders a built-in demo signal\n"
+     "      (drums, bass and pads, 44.1 kHz stereo). OUT's extension decides\n"
      "      its file type (.wav, .flac, .aiff, .caf, .w64, .ogg, ...); WAV past\n"
      "      4 GiB is written as RF64. IN or OUT '-' is a WAV stream on standard\n"
      "      input or output (the summary then goes to standard error). A stereo\n"
      "      file through a mono plug-in runs as dual mono, one instance per channel.\n"
      "      The latency is the one in force once the plug-in has settled on\n"
      "      silent pre-roll. Input sample rates: 1000 to 768000 Hz.\n"
+     "      OUT is never IN, and an existing OUT holding audio that trisect did not\n"
+     "      write is not replaced (its renders name it as their software); OUT is\n"
+     "      replaced in one step, keeping its permission bits, and a symbolic link\n"
+     "      as OUT has the file it names written.\n"
      "      --block     frames per processing call, 1 to 65536 (default 512)\n"
      "      --module    the module (default: Trisect2.so)\n"
      "      --format    pcm16, pcm24, pcm32 or float (default: the input's format,\n"
@@ -70,11 +75,14 @@ const CommandHelp kCommands[] = {
      "                  tails); OUT is longer by as much\n"
      "      --allow-nonfinite  write NaN or infinite output samples (as 0 in PCM)\n"
      "                  instead of failing; they are counted either way\n"
+     "      --demo      renders the built-in demo signal into OUT\n"
+     "      -n, --no-clobber  refuses, before any work, to replace an existing OUT\n"
      "      --out-dir   renders every IN into DIR under its own name, one line\n"
      "                  each; failed files are reported, the rest rendered, and\n"
      "                  the exit status is then non-zero\n"
      "      --jobs      files rendered at once with --out-dir (default 1)\n"
-     "      --json      the summary as one JSON document on standard output\n",
+     "      --json      the summary as one JSON document on standard output (with\n"
+     "                  --out-dir one for the batch)\n",
      true},
     {"bench",
      "  trisect bench [MODULE ...] [--sr HZ] [--block N] [--seconds S] [--rounds N]\n"
@@ -105,7 +113,7 @@ const CommandHelp kCommands[] = {
      true},
     {"state",
      "  trisect state save [MODULE] OUT.fxp|OUT.fxb [--state FILE] [--program N|NAME]\n"
-     "                     [--set NAME=VALUE ...]\n"
+     "                     [--set NAME=VALUE ...] [--timeout SECONDS]\n"
      "      Saves the module's state after the options: the current program as a\n"
      "      preset (.fxp) or every program as a bank (.fxb), in the VST 2.4 file\n"
      "      formats (an opaque chunk for modules that keep chunks, parameter\n"
@@ -130,8 +138,8 @@ const CommandHelp kCommands[] = {
      false},
 };
 
-const char* const kEnd = "  info, render and bench run the module in a child process: a crash, an\n"
-                         "  exit or a hang ends the command with one line and no output.\n"
+const char* const kEnd = "  info, render, bench and state save run the module in a child process: a\n"
+                         "  crash, an exit or a hang ends the command with one line and no output.\n"
                          "      --timeout   seconds a module may go without answering before it\n"
                          "                  counts as hung (default 60; 0: no limit)\n"
                          "\n"
@@ -183,7 +191,7 @@ int main(int argc, char** argv)
         if (command == "editor")
             return cli::runEditor(argc, argv, 2);
         if (command == "state")
-            return cli::runState(argc, argv, 2);
+            return cli::runIsolated(cli::runState, argc, argv, 2);
         if (command == "validate")
             return cli::runValidate(argc, argv, 2);
         throw cli::usageError("unknown command '" + command + "'");
