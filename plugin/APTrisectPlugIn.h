@@ -77,8 +77,9 @@ public:
     APTrisectAlgo* getAlgorithm() { return algo.get(); }
 
 private:
-    // BandSelect follows a changed control of band 0, 1 or 2; nothing when
-    // that band is selected already.
+    // A user's change of a control of band 0, 1 or 2 selects that band, told
+    // to the host inside a gesture of BandSelect; nothing when that band is
+    // selected already. Only on the thread of a setParameterAutomated.
     void followBand(int band);
     // log2 of a third of the sample rate: the highest crossover, octaves.
     float highestCrossoverLog2() const;

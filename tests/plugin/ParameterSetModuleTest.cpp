@@ -1,6 +1,6 @@
 // Trisect's parameter set, programs and chunks as a host sees them, through
 // our host library: names, labels, display texts, typed values, the factory
-// bank and the chunk rules.
+// bank and the chunk rules, and the host's own sets that are never sent back.
 #include "host/Plugin.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -598,6 +599,40 @@ TEST(Programs, NamesByIndexWithoutSwitching)
     EXPECT_EQ(p.program(), 3);
     EXPECT_EQ(p.getParameter(7), edited);
     EXPECT_EQ(p.programNameIndexed(8), "Bass comp");
+}
+
+// Automation playback as a DAW runs it: the audio thread sets the bands'
+// controls between its blocks while a lane of BandSelect is being written.
+// The module sends no automation and no gesture back, so nothing lands in that
+// lane, and the session saved afterwards keeps the band the user chose.
+TEST(HostAutomation, PlaybackOfBandControlsRecordsNothingAndKeepsTheUsersBand)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    ASSERT_TRUE(p.string2parameter(2, "Mid"));
+    p.resume();
+    p.clearEvents();
+    std::thread audio([&p] {
+        constexpr int kBlock = 256;
+        std::vector<float> in(kBlock, 0.1f), out(kBlock);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {out.data(), out.data()};
+        for (int block = 0; block < 200; ++block) {
+            const float ramp = static_cast<float>(block % 50) / 50.0f;
+            for (int index : {5, 6, 9, 15, 17, 19}) // the low and the high band's lanes
+                p.setParameter(index, index < 10 ? ramp : 1.0f - ramp);
+            p.processReplacing(inputs, outputs, kBlock);
+        }
+    });
+    audio.join();
+    for (const host::HostEvent& e : p.takeEvents())
+        EXPECT_TRUE(e.kind != host::HostEvent::Kind::Automate && e.kind != host::HostEvent::Kind::BeginEdit &&
+                    e.kind != host::HostEvent::Kind::EndEdit)
+            << "a call back for parameter " << e.index;
+    EXPECT_EQ(p.parameterDisplay(2), "Mid");
+    p.suspend();
+    host::Plugin reopened(TRISECT_MODULE_PATH);
+    reopened.setChunk(p.getChunk(false), false);
+    EXPECT_EQ(reopened.parameterDisplay(2), "Mid") << "the saved session's band";
 }
 
 } // namespace
