@@ -55,7 +55,8 @@ public:
     vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
 
     // Control thread, or the audio thread when a block longer than the block
-    // size comes before any build. Allocates.
+    // size comes before any build. Allocates. Runs in the processing's own
+    // floating-point mode (dsp/FloatEnvironment.h).
     void rebuildAlgorithm() override;
     void createComponents() override;
     // Audio thread, while ready.
