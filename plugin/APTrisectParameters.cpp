@@ -174,7 +174,7 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
         if (std::isnan(v)) // log2 of a negative frequency
             return false;
     }
-    opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
+    setTypedValue(index, v);
     return true;
 }
 

@@ -43,7 +43,8 @@ public:
     void getParameterDisplay(vst::int32 index, char* text) override;
     void getParameterName(vst::int32 index, char* text) override;
     // As the base, with the words of Solo and BandSelect and the crossover
-    // rules (Hz typed); text that names no value answers false.
+    // rules (Hz typed); text that names no value answers false. The value
+    // lands on the parameter's steps.
     bool string2parameter(vst::int32 index, char* text) override;
     // Applies a stored program with the interlocks off (kProgramLoading 1) and
     // nothing handed to the algorithm meanwhile. Control thread.
