@@ -9,10 +9,11 @@
 // object, whatever mode the caller runs in: flush-to-zero and
 // denormals-are-zero (decaying signals never reach the slow denormal path),
 // rounding to nearest and every exception masked (the sound does not depend
-// on the host's mode, and nothing traps); and the x87 unit, which the
-// Windows C library's exp2, log2 and pow use, at the system's own precision
-// and rounding. The caller's MXCSR, its flags included, and its x87 control
-// word come back afterwards. Audio thread; a few register moves.
+// on the host's mode, and nothing traps); and the x87 unit, on which much of
+// the Windows C library's maths runs (exp, exp2, log2, pow, sin, sincos,
+// ldexp), at the system's own precision and rounding. The caller's MXCSR,
+// its flags included, and its x87 control word come back afterwards. Audio
+// thread; a few register moves.
 class FloatEnvironment {
 public:
 #ifdef TRISECT_FLOAT_ENVIRONMENT_X86
