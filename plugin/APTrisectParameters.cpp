@@ -1,6 +1,7 @@
 // Texts and value handling of Trisect's host parameters: the band selector
-// follows the band being edited, the crossovers keep half an octave apart and
-// below a third of the sample rate, and loading a program moves no interlock.
+// follows the band the user edits in the editor, the crossovers keep half an
+// octave apart and below a third of the sample rate, and loading a program
+// moves no interlock.
 #include "plugin/APTrisectPlugIn.h"
 
 #include "dsp/CrossoverLimits.h"
@@ -41,19 +42,11 @@ void APTrisectPlugIn::followBand(int band)
 {
     if (opcodes->getPhysical(kBandSelect) == static_cast<float>(band))
         return;
-    const float selected = 0.5f * static_cast<float>(band);
-    if (inUserChange()) {
-        // The user moved the band's control: the host records the band's
-        // step (the old value, then the new) inside a gesture of its own.
-        beginEdit(kBandSelect);
-        setParameterAutomated(kBandSelect, selected);
-        endEdit(kBandSelect);
-        return;
-    }
-    opcodes->setPhysical(kBandSelect, static_cast<float>(band));
-    callHost(vst::audioMasterAutomate, kBandSelect, 0, nullptr, selected);
-    if (editor)
-        editor->notifyParameter(kBandSelect, selected);
+    // Inside the gesture of the user's control: the host records the band's
+    // step (the old value, then the new) as the user's own edit.
+    beginEdit(kBandSelect);
+    setParameterAutomated(kBandSelect, 0.5f * static_cast<float>(band));
+    endEdit(kBandSelect);
 }
 
 void APTrisectPlugIn::setParameter(vst::int32 index, float value)
@@ -71,7 +64,11 @@ void APTrisectPlugIn::setParameter(vst::int32 index, float value)
         const bool loading = opcodes->getPhysical(kProgramLoading) != 0.0f;
         if (!loading && std::fabs(q - opcodes->getNormalized(index)) > kSameValue) {
             if (index >= kLowThreshold && index <= kHighMakeUp) {
-                followBand(bandOfEntry(index));
+                // The host's own sets (automation playback, generic controls)
+                // move no other parameter: it would record that move as the
+                // user's automation.
+                if (inUserChange())
+                    followBand(bandOfEntry(index));
             } else if (index == kCrossoverFreq1) {
                 value = std::min(value, opcodes->getNormalized(kCrossoverFreq2) -
                                             CrossoverLimits::kSpacingNormalized);
@@ -177,7 +174,7 @@ bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)
         if (std::isnan(v)) // log2 of a negative frequency
             return false;
     }
-    opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
+    setTypedValue(index, v);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/APTrisectPlugIn.h"
 
 #include "dsp/APTrisectAlgo.h"
+#include "dsp/FloatEnvironment.h"
 #include "platform/MessageBox.h"
 #include "plugin/DescriptionLoader.h"
 #include "plugin/GainReductionQuery.h"
@@ -102,6 +103,9 @@ void APTrisectPlugIn::rebuildAlgorithm()
 {
     while (rebuilding.test_and_set(std::memory_order_acquire))
         std::this_thread::yield();
+    // The designs are made in the processing's own mode: the object is the
+    // same whatever mode the host calls in.
+    const FloatEnvironment floatEnvironment;
 
     if (ready.load(std::memory_order_seq_cst)) {
         ready.store(false, std::memory_order_seq_cst);

@@ -43,7 +43,8 @@ public:
     void getParameterDisplay(vst::int32 index, char* text) override;
     void getParameterName(vst::int32 index, char* text) override;
     // As the base, with the words of Solo and BandSelect and the crossover
-    // rules (Hz typed); text that names no value answers false.
+    // rules (Hz typed); text that names no value answers false. The value
+    // lands on the parameter's steps.
     bool string2parameter(vst::int32 index, char* text) override;
     // Applies a stored program with the interlocks off (kProgramLoading 1) and
     // nothing handed to the algorithm meanwhile. Control thread.
@@ -55,7 +56,8 @@ public:
     vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
 
     // Control thread, or the audio thread when a block longer than the block
-    // size comes before any build. Allocates.
+    // size comes before any build. Allocates. Runs in the processing's own
+    // floating-point mode (dsp/FloatEnvironment.h).
     void rebuildAlgorithm() override;
     void createComponents() override;
     // Audio thread, while ready.
@@ -77,8 +79,9 @@ public:
     APTrisectAlgo* getAlgorithm() { return algo.get(); }
 
 private:
-    // BandSelect follows a changed control of band 0, 1 or 2; nothing when
-    // that band is selected already.
+    // A user's change of a control of band 0, 1 or 2 selects that band, told
+    // to the host inside a gesture of BandSelect; nothing when that band is
+    // selected already. Only on the thread of a setParameterAutomated.
     void followBand(int band);
     // log2 of a third of the sample rate: the highest crossover, octaves.
     float highestCrossoverLog2() const;

@@ -1,15 +1,11 @@
 #include "plugin/CPluginBasis.h"
 
+#include "dsp/FloatEnvironment.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#define TRISECT_HAVE_MXCSR 1
-#endif
 
 namespace {
 
@@ -121,15 +117,9 @@ bool CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 fra
     // it waits for inProcess, so one of the two sees the other (both seq_cst).
     inProcess.store(true, std::memory_order_seq_cst);
     if (ready.load(std::memory_order_seq_cst)) {
-#ifdef TRISECT_HAVE_MXCSR
-        // Flush denormals to zero for this call; the host's mode comes back after.
-        const unsigned int mxcsr = _mm_getcsr();
-        _mm_setcsr(mxcsr | 0x8040u);
-#endif
+        // The processing's own mode for this call; the host's comes back after.
+        const FloatEnvironment floatEnvironment;
         processAudio(inputs, outputs, frames, accumulate);
-#ifdef TRISECT_HAVE_MXCSR
-        _mm_setcsr(mxcsr);
-#endif
         processed = true;
     }
     inProcess.store(false, std::memory_order_seq_cst);

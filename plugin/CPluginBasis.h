@@ -59,8 +59,9 @@ public:
     void getParameterName(vst::int32 index, char* text) override;
     vst::int32 getChunk(void** data, bool isPreset = false) override;
     vst::int32 setChunk(void* data, vst::int32 byteSize, bool isPreset = false) override;
-    // A typed value (',' read as '.'), clamped to the range: true when the
-    // text is a number, false and nothing changed otherwise.
+    // A typed value (',' read as '.'), clamped to the range and, for a host
+    // parameter, put on its steps: true when the text is a number, false and
+    // nothing changed otherwise.
     bool string2parameter(vst::int32 index, char* text) override;
 
     bool setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput,
@@ -129,6 +130,10 @@ protected:
     // True on the thread of a setParameterAutomated under way: the change
     // comes from the user, not from the host.
     bool inUserChange() const { return userChangeThread.load() == std::this_thread::get_id(); }
+    // Stores a typed physical value, clamped to the entry's range; a host
+    // parameter's on its steps, where a host's normalized value lands too, so
+    // that a saved and loaded state holds exactly the value in force.
+    void setTypedValue(int index, float physical);
     // Runs processAudio unless a rebuild holds the processing object (or
     // there is none); true when it ran.
     bool runProcessing(float** inputs, float** outputs, vst::int32 frames, bool accumulate);

@@ -140,8 +140,20 @@ bool CPluginBasis::string2parameter(vst::int32 index, char* text)
     float v = 0.0f;
     if (!r || !readTypedNumber(text, v) || std::isnan(v))
         return false; // not a number: the value stays
-    opcodes->setPhysical(index, std::clamp(v, std::min(r->min, r->max), std::max(r->min, r->max)));
+    setTypedValue(index, v);
     return true;
+}
+
+void CPluginBasis::setTypedValue(int index, float physical)
+{
+    const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
+    if (!r)
+        return;
+    const float v = std::clamp(physical, std::min(r->min, r->max), std::max(r->min, r->max));
+    if (index < numMappedParams && r->max != r->min)
+        opcodes->setNormalized(index, opcodes->normalize(index, v));
+    else
+        opcodes->setPhysical(index, v);
 }
 
 void CPluginBasis::initPrograms()

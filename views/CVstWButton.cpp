@@ -134,7 +134,10 @@ long CVstWButton::onCommand(int id, int code)
         return 1;
     if (code != platform::NativeButton::kClicked)
         return 0;
-    value = isOn() ? 0.0f : 1.0f;
+    // A radio button that is on stays on: no edit, nothing to tell.
+    const bool stays = button->kind() == platform::NativeButton::Kind::RadioButton && isOn();
+    if (!stays)
+        value = isOn() ? 0.0f : 1.0f;
     // The button gives the keyboard focus back.
     auto* host = dynamic_cast<CNativeButtonHost*>(button->host());
     if (CFrame* frame = host ? host->getFrame() : nullptr) {
@@ -143,6 +146,8 @@ long CVstWButton::onCommand(int id, int code)
             frame->setFocusView(nullptr);
     }
     showValue();
+    if (stays)
+        return 0;
     beginEdit();
     if (listener)
         listener->valueChanged(this);

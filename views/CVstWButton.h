@@ -9,8 +9,8 @@
 //
 // The value reads as on from 0.5 up, off below (a host may send values
 // outside 0..1). A click toggles it (on becomes 0, off 1) and tells the
-// listener inside beginEdit/endEdit. Copies share the button; the last one
-// destroys it.
+// listener inside beginEdit/endEdit; a radio button that is on stays on and
+// tells nobody. Copies share the button; the last one destroys it.
 //
 // Editor thread only.
 #pragma once
@@ -61,7 +61,8 @@ public:
     virtual void setEnabled(bool on);
 
     // A command from the button's parent: 1 when id is not this control's
-    // tag; else 0, after a click (code 0) has toggled and reported the value.
+    // tag; else 0, after a click (code 0) has toggled and reported the value
+    // (a radio button's click only when it was off).
     long onCommand(int id, int code);
 
     bool getShowsState() const { return showsState; }

@@ -24,8 +24,9 @@ using VSTGUI::kShift;
 
 namespace {
 
-// Sends: the session automates something; Silent: it automates nothing.
-enum class Expect { Sends, Silent, Either };
+// Sends: the session automates something; Silent: it automates nothing;
+// Nothing: the host hears no call at all, not even a gesture.
+enum class Expect { Sends, Silent, Nothing, Either };
 
 struct Session {
     const char* name;
@@ -77,8 +78,8 @@ const Session kSessions[] = {
     {"GlobalMakeUpKnobDrag", {}, [](EditorSession& s) { dragUp(s, "KnobGain", 10); }, Expect::Sends},
     // Fields.
     {"FieldTyped", {}, [](EditorSession& s) { editField(s, "EditThresh1", "-12.5"); }, Expect::Sends},
-    {"FieldUntouched", {}, [](EditorSession& s) { editField(s, "EditRelease2", ""); }, Expect::Silent},
-    {"FieldGarbage", {}, [](EditorSession& s) { editField(s, "EditAttack3", "abc"); }, Expect::Silent},
+    {"FieldUntouched", {}, [](EditorSession& s) { editField(s, "EditRelease2", ""); }, Expect::Nothing},
+    {"FieldGarbage", {}, [](EditorSession& s) { editField(s, "EditAttack3", "abc"); }, Expect::Nothing},
     // The crossover display's handles.
     {"CrossoverHandleDrag",
      {},
@@ -147,11 +148,11 @@ const Session kSessions[] = {
     {"BandClickOnAnotherBand", [](EditorSession& s) { selectBand(s, 0); },
      [](EditorSession& s) { s.click(inMidBand(s)); }, Expect::Sends},
     {"BandClickOnTheSelectedBand", [](EditorSession& s) { selectBand(s, 1); },
-     [](EditorSession& s) { s.click(inMidBand(s)); }, Expect::Silent},
+     [](EditorSession& s) { s.click(inMidBand(s)); }, Expect::Nothing},
     {"BandButtonOfAnotherBand", [](EditorSession& s) { selectBand(s, 2); },
      [](EditorSession& s) { s.click(s.centreOf("BandSelectLow")); }, Expect::Sends},
     {"BandButtonAlreadyOn", [](EditorSession& s) { selectBand(s, 0); },
-     [](EditorSession& s) { s.click(s.centreOf("BandSelectLow")); }, Expect::Silent},
+     [](EditorSession& s) { s.click(s.centreOf("BandSelectLow")); }, Expect::Nothing},
     // Buttons.
     {"SoloOnAndOff",
      {},
@@ -211,7 +212,7 @@ const Session kSessions[] = {
     {"ResetAllAtTheDefaults",
      {},
      [](EditorSession& s) { s.click(s.centreOf("ButtonGlobalReset")); },
-     Expect::Silent},
+     Expect::Nothing},
     // The window closes in the middle of a drag: the gesture still ends.
     {"CloseDuringADrag",
      {},
@@ -255,6 +256,8 @@ TEST_P(HostCalls, AreHonestForTheSession)
         EXPECT_TRUE(automated) << "the session changes a parameter:\n" << hostcalls::describe(s.calls());
     } else if (session.expect == Expect::Silent) {
         EXPECT_FALSE(automated) << "nothing changes:\n" << hostcalls::describe(s.calls());
+    } else if (session.expect == Expect::Nothing) {
+        EXPECT_TRUE(s.calls().empty()) << "no edit at all:\n" << hostcalls::describe(s.calls());
     }
 }
 

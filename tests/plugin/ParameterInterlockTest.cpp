@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,41 +92,51 @@ protected:
     RecordingEditor* editor = nullptr;
 };
 
-TEST_F(Interlock, BandSelectFollowsTheEditedBand)
+// Automation playback, a generic control, a script: the host's set of a
+// band's control changes that control alone and tells the host nothing (it
+// would record a band selection nobody made).
+TEST_F(Interlock, HostSetsOfBandControlsSelectNoBandAndTellTheHostNothing)
 {
+    std::vector<std::string> log;
+    hostLog = &log;
     struct Case {
         int index;
-        float selected;
+        float selected; // another band than the control's
     };
-    // Start from another band each time so that the follow is visible.
-    for (Case c : {Case{kLowThreshold, 0.0f}, Case{kLowMakeUp, 0.0f}, Case{kMidRatio, 0.5f},
-                   Case{kMidRelease, 0.5f}, Case{kHighAttack, 1.0f}, Case{kHighMakeUp, 1.0f}}) {
-        plugIn->setParameter(kBandSelect, c.selected == 0.5f ? 0.0f : 0.5f);
+    for (Case c : {Case{kLowThreshold, 0.5f}, Case{kLowMakeUp, 1.0f}, Case{kMidRatio, 0.0f},
+                   Case{kMidRelease, 1.0f}, Case{kHighAttack, 0.0f}, Case{kHighMakeUp, 0.5f}}) {
+        plugIn->setParameter(kBandSelect, c.selected);
         clear();
+        log.clear();
         const float value = plugIn->getParameter(c.index) < 0.5f ? 0.8f : 0.2f;
         plugIn->setParameter(c.index, value);
+        EXPECT_NEAR(plugIn->getParameter(c.index), value, 1e-4f) << "parameter " << c.index;
         EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), c.selected) << "parameter " << c.index;
-        ASSERT_EQ(hostCalls.size(), 1u) << "parameter " << c.index;
-        EXPECT_EQ(hostCalls[0], Call(kBandSelect, c.selected));
-        ASSERT_EQ(editor->calls.size(), 2u) << "parameter " << c.index;
-        EXPECT_EQ(editor->calls[0], Call(kBandSelect, c.selected));
-        EXPECT_EQ(editor->calls[1].first, c.index);
+        EXPECT_TRUE(log.empty()) << "parameter " << c.index << ": " << log.front();
+        ASSERT_EQ(editor->calls.size(), 1u) << "parameter " << c.index;
+        EXPECT_EQ(editor->calls[0].first, c.index);
     }
 }
 
+// A user's change that changes nothing, or comes while a program loads,
+// selects no band either.
 TEST_F(Interlock, NoFollowWithoutARealChangeOrWhileLoading)
 {
     plugIn->setParameter(kBandSelect, 1.0f);
     const float attack = plugIn->getParameter(kLowAttack);
+    auto bandSelections = [this] {
+        return std::count_if(hostCalls.begin(), hostCalls.end(),
+                             [](const Call& c) { return c.first == kBandSelect; });
+    };
     clear();
-    plugIn->setParameter(kLowAttack, attack); // same value
+    plugIn->setParameterAutomated(kLowAttack, attack); // same value
     EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 1.0f);
-    EXPECT_TRUE(hostCalls.empty());
+    EXPECT_EQ(bandSelections(), 0);
 
     plugIn->setParameter(kProgramLoading, 1.0f);
-    plugIn->setParameter(kLowAttack, attack + 0.3f);
+    plugIn->setParameterAutomated(kLowAttack, attack + 0.3f);
     EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 1.0f);
-    EXPECT_TRUE(hostCalls.empty());
+    EXPECT_EQ(bandSelections(), 0);
     plugIn->setParameter(kProgramLoading, 0.0f);
 }
 
@@ -213,8 +225,33 @@ TEST_F(Interlock, UserChangesFollowTheBandInsideItsGestureOnlyWhenItChanges)
 
     log.clear();
     plugIn->setParameterAutomated(kMidAttack, 0.5f);
-    plugIn->setParameter(kMidRelease, 0.75f); // the host's change: the band is selected already
-    EXPECT_EQ(log, (std::vector<std::string>{"automate 12 0.5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"automate 12 0.5"})) << "the band is selected already";
+}
+
+// The host's sets come on its own threads, also while the user changes a
+// control in the editor: only the user's change on the editor's thread
+// selects its band.
+TEST_F(Interlock, AHostSetDuringAUsersChangeSelectsNoBand)
+{
+    std::vector<std::string> log;
+    hostLog = &log;
+    plugIn->setParameter(kBandSelect, 1.0f);
+    bool setDuringChange = false;
+    editor->onParameter = [&](int index, float) {
+        if (index != kMidAttack || setDuringChange)
+            return;
+        setDuringChange = true;
+        std::thread audio([&] { plugIn->setParameter(kLowRatio, 0.9f); });
+        audio.join();
+    };
+    log.clear();
+    plugIn->setParameterAutomated(kMidAttack, 0.25f);
+    editor->onParameter = nullptr;
+    ASSERT_TRUE(setDuringChange);
+    EXPECT_NEAR(plugIn->getParameter(kLowRatio), 0.9f, 1e-4f);
+    EXPECT_FLOAT_EQ(plugIn->getParameter(kBandSelect), 0.5f) << "the user's mid band, not the host's low one";
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 2", "automate 2 1", "automate 2 0.5", "end 2",
+                                             "automate 12 0.25"}));
 }
 
 TEST_F(Interlock, ValuesThatAreNoNumbersAreIgnored)

@@ -1,17 +1,21 @@
 // Trisect's parameter set, programs and chunks as a host sees them, through
 // our host library: names, labels, display texts, typed values, the factory
-// bank and the chunk rules.
+// bank, the chunk rules and the sound of a loaded chunk, and the host's own
+// sets that are never sent back.
 #include "host/Plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -241,29 +245,31 @@ TEST(ParameterSet, TextThatIsNoNumberIsRefusedAndChangesNothing)
 
 TEST(ParameterSet, TypedCrossoversRespectRateAndSpacing)
 {
+    // A typed crossover lands on the parameter's steps of 0.0001 octave.
+    const float halfStep = 0.5f * kRanges[4].step / (kRanges[4].max - kRanges[4].min);
     {
         host::Plugin p(TRISECT_MODULE_PATH, atRate(44100));
         p.string2parameter(3, "100");
         p.string2parameter(4, "20000"); // a third of 44.1 kHz at most
-        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(44100 * 0.333333f)), 1e-6);
+        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(44100 * 0.333333f)), halfStep);
         EXPECT_EQ(p.parameterDisplay(4), "14700");
         // The lower one stays half an octave below the upper one.
         p.string2parameter(3, "14000");
-        EXPECT_NEAR(p.getParameter(3), normalized(3, std::log2(44100 * 0.333333f) - 0.5f), 1e-6);
+        EXPECT_NEAR(p.getParameter(3), normalized(3, std::log2(44100 * 0.333333f) - 0.5f), halfStep);
         EXPECT_EQ(p.parameterDisplay(3), "10394");
         // And the upper one half an octave above the lower one.
         p.string2parameter(3, "1000");
         p.string2parameter(4, "1100");
-        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(1000.0f) + 0.5f), 1e-6);
+        EXPECT_NEAR(p.getParameter(4), normalized(4, std::log2(1000.0f) + 0.5f), halfStep);
         EXPECT_EQ(p.parameterDisplay(4), "1414");
     }
     {
         host::Plugin p(TRISECT_MODULE_PATH, atRate(96000));
         p.string2parameter(4, "30000"); // 16 kHz at most
-        EXPECT_NEAR(p.getParameter(4), 1.0f, 1e-6);
+        EXPECT_NEAR(p.getParameter(4), 1.0f, halfStep);
         EXPECT_EQ(p.parameterDisplay(4), "16000");
         p.string2parameter(3, "30000"); // a third of 96 kHz, then half an octave below 16 kHz
-        EXPECT_NEAR(p.getParameter(3), normalized(3, std::log2(16000.0f) - 0.5f), 1e-6);
+        EXPECT_NEAR(p.getParameter(3), normalized(3, std::log2(16000.0f) - 0.5f), halfStep);
     }
 }
 
@@ -598,6 +604,162 @@ TEST(Programs, NamesByIndexWithoutSwitching)
     EXPECT_EQ(p.program(), 3);
     EXPECT_EQ(p.getParameter(7), edited);
     EXPECT_EQ(p.programNameIndexed(8), "Bass comp");
+}
+
+// Settings a user types, each off its default and most between the steps of
+// its parameter, and the same with the solo on: every parameter that shapes
+// the sound.
+struct Settings {
+    const char* what;
+    std::vector<std::pair<int, const char*>> typed;
+};
+const Settings kTypedSettings[] = {
+    {"every band compressing",
+     {{1, "2.3456"},
+      {2, "Low"},
+      {4, "3456.7"},
+      {3, "234.56"},
+      {5, "-31.2345"},
+      {6, "3.14159"},
+      {7, "0.7777"},
+      {8, "66.666"},
+      {9, "4.4444"},
+      {10, "-27.777"},
+      {11, "5.55555"},
+      {12, "12.3456"},
+      {13, "222.22"},
+      {14, "-2.2222"},
+      {15, "-40.0001"},
+      {16, "7.77777"},
+      {17, "3.3333"},
+      {18, "444.444"},
+      {19, "1.2345"}}},
+    {"the mid band solo",
+     {{0, "On"},
+      {2, "Mid"},
+      {10, "-35.5555"},
+      {11, "6.6666"},
+      {13, "123.4567"},
+      {3, "500.5"},
+      {4, "5000.5"}}},
+};
+
+// Noise through the instance in blocks of 512 after a resume, both channels.
+std::vector<float> render(host::Plugin& p)
+{
+    constexpr std::size_t kFrames = 24000;
+    std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-0.7f, 0.7f);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        left[i] = u(rng);
+        right[i] = 0.5f * left[i] + 0.3f * u(rng);
+    }
+    const float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    p.resume();
+    p.processBlocks(in, out, kFrames, 512);
+    p.suspend();
+    outLeft.insert(outLeft.end(), outRight.begin(), outRight.end());
+    return outLeft;
+}
+
+// Where two renders first differ, or "" when they are the same bit for bit.
+std::string firstDifference(const std::vector<float>& got, const std::vector<float>& want)
+{
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " samples instead of " + std::to_string(want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (std::memcmp(&got[i], &want[i], sizeof(float)) != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.9g instead of %.9g", static_cast<double>(got[i]),
+                          static_cast<double>(want[i]));
+            return "sample " + std::to_string(i) + ": " + text;
+        }
+    return "";
+}
+
+// A saved state loaded into a fresh instance sounds as the same settings
+// typed into one by hand, sample for sample: a program chunk, a bank chunk,
+// and a bank whose settings are in a program other than the first.
+TEST(Programs, ALoadedChunkSoundsAsTheSameSettingsMadeByHand)
+{
+    for (const Settings& settings : kTypedSettings) {
+        SCOPED_TRACE(settings.what);
+        // The settings typed into a fresh instance at a program.
+        auto made = [&settings](int program) {
+            auto p = std::make_unique<host::Plugin>(TRISECT_MODULE_PATH);
+            p->setProgram(program);
+            for (const auto& [index, text] : settings.typed)
+                EXPECT_TRUE(p->string2parameter(index, text)) << index << " " << text;
+            return p;
+        };
+        const auto atZero = made(0), atFour = made(4);
+        const std::vector<float> expected = render(*atZero), expectedAtFour = render(*atFour);
+        host::Plugin fresh(TRISECT_MODULE_PATH);
+        ASSERT_NE(firstDifference(render(fresh), expected), "") << "the settings must change the sound";
+
+        const auto source = made(0);
+        const std::vector<std::uint8_t> preset = source->getChunk(true), bank = source->getChunk(false);
+        source->setProgram(4);
+        for (const auto& [index, text] : settings.typed)
+            source->string2parameter(index, text);
+        struct Load {
+            const char* what;
+            std::vector<std::uint8_t> chunk;
+            bool program;
+            const host::Plugin& byHand;
+            const std::vector<float>& sound;
+        };
+        const Load loads[] = {
+            {"the program chunk", preset, true, *atZero, expected},
+            {"the bank chunk", bank, false, *atZero, expected},
+            {"the bank chunk at program 4", source->getChunk(false), false, *atFour, expectedAtFour}};
+        for (const Load& load : loads) {
+            host::Plugin loaded(TRISECT_MODULE_PATH);
+            loaded.setChunk(load.chunk, load.program);
+            if (&load.byHand == atFour.get())
+                loaded.setProgram(4); // a bank file names its current program besides the chunk
+            EXPECT_EQ(firstDifference(render(loaded), load.sound), "") << load.what;
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(loaded.parameterDisplay(i), load.byHand.parameterDisplay(i))
+                    << load.what << ", parameter " << i;
+        }
+    }
+}
+
+// Automation playback as a DAW runs it: the audio thread sets the bands'
+// controls between its blocks while a lane of BandSelect is being written.
+// The module sends no automation and no gesture back, so nothing lands in that
+// lane, and the session saved afterwards keeps the band the user chose.
+TEST(HostAutomation, PlaybackOfBandControlsRecordsNothingAndKeepsTheUsersBand)
+{
+    host::Plugin p(TRISECT_MODULE_PATH);
+    ASSERT_TRUE(p.string2parameter(2, "Mid"));
+    p.resume();
+    p.clearEvents();
+    std::thread audio([&p] {
+        constexpr int kBlock = 256;
+        std::vector<float> in(kBlock, 0.1f), out(kBlock);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {out.data(), out.data()};
+        for (int block = 0; block < 200; ++block) {
+            const float ramp = static_cast<float>(block % 50) / 50.0f;
+            for (int index : {5, 6, 9, 15, 17, 19}) // the low and the high band's lanes
+                p.setParameter(index, index < 10 ? ramp : 1.0f - ramp);
+            p.processReplacing(inputs, outputs, kBlock);
+        }
+    });
+    audio.join();
+    for (const host::HostEvent& e : p.takeEvents())
+        EXPECT_TRUE(e.kind != host::HostEvent::Kind::Automate && e.kind != host::HostEvent::Kind::BeginEdit &&
+                    e.kind != host::HostEvent::Kind::EndEdit)
+            << "a call back for parameter " << e.index;
+    EXPECT_EQ(p.parameterDisplay(2), "Mid");
+    p.suspend();
+    host::Plugin reopened(TRISECT_MODULE_PATH);
+    reopened.setChunk(p.getChunk(false), false);
+    EXPECT_EQ(reopened.parameterDisplay(2), "Mid") << "the saved session's band";
 }
 
 } // namespace

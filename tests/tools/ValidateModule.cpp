@@ -7,7 +7,7 @@
 //   5 hangs in effSetEditKnobMode
 //   6 takes any value the host sets, out of range or not finite, into its
 //     processing                7 sends audioMasterAutomate back for every
-//                                 value the host sets (noted, not a failure)
+//                                 value the host sets
 //   8 does not free an instance when it is closed
 //   9 has an editor that leaves its window in the host's parent when closed
 //  10 keeps state in the module, not the instance: its gain alternates with

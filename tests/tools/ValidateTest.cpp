@@ -113,12 +113,12 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
          {"editor"},
          "FAIL editor.open_close_cycles",
          "the editor's window stays in the host's parent 1 s after effEditClose (time 1)"},
-        // Sending automation back for the host's own sets is noted, not failed.
         {"automate_echo",
-         {},
-         "PASS automation.host_sets_not_sent_back",
-         "4 audioMasterAutomate sent back for 4 host sets, unchanged and changed, naming parameters 0, 1 "
-         "(warning: hosts record these as the user's automation)"},
+         {"automation"},
+         "FAIL automation.host_sets_not_sent_back",
+         "106 audioMasterAutomate or gesture calls sent back for 106 host sets, naming parameters 0, 1; the "
+         "first: audioMasterAutomate for parameter 0 after setting parameter 0 to 0.5 (hosts record these as "
+         "the user's automation)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -143,6 +143,30 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
         EXPECT_TRUE(std::regex_search(r.out, closing)) << r.out;
         EXPECT_NE(r.out.find("strictness 2, seed 3\n"), std::string::npos) << r.out;
+    }
+}
+
+// Automation playback, a generic control, a script: whatever the host sets,
+// and however many random sets the strictness adds, a module that answers
+// with audioMasterAutomate fails, and Trisect sends nothing back.
+TEST(TrisectValidate, HostSetsSentBackFailAtEveryStrictness)
+{
+    for (const char* strictness : {"1", "5", "10"}) {
+        SCOPED_TRACE(std::string("strictness ") + strictness);
+        const Outcome echo = validate({probe("automate_echo"), "--only", "automation.host_sets_not_sent_back",
+                                       "--strictness", strictness, "--seed", "7"});
+        EXPECT_EQ(echo.failed, (std::set<std::string>{"automation.host_sets_not_sent_back"})) << echo.out;
+        EXPECT_EQ(echo.exitCode, 1) << echo.out;
+#ifdef TRISECT_MODULE
+        const Outcome trisect = validate({TRISECT_MODULE, "--only", "automation.host_sets_not_sent_back",
+                                          "--strictness", strictness, "--seed", "7"});
+        EXPECT_EQ(trisect.exitCode, 0) << trisect.out;
+        EXPECT_NE(
+            trisect.out.find("\nPASS automation.host_sets_not_sent_back: no audioMasterAutomate or gesture "
+                             "sent back for "),
+            std::string::npos)
+            << trisect.out;
+#endif
     }
 }
 

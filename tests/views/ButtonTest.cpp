@@ -93,6 +93,32 @@ TEST_F(ButtonInFrame, ClickTogglesAndBracketsTheChangeWithAnEdit)
     EXPECT_EQ(box->getValue(), 0.0f);
 }
 
+// A radio button's click turns it on; one that is on already stays on, shown
+// checked, with no edit (the editor's band button already on sends nothing).
+TEST_F(ButtonInFrame, ARadioButtonThatIsOnStaysOnAndTellsNobody)
+{
+    struct Case {
+        float before;
+        float after;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, {"begin 5", "changed 5", "end 5"}}, {1.0f, 1.0f, {}}, {0.7f, 0.7f, {}}, // on from 0.5 up
+    };
+    for (const Case& c : cases) {
+        CVstWButton* radio = addButton(CVstWButton::kRadioButton);
+        radio->setValue(c.before);
+        frame.editor.events.clear();
+        listener.values.clear();
+        clickAt(CPoint(20, 20));
+        EXPECT_EQ(radio->getValue(), c.after) << "from " << c.before;
+        EXPECT_EQ(radio->getButton()->checked(), 1) << "from " << c.before;
+        EXPECT_EQ(frame.editor.events, c.events) << "from " << c.before;
+        EXPECT_EQ(listener.values.size(), c.events.empty() ? 0u : 1u) << "from " << c.before;
+        frame.get()->removeView(radio, true);
+    }
+}
+
 TEST_F(ButtonInFrame, CommandsForOthersOrOtherCodesChangeNothing)
 {
     CVstWButton* b = addButton(CVstWButton::kPushButton, 5);

@@ -133,36 +133,71 @@ void familyAutomation(Context& c, Reporter& r)
         r.result("automation.reads_in_range_after_host_values", bad,
                  "every parameter reads within [0, 1] after each of 0, 1, 1e-40, -1, 2, +-1e30, nan, +-inf");
     }
-    // Hosts take audioMasterAutomate as the user moving a control: a module
-    // that sends it back for the host's own sets makes hosts record
-    // automation nobody made. Noted, not failed.
+    // Hosts take audioMasterAutomate, and a gesture, as the user moving a
+    // control: a module that answers the host's own sets with them makes the
+    // host record automation nobody made (in a lane being written, over the
+    // user's own). Each parameter is set unchanged and changed, then again
+    // between blocks as automation playback sets it, and at a higher
+    // strictness to random values in range too (the values out of range are
+    // the other checks' business).
     if (r.begin("automation.host_sets_not_sent_back")) {
         auto p = open(c);
         std::size_t sets = 0, echoed = 0;
         std::set<int> echoing;
-        for (int i = 0; i < p->numParams(); ++i) {
-            const float now = p->getParameter(i);
-            for (float v : {now, now < 0.5f ? 0.75f : 0.25f}) {
-                p->clearEvents();
-                p->setParameter(i, v);
-                ++sets;
-                for (const auto& e : p->takeEvents())
-                    if (e.kind == host::HostEvent::Kind::Automate) {
-                        ++echoed;
-                        echoing.insert(e.index);
-                    }
+        std::string first;
+        auto setAndWatch = [&](int i, float v, const char* when) {
+            p->clearEvents();
+            p->setParameter(i, v);
+            ++sets;
+            for (const auto& e : p->takeEvents()) {
+                if (e.kind != host::HostEvent::Kind::Automate && e.kind != host::HostEvent::Kind::BeginEdit &&
+                    e.kind != host::HostEvent::Kind::EndEdit)
+                    continue;
+                ++echoed;
+                echoing.insert(e.index);
+                if (first.empty())
+                    first = std::string(e.kind == host::HostEvent::Kind::Automate    ? "audioMasterAutomate"
+                                        : e.kind == host::HostEvent::Kind::BeginEdit ? "audioMasterBeginEdit"
+                                                                                     : "audioMasterEndEdit") +
+                            " for parameter " + std::to_string(e.index) + " after setting parameter " +
+                            std::to_string(i) + " to " + valueText(v) + when;
             }
+        };
+        auto changed = [&](int i) { return p->getParameter(i) < 0.5f ? 0.75f : 0.25f; };
+        r.note("setting each parameter unchanged and changed");
+        for (int i = 0; i < p->numParams(); ++i) {
+            setAndWatch(i, p->getParameter(i), "");
+            setAndWatch(i, changed(i), "");
         }
-        std::string text = std::to_string(echoed) + " audioMasterAutomate sent back for " +
-                           std::to_string(sets) + " host sets, unchanged and changed";
-        if (echoed > 0) {
-            std::string list;
-            for (int i : echoing)
-                list.append(list.empty() ? "" : ", ").append(std::to_string(i));
-            text += ", naming parameter" + std::string(echoing.size() > 1 ? "s " : " ") + list +
-                    " (warning: hosts record these as the user's automation)";
+        p->resume();
+        Buffers b(*p, 512);
+        fillNoise(b, c.rng, 0.5f);
+        const int randomSets = 100 * (c.strictness - 1);
+        std::uniform_real_distribution<float> inRange(0.0f, 1.0f);
+        r.note("setting parameters between blocks");
+        for (int k = 0; k < p->numParams() + randomSets; ++k) {
+            if (k < p->numParams())
+                setAndWatch(k, changed(k), " between blocks");
+            else if (p->numParams() > 0)
+                setAndWatch(static_cast<int>(c.rng() % static_cast<unsigned>(p->numParams())), inRange(c.rng),
+                            " between blocks");
+            const int n = callLength(c.rng, c.strictness);
+            process(*p, b, static_cast<std::size_t>(n), n);
         }
-        r.pass("automation.host_sets_not_sent_back", text);
+        std::string list;
+        for (int i : echoing)
+            list.append(list.empty() ? "" : ", ").append(std::to_string(i));
+        r.result("automation.host_sets_not_sent_back",
+                 echoed == 0
+                     ? ""
+                     : std::to_string(echoed) + " audioMasterAutomate or gesture calls sent back for " +
+                           std::to_string(sets) + " host sets, naming parameter" +
+                           (echoing.size() > 1 ? "s " : " ") + list + "; the first: " + first +
+                           " (hosts record these as the user's automation)",
+                 "no audioMasterAutomate or gesture sent back for " + std::to_string(sets) +
+                     " host sets: each parameter unchanged and changed, changed again between blocks" +
+                     (randomSets > 0 ? ", and " + std::to_string(randomSets) + " random values between blocks"
+                                     : ""));
     }
     if (r.begin("automation.set_between_blocks")) {
         auto p = open(c);
