@@ -1,5 +1,6 @@
 // Frames at a scale: window pixels and editor coordinates map both ways,
-// views fill exactly their scaled pixels with no seams at fractional scales,
+// pointer events in window pixels reach the view drawn there, views fill
+// exactly their scaled pixels with no seams at fractional scales,
 // a partial redraw renews every pixel it owns, bitmaps draw their drawing at
 // twice the size where it exists, and offscreens stay crisp.
 #include "GuiTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace VSTGUI;
 using guitest::describe;
@@ -90,6 +92,38 @@ TEST(FrameScale, WindowPixelsAndEditorCoordinatesMapBothWays)
             EXPECT_GE(covering.right, px + 3);
         }
         scaled->forget();
+    }
+}
+
+TEST(FrameScale, WindowPointerEventsReachTheViewDrawnAtTheirPixel)
+{
+    using Kind = WindowPointerEvent::Kind;
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(name(scale));
+        std::vector<std::string> log;
+        auto* frame = new CFrame(CRect(0, 0, 200, 120), nullptr, nullptr, scale);
+        // The knob's pixels at 100 % lie off it at larger scales (on the corner
+        // view at 150 % and 200 %): only a mapped event reaches it.
+        frame->addView(new guitest::ProbeView(CRect(0, 0, 100, 60), "corner", &log));
+        frame->addView(new guitest::ProbeView(CRect(100, 60, 140, 100), "knob", &log));
+        auto at = [scale](int x, int y) {
+            return CPoint(static_cast<CCoord>(std::floor(x * scale)),
+                          static_cast<CCoord>(std::floor(y * scale)));
+        };
+        frame->onWindowPointer({Kind::Moved, at(120, 80), 0});
+        frame->onWindowPointer({Kind::Down, at(120, 80), kLButton});
+        frame->onWindowPointer({Kind::Moved, at(120, 70), kLButton});
+        frame->onWindowPointer({Kind::Up, at(120, 70), kLButton});
+        frame->onWindowPointer({Kind::Wheel, at(130, 90), 0, kMouseWheelAxisY, 1.0f});
+        const std::vector<std::string> expected = {"knob down 120,80 2", "knob moved 120,70 2",
+                                                   "knob up 120,70 2", "knob wheel 1"};
+        EXPECT_EQ(log, expected);
+        CPoint where;
+        ASSERT_TRUE(frame->getCurrentMouseLocation(where));
+        EXPECT_EQ(where, CPoint(130, 90));
+        frame->onWindowPointer({Kind::Exited, at(199, 119), 0});
+        EXPECT_FALSE(frame->getCurrentMouseLocation(where)) << "the pointer left";
+        frame->forget();
     }
 }
 
