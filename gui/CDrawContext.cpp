@@ -397,6 +397,50 @@ void CDrawContext::resetClipRect()
 
 void CDrawContext::setOffset(const CPoint& newOffset) { offset = newOffset; }
 
+namespace {
+
+// The first surface pixel whose centre lies at or after a surface coordinate:
+// a filled rectangle covers the pixels whose centres it holds.
+int firstPixelFrom(double coordinate) { return static_cast<int>(std::ceil(coordinate - 0.5 - 1e-9)); }
+
+} // namespace
+
+void CDrawContext::copyPixels(cairo_surface_t* image, const CRect& rectIn, const CPoint& from, double alpha)
+{
+    CRect r(rectIn);
+    r.normalize();
+    if (!image)
+        return;
+    const double scale = getScale();
+    // Only where the image has pixels.
+    auto units = [scale](int pixels) { return static_cast<CCoord>(std::floor(pixels / scale + 1e-9)); };
+    r.right = std::min(r.right, r.left + units(cairo_image_surface_get_width(image)) - from.h);
+    r.bottom = std::min(r.bottom, r.top + units(cairo_image_surface_get_height(image)) - from.v);
+    if (r.isEmpty())
+        return;
+    r.offset(offset);
+    double left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    const int x0 = firstPixelFrom(left), y0 = firstPixelFrom(top);
+    const int x1 = firstPixelFrom(right), y1 = firstPixelFrom(bottom);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int fromX = firstPixelFrom(from.h * scale), fromY = firstPixelFrom(from.v * scale);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, image, x0 - fromX, y0 - fromY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    // A rectangle that owns one pixel more than the image has for it repeats
+    // the image's edge there.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 double CDrawContext::getScale() const
 {
     double dx = 1.0, dy = 0.0;

@@ -30,6 +30,7 @@
 #include "gui/CReferenceCounter.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace VSTGUI {
 
@@ -139,6 +140,16 @@ public:
     // Surface pixels per unit of the context's coordinates: 1, or the scale a
     // scaled frame draws through (the cairo transform in force).
     double getScale() const;
+
+    // Copies an image of the context's scale (a bitmap resampled to it, an
+    // offscreen's pixels) pixel for pixel into rect: into the surface pixels
+    // whose centres rect holds, the first of them taking the image's pixel at
+    // from (the context's units, from the image's origin), faded by alpha.
+    // The part of rect beyond the image stays untouched.
+    // At a fractional scale a rectangle's edge may fall inside a pixel; the
+    // image is placed on whole pixels, so that such an edge takes neither a
+    // row from beyond from (a strip's neighbouring frame) nor none at all.
+    void copyPixels(cairo_surface_t* image, const CRect& rect, const CPoint& from, double alpha = 1.0);
 
 protected:
     void strokeSegment(const CPoint& from, const CPoint& to);

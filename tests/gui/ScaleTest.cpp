@@ -2,7 +2,8 @@
 // pointer events in window pixels reach the view drawn there, views fill
 // exactly their scaled pixels with no seams at fractional scales,
 // a partial redraw renews every pixel it owns, bitmaps draw their drawing at
-// twice the size where it exists, and offscreens stay crisp.
+// twice the size where it exists, a strip's frame and an offscreen fill
+// exactly the pixels of their view at any place, and offscreens stay crisp.
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,20 +48,22 @@ public:
     CPoint offset;
 };
 
-// A checkerboard of editor pixels composed in an offscreen, then copied.
+// A checkerboard of editor pixels (or all white) composed in an offscreen,
+// then copied.
 class OffscreenView : public CView {
 public:
-    explicit OffscreenView(const CRect& size) : CView(size) {}
+    explicit OffscreenView(const CRect& size, bool checkered = true) : CView(size), checkered(checkered) {}
     void draw(CDrawContext* context) override
     {
         COffscreenContext off(getFrame(), size.width(), size.height(), kBlackCColor);
         off.setFillColor(kWhiteCColor);
         for (int y = 0; y < size.height(); ++y)
-            for (int x = (y % 2); x < size.width(); x += 2)
+            for (int x = checkered ? (y % 2) : 0; x < size.width(); x += checkered ? 2 : 1)
                 off.fillRect(CRect(x, y, x + 1, y + 1));
         off.copyFrom(context, size);
         setDirty(false);
     }
+    bool checkered;
 };
 
 std::string name(double scale) { return std::to_string(static_cast<int>(std::lround(scale * 100))) + " %"; }
@@ -236,6 +239,63 @@ TEST(FrameScale, BitmapsDrawTheirDoubleSizeDrawingAboveOneAndTheirOwnAtOne)
     own->forget();
 }
 
+// A strip of three frames (red, green, blue) with its drawing at twice the
+// size, as knobs and band marks have them.
+CBitmap* stripOfThree(CCoord width, CCoord frameHeight)
+{
+    const CColor colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    CBitmap* own = new CBitmap(width, 3 * frameHeight);
+    CBitmap* twice = new CBitmap(2 * width, 6 * frameHeight);
+    {
+        COffscreenContext a(nullptr, own, true);
+        COffscreenContext b(nullptr, twice, true);
+        for (int i = 0; i < 3; ++i) {
+            a.setFillColor(colours[i]);
+            a.fillRect(CRect(0, i * frameHeight, width, (i + 1) * frameHeight));
+            b.setFillColor(colours[i]);
+            b.fillRect(CRect(0, 2 * i * frameHeight, 2 * width, 2 * (i + 1) * frameHeight));
+        }
+    }
+    own->setHighResolution(twice);
+    twice->forget();
+    return own;
+}
+
+// Every window pixel whose centre lies in place shows colour, every other
+// one black.
+void expectOnlyPlaceShows(CFrame* frame, const CRect& place, const CColor& colour)
+{
+    const PixelImage image = frame->renderImage();
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const CColor want = place.pointInside(frame->toFramePoint(CPoint(x, y))) ? colour : kBlackCColor;
+            if (!near(image.pixel(x, y), want, 3) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + " is " + describe(image.pixel(x, y));
+        }
+    EXPECT_EQ(wrong, 0) << "window pixels wrong, the first " << first;
+}
+
+TEST(FrameScale, AStripsFrameFillsItsViewsPixelsWithNothingOfItsNeighbours)
+{
+    const CColor colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    CBitmap* strip = stripOfThree(6, 8);
+    for (const double scale : kScales)
+        // Views whose edges fall inside window pixels at 125 % and 175 %.
+        for (const CRect place : {CRect(2, 2, 8, 10), CRect(3, 5, 9, 13)})
+            for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
+                SCOPED_TRACE(name(scale) + " at " + std::to_string(place.top) + ", frame " +
+                             std::to_string(frameIndex));
+                auto* frame = new CFrame(CRect(0, 0, 12, 16), nullptr, nullptr, scale);
+                frame->setBackgroundColor(kBlackCColor);
+                frame->addView(new BitmapView(place, strip, CPoint(0, 8 * frameIndex)));
+                expectOnlyPlaceShows(frame, place, colours[frameIndex]);
+                frame->forget();
+            }
+    strip->forget();
+}
+
 TEST(FrameScale, OffscreensHaveTheFramesPixelsAndCopyThemCrisply)
 {
     auto* frame = new CFrame(CRect(0, 0, 20, 10), nullptr, nullptr, 2.0);
@@ -255,6 +315,17 @@ TEST(FrameScale, OffscreensHaveTheFramesPixelsAndCopyThemCrisply)
             ASSERT_EQ(image.pixel(x, y), white ? kWhiteCColor : kBlackCColor) << x << "," << y;
         }
     frame->forget();
+    // Its edges in the middle of window pixels at 125 % and 175 % (its size
+    // whole window pixels, as the offscreen's): all of its pixels, no more.
+    for (const double scale : kScales) {
+        SCOPED_TRACE(name(scale));
+        const CRect place(2, 6, 10, 10);
+        auto* scaled = new CFrame(CRect(0, 0, 14, 14), nullptr, nullptr, scale);
+        scaled->setBackgroundColor(kBlackCColor);
+        scaled->addView(new OffscreenView(place, false));
+        expectOnlyPlaceShows(scaled, place, kWhiteCColor);
+        scaled->forget();
+    }
 }
 
 } // namespace
