@@ -303,6 +303,16 @@ CCoord CDrawContext::getStringWidth(const char* pStr)
     return static_cast<CCoord>(std::lround(extents.x_advance));
 }
 
+CCoord CDrawContext::getDrawnStringWidth(const char* pStr)
+{
+    if (!pStr || !*pStr)
+        return 0;
+    applyFont();
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, validUtf8(pStr).c_str(), &extents);
+    return static_cast<CCoord>(std::ceil(extents.x_advance - 1e-6));
+}
+
 void CDrawContext::drawString(const char* pString, const CRect& rectIn, const short opaque,
                               const CHoriTxtAlign hAlign)
 {

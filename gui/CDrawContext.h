@@ -115,6 +115,10 @@ public:
     // Advance width of a UTF-8 text in the current font, in pixels (at 100 %
     // whatever the context's scale, so that layouts do not move with it).
     CCoord getStringWidth(const char* pStr);
+    // The width the text takes when drawn through this context's scale, in
+    // the context's units, rounded up: what a box around drawn text needs
+    // (hinted advances grow faster than the scale at some sizes).
+    CCoord getDrawnStringWidth(const char* pStr);
     // UTF-8 text in rect with the font colour; opaque fills rect with the fill
     // colour first. Drawn as one line.
     void drawString(const char* pString, const CRect& rect, const short opaque = false,

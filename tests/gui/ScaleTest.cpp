@@ -3,13 +3,15 @@
 // exactly their scaled pixels with no seams at fractional scales,
 // a partial redraw renews every pixel it owns, bitmaps draw their drawing at
 // twice the size where it exists, a strip's frame and an offscreen fill
-// exactly the pixels of their view at any place, and offscreens stay crisp.
+// exactly the pixels of their view at any place, offscreens stay crisp, and
+// tooltip boxes are wide enough for their text as drawn.
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VSTGUI;
@@ -294,6 +296,71 @@ TEST(FrameScale, AStripsFrameFillsItsViewsPixelsWithNothingOfItsNeighbours)
                 frame->forget();
             }
     strip->forget();
+}
+
+// Draws a text as a tooltip's line is drawn, with room to spare.
+class TextView : public CView {
+public:
+    TextView(const CRect& size, std::string text) : CView(size), text(std::move(text)) {}
+    void draw(CDrawContext* context) override
+    {
+        context->setFillColor(CColor{255, 255, 225, 255});
+        context->fillRect(size);
+        context->setFont(kNormalFontSmall);
+        context->setFontColor(kBlackCColor);
+        context->drawString(text.c_str(), size, false, kLeftText);
+        setDirty(false);
+    }
+    std::string text;
+};
+
+// The first and last window columns of rect (window pixels) holding text ink.
+std::pair<int, int> inkColumns(const PixelImage& image, const CRect& rect)
+{
+    std::pair<int, int> ink{-1, -1};
+    for (int x = rect.left; x < rect.right; ++x)
+        for (int y = rect.top; y < rect.bottom; ++y)
+            if (image.pixel(x, y).red < 128) {
+                if (ink.first < 0)
+                    ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
+}
+
+TEST(FrameScale, TooltipBoxesHoldTheirTextAsDrawnAndStayInTheFrame)
+{
+    const char text[] = "Reset every parameter to its default value.";
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        SCOPED_TRACE(name(scale));
+        // At the right edge, where the box is pushed against the frame's edge.
+        auto* frame = new CFrame(CRect(0, 0, 260, 70), nullptr, nullptr, scale);
+        auto* view = new CView(CRect(200, 10, 250, 30));
+        view->setAttribute(kCViewTooltipAttribute, sizeof text, text);
+        frame->addView(view);
+        auto* tooltips = new CTooltipSupport(frame, 0);
+        CPoint over(240, 20);
+        frame->onMouseMoved(over, 0);
+        frame->idle();
+        ASSERT_TRUE(tooltips->isShowing());
+        const CRect box = tooltips->getShownRect();
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 260 && box.bottom <= 70)
+            << "outside the frame";
+        CRect inside = frame->toWindowRect(box);
+        inside.inset(static_cast<CCoord>(std::ceil(scale)), static_cast<CCoord>(std::ceil(scale)));
+        const std::pair<int, int> shown = inkColumns(frame->renderImage(), inside);
+
+        // The same text drawn from the same place without a box's edge near it.
+        auto* reference = new CFrame(CRect(0, 0, 600, 70), nullptr, nullptr, scale);
+        const CRect line(box.left + 5, 10, 600, 24);
+        reference->addView(new TextView(line, text));
+        const std::pair<int, int> whole = inkColumns(reference->renderImage(), reference->toWindowRect(line));
+        EXPECT_GT(whole.second, whole.first);
+        EXPECT_EQ(shown, whole) << "the text's ink in the box, and all of it";
+        reference->forget();
+        frame->forget();
+    }
 }
 
 TEST(FrameScale, OffscreensHaveTheFramesPixelsAndCopyThemCrisply)
