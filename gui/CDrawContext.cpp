@@ -436,19 +436,28 @@ void CDrawContext::copyPixels(cairo_surface_t* image, const CRect& rectIn, const
     const int x1 = firstPixelFrom(right), y1 = firstPixelFrom(bottom);
     if (x1 <= x0 || y1 <= y0)
         return;
-    const int fromX = firstPixelFrom(from.h * scale), fromY = firstPixelFrom(from.v * scale);
+    // The image's pixels for the part from `from` on, by the same rule; a
+    // rectangle that owns one pixel more than they are repeats their edge.
+    const int imageWidth = cairo_image_surface_get_width(image),
+              imageHeight = cairo_image_surface_get_height(image);
+    const int fromX = std::clamp(firstPixelFrom(from.h * scale), 0, imageWidth);
+    const int fromY = std::clamp(firstPixelFrom(from.v * scale), 0, imageHeight);
+    const int toX = std::clamp(firstPixelFrom((from.h + r.width()) * scale), fromX, imageWidth);
+    const int toY = std::clamp(firstPixelFrom((from.v + r.height()) * scale), fromY, imageHeight);
+    if (toX <= fromX || toY <= fromY)
+        return;
+    cairo_surface_t* part = cairo_surface_create_for_rectangle(image, fromX, fromY, toX - fromX, toY - fromY);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, image, x0 - fromX, y0 - fromY);
+    cairo_set_source_surface(cr, part, x0, y0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    // A rectangle that owns one pixel more than the image has for it repeats
-    // the image's edge there.
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
+    cairo_surface_destroy(part);
 }
 
 double CDrawContext::getScale() const

@@ -145,14 +145,16 @@ public:
     // scaled frame draws through (the cairo transform in force).
     double getScale() const;
 
-    // Copies an image of the context's scale (a bitmap resampled to it, an
-    // offscreen's pixels) pixel for pixel into rect: into the surface pixels
-    // whose centres rect holds, the first of them taking the image's pixel at
-    // from (the context's units, from the image's origin), faded by alpha.
-    // The part of rect beyond the image stays untouched.
-    // At a fractional scale a rectangle's edge may fall inside a pixel; the
-    // image is placed on whole pixels, so that such an edge takes neither a
-    // row from beyond from (a strip's neighbouring frame) nor none at all.
+    // Copies the part of an image of the context's scale (a bitmap resampled
+    // to it, an offscreen's pixels) that starts at from (the context's units,
+    // from the image's origin) pixel for pixel into rect, faded by alpha: into
+    // the surface pixels whose centres rect holds, from the part's pixels
+    // chosen by the same rule. At a fractional scale the two may differ by a
+    // pixel (rect and the part fall differently on the pixel grid); then the
+    // part's edge row or column is repeated, so that rect never shows a pixel
+    // from outside its part (a strip's neighbouring frame, an offscreen's
+    // unfilled edge) nor leaves one of its own empty. The part of rect beyond
+    // the image stays untouched.
     void copyPixels(cairo_surface_t* image, const CRect& rect, const CPoint& from, double alpha = 1.0);
 
 protected:

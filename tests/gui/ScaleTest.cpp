@@ -382,17 +382,19 @@ TEST(FrameScale, OffscreensHaveTheFramesPixelsAndCopyThemCrisply)
             ASSERT_EQ(image.pixel(x, y), white ? kWhiteCColor : kBlackCColor) << x << "," << y;
         }
     frame->forget();
-    // Its edges in the middle of window pixels at 125 % and 175 % (its size
-    // whole window pixels, as the offscreen's): all of its pixels, no more.
-    for (const double scale : kScales) {
-        SCOPED_TRACE(name(scale));
-        const CRect place(2, 6, 10, 10);
-        auto* scaled = new CFrame(CRect(0, 0, 14, 14), nullptr, nullptr, scale);
-        scaled->setBackgroundColor(kBlackCColor);
-        scaled->addView(new OffscreenView(place, false));
-        expectOnlyPlaceShows(scaled, place, kWhiteCColor);
-        scaled->forget();
-    }
+    // Edges in the middle of window pixels at 125 % and 175 %, the size whole
+    // window pixels or not (a last row the offscreen's drawing only half
+    // covers): all of the view's pixels, no more, and none of the offscreen's
+    // black beyond its drawing.
+    for (const double scale : kScales)
+        for (const CRect place : {CRect(2, 6, 10, 10), CRect(2, 2, 10, 12)}) {
+            SCOPED_TRACE(name(scale) + " at " + std::to_string(place.top));
+            auto* scaled = new CFrame(CRect(0, 0, 14, 14), nullptr, nullptr, scale);
+            scaled->setBackgroundColor(kBlackCColor);
+            scaled->addView(new OffscreenView(place, false));
+            expectOnlyPlaceShows(scaled, place, kWhiteCColor);
+            scaled->forget();
+        }
 }
 
 } // namespace
