@@ -446,18 +446,27 @@ void CDrawContext::copyPixels(cairo_surface_t* image, const CRect& rectIn, const
     const int toY = std::clamp(firstPixelFrom((from.v + r.height()) * scale), fromY, imageHeight);
     if (toX <= fromX || toY <= fromY)
         return;
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(image, fromX, fromY, toX - fromX, toY - fromY);
+    // Only a rectangle that owns more pixels than the part needs the padded
+    // part of its own (a copy inside cairo); the others read the image itself.
+    const bool pad = x1 - x0 > toX - fromX || y1 - y0 > toY - fromY;
+    cairo_surface_t* part =
+        pad ? cairo_surface_create_for_rectangle(image, fromX, fromY, toX - fromX, toY - fromY) : image;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, part, x0, y0);
+    if (pad)
+        cairo_set_source_surface(cr, part, x0, y0);
+    else
+        cairo_set_source_surface(cr, image, x0 - fromX, y0 - fromY);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (pad)
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
-    cairo_surface_destroy(part);
+    if (pad)
+        cairo_surface_destroy(part);
 }
 
 double CDrawContext::getScale() const
