@@ -191,9 +191,10 @@ inline std::pair<int, int> inkColumns(const Image& image, int x0, int y0, int x1
     return ink;
 }
 
-// The width of a one-line tooltip text's ink as the kit draws it at a scale,
-// with nothing near to cut it: what a tooltip box must show of it.
-inline int drawnInkWidth(const std::string& text, double scale)
+// The window columns of a one-line tooltip text's ink as the kit draws it at
+// a scale, from the editor point (x, y) on as the tooltip's line, with
+// nothing near to cut it: what a tooltip box must show of it.
+inline std::pair<int, int> drawnInk(const std::string& text, double scale, int x, int y)
 {
     class Line : public VSTGUI::CView {
     public:
@@ -209,22 +210,23 @@ inline int drawnInkWidth(const std::string& text, double scale)
         }
         std::string text;
     };
-    auto* frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 1000, 30), nullptr, nullptr, scale);
-    frame->addView(new Line(VSTGUI::CRect(10, 8, 1000, 22), text));
+    const VSTGUI::CRect line(x, y, x + 1000, y + 14);
+    auto* frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, line.right, line.bottom), nullptr, nullptr, scale);
+    frame->setBackgroundColor(VSTGUI::CColor{255, 255, 225, 255});
+    frame->addView(new Line(line, text));
     const VSTGUI::PixelImage drawn = frame->renderImage();
+    frame->forget();
     Image image;
     image.width = drawn.getWidth();
     image.height = drawn.getHeight();
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const VSTGUI::CColor c = drawn.pixel(x, y);
+    for (int py = 0; py < image.height; ++py)
+        for (int px = 0; px < image.width; ++px) {
+            const VSTGUI::CColor c = drawn.pixel(px, py);
             image.rgb.insert(image.rgb.end(), {c.red, c.green, c.blue});
         }
-    frame->forget();
     // The window pixels that show the line's editor pixels.
-    const auto [first, last] = inkColumns(image, windowPixel(10, scale), windowPixel(8, scale),
-                                          windowPixel(999, scale), windowPixel(21, scale) + 1);
-    return last - first;
+    return inkColumns(image, windowPixel(line.left, scale), windowPixel(line.top, scale),
+                      windowPixel(line.right - 1, scale), windowPixel(line.bottom - 1, scale) + 1);
 }
 
 // The tooltip box showing in the picture, whole: its border inside the
@@ -250,9 +252,14 @@ inline void expectWholeTooltip(const Image& image, double scale, const std::stri
     EXPECT_TRUE(nearColour(image.at(right + 1, midY), 118, 118, 118, 40)) << "right border";
     EXPECT_TRUE(nearColour(image.at(midX, top - 1), 118, 118, 118, 40)) << "top border";
     EXPECT_TRUE(nearColour(image.at(midX, bottom + 1), 118, 118, 118, 40)) << "bottom border";
-    const auto [first, last] = inkColumns(image, left, top, right + 1, bottom + 1);
-    ASSERT_GE(first, 0) << "no text in the box";
-    EXPECT_NEAR(last - first, drawnInkWidth(text, scale), 1) << "the text's ink in the box, all of it";
+    const std::pair<int, int> shown = inkColumns(image, left, top, right + 1, bottom + 1);
+    ASSERT_GE(shown.first, 0) << "no text in the box";
+    // The box in editor pixels (its border's), and its first line as the
+    // kit lays it out: 5 in from the left, 4 down from the top.
+    const int boxLeft = static_cast<int>(std::floor((left - 1 + 0.5) / scale));
+    const int boxTop = static_cast<int>(std::floor((top - 1 + 0.5) / scale));
+    EXPECT_EQ(shown, drawnInk(text, scale, boxLeft + 5, boxTop + 4))
+        << "the text's ink in the box, all of it";
 }
 
 } // namespace editortest

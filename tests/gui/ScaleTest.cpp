@@ -351,9 +351,11 @@ TEST(FrameScale, TooltipBoxesHoldTheirTextAsDrawnAndStayInTheFrame)
         inside.inset(static_cast<CCoord>(std::ceil(scale)), static_cast<CCoord>(std::ceil(scale)));
         const std::pair<int, int> shown = inkColumns(frame->renderImage(), inside);
 
-        // The same text drawn from the same place without a box's edge near it.
+        // The same text drawn at the box's first line (5 in from its left,
+        // 4 down from its top, 14 high), without a box's edge near it.
         auto* reference = new CFrame(CRect(0, 0, 600, 70), nullptr, nullptr, scale);
-        const CRect line(box.left + 5, 10, 600, 24);
+        reference->setBackgroundColor(CColor{255, 255, 225, 255});
+        const CRect line(box.left + 5, box.top + 4, 600, box.top + 18);
         reference->addView(new TextView(line, text));
         const std::pair<int, int> whole = inkColumns(reference->renderImage(), reference->toWindowRect(line));
         EXPECT_GT(whole.second, whole.first);
