@@ -348,6 +348,16 @@ void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& o
     dest.bound(avail);
     if (dest.isEmpty())
         return;
+    const double contextScale = pContext->getScale();
+    if (sourceScale != 1.0 || contextScale != 1.0) {
+        // Resampled once to the context's scale, then copied pixel for pixel.
+        cairo_surface_t* exact =
+            contextScale == sourceScale ? source : resampledFor(source, sourceScale, contextScale);
+        if (exact) {
+            pContext->copyPixels(exact, dest, dest.getTopLeft() - rectIn.getTopLeft() + offset, alpha);
+            return;
+        }
+    }
     dest.offset(pContext->getOffset());
     const CPoint origin = rectIn.getTopLeft() + pContext->getOffset() - offset;
     cairo_t* cr = pContext->getCairo();
@@ -355,23 +365,9 @@ void CBitmap::paint(CDrawContext* pContext, const CRect& rectIn, const CPoint& o
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
     cairo_clip(cr);
-    const double contextScale = pContext->getScale();
-    if (sourceScale == 1.0 && contextScale == 1.0) {
-        cairo_set_source_surface(cr, source, origin.h, origin.v);
-    } else {
-        // Resampled once to the context's scale, then copied pixel for pixel.
-        if (contextScale != sourceScale) {
-            if (cairo_surface_t* exact = resampledFor(source, sourceScale, contextScale)) {
-                source = exact;
-                sourceScale = contextScale;
-            }
-        }
-        cairo_translate(cr, origin.h, origin.v);
-        cairo_scale(cr, 1.0 / sourceScale, 1.0 / sourceScale);
-        cairo_set_source_surface(cr, source, 0, 0);
-        if (contextScale == sourceScale)
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    }
+    cairo_translate(cr, origin.h, origin.v);
+    cairo_scale(cr, 1.0 / sourceScale, 1.0 / sourceScale);
+    cairo_set_source_surface(cr, source, 0, 0);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
@@ -392,6 +388,8 @@ cairo_surface_t* CBitmap::resampledFor(cairo_surface_t* source, double sourceSca
     cairo_scale(cr, ratio, ratio);
     cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // The edges as opaque as the picture: nothing beyond it is blended in.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);

@@ -23,7 +23,10 @@
 // Scale: a bitmap may carry a drawing of itself at twice the size
 // (setHighResolution). A context that draws through a scale above 1 paints
 // that one, scaled to the bitmap's own size in the context's units; width,
-// height and offsets stay those of the bitmap itself.
+// height and offsets stay those of the bitmap itself. At a fractional scale
+// the picture is resampled once and copied onto whole pixels
+// (CDrawContext::copyPixels): a rectangle whose edge falls inside a pixel
+// shows no row of the bitmap beyond its offset, such as a strip's next frame.
 #pragma once
 
 #include "gui/CColor.h"

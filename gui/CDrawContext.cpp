@@ -303,6 +303,16 @@ CCoord CDrawContext::getStringWidth(const char* pStr)
     return static_cast<CCoord>(std::lround(extents.x_advance));
 }
 
+CCoord CDrawContext::getDrawnStringWidth(const char* pStr)
+{
+    if (!pStr || !*pStr)
+        return 0;
+    applyFont();
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, validUtf8(pStr).c_str(), &extents);
+    return static_cast<CCoord>(std::ceil(extents.x_advance - 1e-6));
+}
+
 void CDrawContext::drawString(const char* pString, const CRect& rectIn, const short opaque,
                               const CHoriTxtAlign hAlign)
 {
@@ -396,6 +406,68 @@ void CDrawContext::resetClipRect()
 }
 
 void CDrawContext::setOffset(const CPoint& newOffset) { offset = newOffset; }
+
+namespace {
+
+// The first surface pixel whose centre lies at or after a surface coordinate:
+// a filled rectangle covers the pixels whose centres it holds.
+int firstPixelFrom(double coordinate) { return static_cast<int>(std::ceil(coordinate - 0.5 - 1e-9)); }
+
+} // namespace
+
+void CDrawContext::copyPixels(cairo_surface_t* image, const CRect& rectIn, const CPoint& from, double alpha)
+{
+    CRect r(rectIn);
+    r.normalize();
+    if (!image)
+        return;
+    const double scale = getScale();
+    // Only where the image has pixels.
+    auto units = [scale](int pixels) { return static_cast<CCoord>(std::floor(pixels / scale + 1e-9)); };
+    r.right = std::min(r.right, r.left + units(cairo_image_surface_get_width(image)) - from.h);
+    r.bottom = std::min(r.bottom, r.top + units(cairo_image_surface_get_height(image)) - from.v);
+    if (r.isEmpty())
+        return;
+    r.offset(offset);
+    double left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    const int x0 = firstPixelFrom(left), y0 = firstPixelFrom(top);
+    const int x1 = firstPixelFrom(right), y1 = firstPixelFrom(bottom);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    // The image's pixels for the part from `from` on, by the same rule; a
+    // rectangle that owns one pixel more than they are repeats their edge.
+    const int imageWidth = cairo_image_surface_get_width(image),
+              imageHeight = cairo_image_surface_get_height(image);
+    const int fromX = std::clamp(firstPixelFrom(from.h * scale), 0, imageWidth);
+    const int fromY = std::clamp(firstPixelFrom(from.v * scale), 0, imageHeight);
+    const int toX = std::clamp(firstPixelFrom((from.h + r.width()) * scale), fromX, imageWidth);
+    const int toY = std::clamp(firstPixelFrom((from.v + r.height()) * scale), fromY, imageHeight);
+    if (toX <= fromX || toY <= fromY)
+        return;
+    // Only a rectangle that owns more pixels than the part needs the padded
+    // part of its own (a copy inside cairo); the others read the image itself.
+    const bool pad = x1 - x0 > toX - fromX || y1 - y0 > toY - fromY;
+    cairo_surface_t* part =
+        pad ? cairo_surface_create_for_rectangle(image, fromX, fromY, toX - fromX, toY - fromY) : image;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    if (pad)
+        cairo_set_source_surface(cr, part, x0, y0);
+    else
+        cairo_set_source_surface(cr, image, x0 - fromX, y0 - fromY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (pad)
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    if (pad)
+        cairo_surface_destroy(part);
+}
 
 double CDrawContext::getScale() const
 {

@@ -30,6 +30,7 @@
 #include "gui/CReferenceCounter.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace VSTGUI {
 
@@ -114,6 +115,10 @@ public:
     // Advance width of a UTF-8 text in the current font, in pixels (at 100 %
     // whatever the context's scale, so that layouts do not move with it).
     CCoord getStringWidth(const char* pStr);
+    // The width the text takes when drawn through this context's scale, in
+    // the context's units, rounded up: what a box around drawn text needs
+    // (hinted advances grow faster than the scale at some sizes).
+    CCoord getDrawnStringWidth(const char* pStr);
     // UTF-8 text in rect with the font colour; opaque fills rect with the fill
     // colour first. Drawn as one line.
     void drawString(const char* pString, const CRect& rect, const short opaque = false,
@@ -139,6 +144,18 @@ public:
     // Surface pixels per unit of the context's coordinates: 1, or the scale a
     // scaled frame draws through (the cairo transform in force).
     double getScale() const;
+
+    // Copies the part of an image of the context's scale (a bitmap resampled
+    // to it, an offscreen's pixels) that starts at from (the context's units,
+    // from the image's origin) pixel for pixel into rect, faded by alpha: into
+    // the surface pixels whose centres rect holds, from the part's pixels
+    // chosen by the same rule. At a fractional scale the two may differ by a
+    // pixel (rect and the part fall differently on the pixel grid); then the
+    // part's edge row or column is repeated, so that rect never shows a pixel
+    // from outside its part (a strip's neighbouring frame, an offscreen's
+    // unfilled edge) nor leaves one of its own empty. The part of rect beyond
+    // the image stays untouched.
+    void copyPixels(cairo_surface_t* image, const CRect& rect, const CPoint& from, double alpha = 1.0);
 
 protected:
     void strokeSegment(const CPoint& from, const CPoint& to);

@@ -482,6 +482,28 @@ CMouseEventResult CFrame::onMouseExited(CPoint& where, const long& buttons)
     return kMouseEventHandled;
 }
 
+void CFrame::onWindowPointer(const WindowPointerEvent& event)
+{
+    CPoint where = toFramePoint(event.pixel);
+    switch (event.kind) {
+    case WindowPointerEvent::Kind::Down:
+        onMouseDown(where, event.buttons);
+        break;
+    case WindowPointerEvent::Kind::Up:
+        onMouseUp(where, event.buttons);
+        break;
+    case WindowPointerEvent::Kind::Moved:
+        onMouseMoved(where, event.buttons);
+        break;
+    case WindowPointerEvent::Kind::Exited:
+        onMouseExited(where, event.buttons);
+        break;
+    case WindowPointerEvent::Kind::Wheel:
+        onWheel(where, event.axis, event.distance, event.buttons);
+        break;
+    }
+}
+
 bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                      const long& buttons)
 {

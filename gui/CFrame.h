@@ -19,8 +19,9 @@
 //
 // Scale: the frame, its views and every position they see are in editor
 // coordinates; the window and the back buffer are that size times the scale
-// (1 to 2), and drawing goes through the scale. The window backend maps its
-// pixels back with toFramePoint/toFrameRect before routing an event.
+// (1 to 2), and drawing goes through the scale. The window backends hand every
+// pointer event over in window pixels (onWindowPointer), which maps it to the
+// editor point it shows; exposed areas come back through toFrameRect.
 //
 // Destroying the frame (delete or the last forget) releases every view in it,
 // the tooltips and the window.
@@ -38,6 +39,17 @@
 namespace VSTGUI {
 
 class FrameWindow;
+
+// A pointer event as a window system reports it: at a pixel of the frame's
+// window, with the kit's button and modifier flags.
+struct WindowPointerEvent {
+    enum class Kind { Down, Up, Moved, Exited, Wheel };
+    Kind kind;
+    CPoint pixel;
+    long buttons = 0;
+    CMouseWheelAxis axis = kMouseWheelAxisY; // Wheel only
+    float distance = 0;                      // Wheel only: notches, positive away from the user
+};
 
 class CFrame : public CViewContainer {
 public:
@@ -119,7 +131,11 @@ public:
     void invalidate(const CRect& rect) { invalidRect(rect); }
     void invalid() override { invalidRect(size); }
 
-    // Entries of the window backend (and of tests): frame coordinates.
+    // The window backends' one entry for the pointer: maps the event's pixel
+    // to the editor point it shows (toFramePoint) and routes it as below.
+    void onWindowPointer(const WindowPointerEvent& event);
+
+    // Entries of the pointer in frame coordinates (and of offscreen tests).
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;

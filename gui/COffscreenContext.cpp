@@ -106,25 +106,21 @@ void COffscreenContext::copyFrom(CDrawContext* pContext, CRect destRect, CPoint 
     if (!pContext)
         return;
     cairo_surface_flush(cairo_get_target(cr));
+    if (pixelScale == pContext->getScale()) {
+        // Pixels that land on pixels are copied as they are.
+        pContext->copyPixels(cairo_get_target(cr), destRect, srcOffset);
+        return;
+    }
     destRect.normalize();
     destRect.offset(pContext->getOffset());
     cairo_t* target = pContext->getCairo();
-    const double targetScale = pContext->getScale();
     cairo_save(target);
     cairo_set_antialias(target, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(target, destRect.left, destRect.top, destRect.width(), destRect.height());
     cairo_clip(target);
-    if (pixelScale == 1.0 && targetScale == 1.0) {
-        cairo_set_source_surface(target, cairo_get_target(cr), destRect.left - srcOffset.h,
-                                 destRect.top - srcOffset.v);
-    } else {
-        cairo_translate(target, destRect.left - srcOffset.h, destRect.top - srcOffset.v);
-        cairo_scale(target, 1.0 / pixelScale, 1.0 / pixelScale);
-        cairo_set_source_surface(target, cairo_get_target(cr), 0, 0);
-        // Pixels that land on pixels are copied as they are.
-        if (pixelScale == targetScale)
-            cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);
-    }
+    cairo_translate(target, destRect.left - srcOffset.h, destRect.top - srcOffset.v);
+    cairo_scale(target, 1.0 / pixelScale, 1.0 / pixelScale);
+    cairo_set_source_surface(target, cairo_get_target(cr), 0, 0);
     cairo_paint(target);
     cairo_restore(target);
 }

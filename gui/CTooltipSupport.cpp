@@ -147,9 +147,10 @@ void CTooltipSupport::show()
     text.resize(std::strlen(text.c_str()));
     if (text.empty())
         return;
+    // Measured as drawn at the frame's scale, where the text may be wider than at 100 %.
     COffscreenContext measure(frame, 1, 1);
     measure.setFont(kNormalFontSmall);
-    auto widthOf = [&measure](const std::string& line) { return measure.getStringWidth(line.c_str()); };
+    auto widthOf = [&measure](const std::string& line) { return measure.getDrawnStringWidth(line.c_str()); };
     std::vector<std::string> lines = wrapLines(text, kWrapWidth, widthOf);
     CCoord width = 0;
     for (const std::string& line : lines)

@@ -1,7 +1,9 @@
 // The frame's window on Windows: a child of the host's window. The host's
 // message loop brings its messages; pumpEvents takes any still queued for it
 // when the frame idles. The back buffer reaches the window through cairo's
-// Win32 surface on the window's device context.
+// Win32 surface on the window's device context. Sizes and positions here are
+// client pixels: pointer events go to the frame as they are (onWindowPointer
+// maps them to editor points).
 #include "gui/CFrame.h"
 #include "gui/FrameWindow.h"
 #include "platform/Module.h"
@@ -392,7 +394,14 @@ private:
         return self->handle(hwnd, message, wParam, lParam);
     }
 
-    CPoint clientPoint(LPARAM lParam) const { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+    // Client pixels, as the messages give them: the frame maps them to editor points.
+    void pointer(WindowPointerEvent::Kind kind, POINT p, long buttons,
+                 CMouseWheelAxis axis = kMouseWheelAxisY, float distance = 0)
+    {
+        frame->onWindowPointer({kind, CPoint(p.x, p.y), buttons, axis, distance});
+    }
+
+    static POINT clientPoint(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
     void trackLeave(HWND hwnd)
     {
@@ -453,25 +462,23 @@ private:
         case WM_XBUTTONDBLCLK: {
             SetCapture(hwnd);
             ++buttonsDown;
-            CPoint where = clientPoint(lParam);
             long buttons = buttonFlags(wParam) | modifierFlags();
             if (message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
                 message == WM_XBUTTONDBLCLK)
                 buttons |= kDoubleClick;
-            frame->onMouseDown(where, buttons);
+            pointer(WindowPointerEvent::Kind::Down, clientPoint(lParam), buttons);
             return message == WM_XBUTTONDOWN || message == WM_XBUTTONDBLCLK ? TRUE : 0;
         }
         case WM_LBUTTONUP:
         case WM_MBUTTONUP:
         case WM_RBUTTONUP:
         case WM_XBUTTONUP: {
-            CPoint where = clientPoint(lParam);
-            long released = message == WM_LBUTTONUP                  ? kLButton
-                            : message == WM_MBUTTONUP                ? kMButton
-                            : message == WM_RBUTTONUP                ? kRButton
-                            : GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? kButton4
-                                                                     : kButton5;
-            frame->onMouseUp(where, released | modifierFlags());
+            const long released = message == WM_LBUTTONUP                  ? kLButton
+                                  : message == WM_MBUTTONUP                ? kMButton
+                                  : message == WM_RBUTTONUP                ? kRButton
+                                  : GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? kButton4
+                                                                           : kButton5;
+            pointer(WindowPointerEvent::Kind::Up, clientPoint(lParam), released | modifierFlags());
             if (buttonsDown > 0 && --buttonsDown == 0 && GetCapture() == hwnd)
                 ReleaseCapture();
             return message == WM_XBUTTONUP ? TRUE : 0;
@@ -481,8 +488,8 @@ private:
             return 0;
         case WM_MOUSEMOVE: {
             trackLeave(hwnd);
-            CPoint where = clientPoint(lParam);
-            frame->onMouseMoved(where, buttonFlags(wParam) | modifierFlags());
+            pointer(WindowPointerEvent::Kind::Moved, clientPoint(lParam),
+                    buttonFlags(wParam) | modifierFlags());
             return 0;
         }
         case WM_MOUSELEAVE: {
@@ -490,8 +497,7 @@ private:
             POINT p{};
             GetCursorPos(&p);
             ScreenToClient(hwnd, &p);
-            CPoint where(p.x, p.y);
-            frame->onMouseExited(where, modifierFlags());
+            pointer(WindowPointerEvent::Kind::Exited, p, modifierFlags());
             return 0;
         }
         case WM_MOUSEWHEEL:
@@ -501,8 +507,8 @@ private:
             const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
             // Vertical: away from the user is +; horizontal: tilting left is +, as on X11.
             const bool vertical = message == WM_MOUSEWHEEL;
-            frame->onWheel(CPoint(p.x, p.y), vertical ? kMouseWheelAxisY : kMouseWheelAxisX,
-                           vertical ? notches : -notches, buttonFlags(wParam) | modifierFlags());
+            pointer(WindowPointerEvent::Kind::Wheel, p, buttonFlags(wParam) | modifierFlags(),
+                    vertical ? kMouseWheelAxisY : kMouseWheelAxisX, vertical ? notches : -notches);
             return 0;
         }
         case WM_SETCURSOR:

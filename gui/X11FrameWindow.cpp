@@ -1,8 +1,8 @@
 // The frame's window on X11: a child of the host's window, on a display
 // connection of the frame's own, so that its events never mix with the
 // host's and closing the connection frees everything the window had. Sizes
-// and rectangles here are window pixels; event positions are mapped to the
-// frame's (editor) coordinates through its scale.
+// and rectangles here are window pixels: pointer events go to the frame as
+// they are (onWindowPointer maps them), exposed areas through toFrameRect.
 #include "gui/CFrame.h"
 #include "gui/FrameWindow.h"
 #include "platform/X11Display.h"
@@ -496,6 +496,12 @@ private:
         display = nullptr;
     }
 
+    void pointer(WindowPointerEvent::Kind kind, int x, int y, long buttons,
+                 CMouseWheelAxis axis = kMouseWheelAxisY, float distance = 0)
+    {
+        frame->onWindowPointer({kind, CPoint(x, y), buttons, axis, distance});
+    }
+
     void handle(XEvent& event)
     {
         switch (event.type) {
@@ -506,12 +512,12 @@ private:
             break;
         case ButtonPress: {
             const XButtonEvent& b = event.xbutton;
-            CPoint where = frame->toFramePoint(CPoint(b.x, b.y));
             const long modifiers = modifierFlags(b.state);
             if (b.button >= 4 && b.button <= 7) {
                 const CMouseWheelAxis axis = b.button <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX;
                 const float distance = (b.button == 4 || b.button == 6) ? 1.0f : -1.0f;
-                frame->onWheel(where, axis, distance, modifiers | buttonFlagsOfState(b.state));
+                pointer(WindowPointerEvent::Kind::Wheel, b.x, b.y, modifiers | buttonFlagsOfState(b.state),
+                        axis, distance);
                 break;
             }
             long buttons = buttonFlag(b.button) | modifiers | buttonFlagsOfState(b.state);
@@ -525,36 +531,34 @@ private:
             }
             lastPressTime = b.time;
             lastPress = CPoint(b.x, b.y);
-            frame->onMouseDown(where, buttons);
+            pointer(WindowPointerEvent::Kind::Down, b.x, b.y, buttons);
             break;
         }
         case ButtonRelease: {
             const XButtonEvent& b = event.xbutton;
             if (b.button >= 4 && b.button <= 7)
                 break;
-            CPoint where = frame->toFramePoint(CPoint(b.x, b.y));
-            long buttons = buttonFlag(b.button) | modifierFlags(b.state);
-            frame->onMouseUp(where, buttons);
+            pointer(WindowPointerEvent::Kind::Up, b.x, b.y, buttonFlag(b.button) | modifierFlags(b.state));
             break;
         }
         case MotionNotify: {
             const XMotionEvent& m = event.xmotion;
-            CPoint where = frame->toFramePoint(CPoint(m.x, m.y));
-            frame->onMouseMoved(where, buttonFlagsOfState(m.state) | modifierFlags(m.state));
+            pointer(WindowPointerEvent::Kind::Moved, m.x, m.y,
+                    buttonFlagsOfState(m.state) | modifierFlags(m.state));
             break;
         }
         case EnterNotify: {
-            CPoint where = frame->toFramePoint(CPoint(event.xcrossing.x, event.xcrossing.y));
-            frame->onMouseMoved(where, buttonFlagsOfState(event.xcrossing.state) |
-                                           modifierFlags(event.xcrossing.state));
+            const XCrossingEvent& c = event.xcrossing;
+            pointer(WindowPointerEvent::Kind::Moved, c.x, c.y,
+                    buttonFlagsOfState(c.state) | modifierFlags(c.state));
             break;
         }
-        case LeaveNotify:
-            if (event.xcrossing.mode == NotifyNormal) {
-                CPoint where = frame->toFramePoint(CPoint(event.xcrossing.x, event.xcrossing.y));
-                frame->onMouseExited(where, modifierFlags(event.xcrossing.state));
-            }
+        case LeaveNotify: {
+            const XCrossingEvent& c = event.xcrossing;
+            if (c.mode == NotifyNormal)
+                pointer(WindowPointerEvent::Kind::Exited, c.x, c.y, modifierFlags(c.state));
             break;
+        }
         case KeyPress:
         case KeyRelease: {
             char text[16];

@@ -46,6 +46,26 @@ inline std::vector<Record> records()
     return out;
 }
 
+// The tooltip text of a control of the description, its "\n" as line breaks.
+inline std::string tooltip(const std::string& name)
+{
+    const std::string xml = readFile(UI_XML);
+    const std::regex element("<\\w+ name=\"" + name + "\"[^>]*ToolTip=\"([^\"]*)\"");
+    std::smatch m;
+    if (!std::regex_search(xml, m, element)) {
+        ADD_FAILURE() << "no tooltip of " << name << " in the description";
+        return {};
+    }
+    const std::string written = m[1];
+    std::string text;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const bool lineBreak = written[i] == '\\' && i + 1 < written.size() && written[i + 1] == 'n';
+        text += lineBreak ? '\n' : written[i];
+        i += lineBreak ? 1 : 0;
+    }
+    return text;
+}
+
 inline Record record(const std::string& name)
 {
     for (const Record& r : records())

@@ -262,21 +262,16 @@ TEST(SettingsFileOnDisk, MissingOrADirectoryMeansTheDefault)
     EXPECT_EQ(s.frame()->getScale(), screenDefault() / 100.0);
 }
 
-// Where the pointer rests, the tooltip it brings: its text and its box in
-// editor coordinates.
-std::string tooltipAfterResting(EditorSession& s, CPoint where)
+// Where the pointer rests, the tooltip box it brings (editor coordinates),
+// empty for none.
+VSTGUI::CRect tooltipAfterResting(EditorSession& s, CPoint where)
 {
     s.move(where, 0);
     s.idle();
     std::this_thread::sleep_for(std::chrono::milliseconds(650));
     s.idle();
     VSTGUI::CView* box = s.frame()->getOverlayView();
-    if (!box || !box->isVisible())
-        return "none";
-    const VSTGUI::CRect r = box->getViewSize();
-    std::ostringstream out;
-    out << r.left << "," << r.top << "," << r.right << "," << r.bottom;
-    return out.str();
+    return box && box->isVisible() ? box->getViewSize() : VSTGUI::CRect();
 }
 
 TEST(EditorAtScaleTooltips, ShowWhereTheyShowAt100Percent)
@@ -290,9 +285,18 @@ TEST(EditorAtScaleTooltips, ShowWhereTheyShowAt100Percent)
     const std::vector<CPoint> points = places(at100);
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::string want = tooltipAfterResting(at100, points[i]);
-        EXPECT_NE(want, "none");
-        EXPECT_EQ(tooltipAfterResting(at200, places(at200)[i]), want);
+        const VSTGUI::CRect want = tooltipAfterResting(at100, points[i]);
+        ASSERT_FALSE(want.isEmpty());
+        const VSTGUI::CRect got = tooltipAfterResting(at200, places(at200)[i]);
+        // The same place; the width is the text's as drawn at each size (a
+        // few pixels apart), so a box against the right edge keeps that edge.
+        EXPECT_EQ(got.top, want.top);
+        EXPECT_EQ(got.bottom, want.bottom);
+        if (want.right == kWidth)
+            EXPECT_EQ(got.right, want.right);
+        else
+            EXPECT_EQ(got.left, want.left);
+        EXPECT_NEAR(got.width(), want.width(), want.width() / 20 + 1);
         at100.move(CPoint(0, 0), 0);
         at200.move(CPoint(0, 0), 0);
     }

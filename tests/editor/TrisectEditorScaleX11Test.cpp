@@ -2,14 +2,17 @@
 // (Xvfb, started here with a screen large enough for 200 %): the default
 // scale follows the server's Xft.dpi, the command-line host's --scale
 // screenshot is that size and shows every control where the scaled layout
-// puts it, and a click at a control's scaled place reaches the host. Skipped
-// without Xvfb.
+// puts it, a click at a control's scaled place reaches the host, knobs,
+// buttons and the wheel work where they are drawn at the sizes a host asks
+// (the steps the Win32 tests take too), and at 125 % the picture has no
+// stray line and a whole tooltip. Skipped without Xvfb.
 #include "host/Plugin.h"
 #include "platform/ScreenScale.h"
 #include "tests/support/ScopedEnvironment.h"
 
 // gtest before Xlib, whose macros clash with gtest's names.
 #include "../gui/WindowTestSupport.h"
+#include "EditorWindowSteps.h"
 
 #include <X11/Xatom.h>
 #include <png.h>
@@ -297,6 +300,104 @@ TEST(TrisectEditorScaleX11, AClickAtAButtonsScaledPlaceReachesTheHost)
     // The low band's button, in window pixels: twice its place.
     ASSERT_NO_FATAL_FAILURE(clickAt(plugin, *window, (low.x + low.w / 2) * 2, (low.y + low.h / 2) * 2, 200));
     EXPECT_FLOAT_EQ(plugin.getParameter(entry), 0.0f) << "the low band selected";
+    plugin.editClose();
+}
+
+// xdotool on the private server, in pixels of the host window at the
+// screen's origin; idle calls after each input let the editor take it.
+class XdotoolPointer : public editortest::WindowPointer {
+public:
+    explicit XdotoolPointer(host::Plugin& plugin) : plugin(plugin) {}
+    void moveTo(int x, int y, bool) override
+    {
+        input("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void press(int, int) override { input("mousedown 1"); }
+    void release(int, int) override { input("mouseup 1"); }
+    void wheelUp(int, int) override { input("click 4"); }
+
+private:
+    void input(const std::string& args)
+    {
+        ASSERT_TRUE(guitest::xdotool(args)) << "xdotool " << args;
+        idleFor(plugin, 60);
+    }
+    host::Plugin& plugin;
+};
+
+// The editor at the size a host asks, in a host window at the screen's origin.
+void openEditorAt(host::Plugin& plugin, int percent, std::unique_ptr<guitest::HostWindow>& window)
+{
+    editortest::askScale(plugin, percent);
+    ASSERT_NO_FATAL_FAILURE(
+        openEditor(plugin, static_cast<int>(std::lround(1200 * percent / 100.0)), window));
+}
+
+// The host window's picture (the editor fills it).
+editortest::Image capture(const guitest::HostWindow& window, int width, int height)
+{
+    editortest::Image image;
+    XImage* x = XGetImage(window.display, window.window, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!x) {
+        ADD_FAILURE() << "cannot read the window";
+        return image;
+    }
+    image.width = width;
+    image.height = height;
+    image.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int px = 0; px < width; ++px) {
+            const unsigned long p = XGetPixel(x, px, y);
+            image.rgb.insert(image.rgb.end(),
+                             {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                              static_cast<unsigned char>(p)});
+        }
+    XDestroyImage(x);
+    return image;
+}
+
+class TrisectEditorAtHostScaleX11 : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrisectEditorAtHostScaleX11, KnobsButtonsAndTheWheelReachTheHostWhereTheyAreDrawn)
+{
+    PrivateSettings settings;
+    PRIVATE_X_SERVER(server, "");
+    Environment display("DISPLAY", server.display());
+    host::Plugin plugin(TRISECT_MODULE);
+    std::unique_ptr<guitest::HostWindow> window;
+    ASSERT_NO_FATAL_FAILURE(openEditorAt(plugin, GetParam(), window));
+    plugin.clearEvents();
+    XdotoolPointer pointer(plugin);
+    editortest::expectKnobClickAndWheelAt(plugin, pointer, GetParam() / 100.0);
+    plugin.editClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TrisectEditorAtHostScaleX11, ::testing::Values(150, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Percent";
+                         });
+
+// At 125 %, where editor pixels fall on fractions of window pixels: the
+// panels' edges are clean, and the Reset button's tooltip, pushed against
+// the editor's right edge, shows whole.
+TEST(TrisectEditorScaleX11, At125PercentThePictureHasNoStrayLineAndAWholeTooltip)
+{
+    PrivateSettings settings;
+    PRIVATE_X_SERVER(server, "");
+    Environment display("DISPLAY", server.display());
+    host::Plugin plugin(TRISECT_MODULE);
+    std::unique_ptr<guitest::HostWindow> window;
+    ASSERT_NO_FATAL_FAILURE(openEditorAt(plugin, 125, window));
+    ASSERT_NO_FATAL_FAILURE(editortest::expectNoAmberAboveUnlitBands(capture(*window, 1500, 755), 1.25));
+
+    const editortest::Record reset = editortest::record("ButtonGlobalReset");
+    XdotoolPointer pointer(plugin);
+    pointer.moveTo(editortest::windowPixel(reset.cx(), 1.25), editortest::windowPixel(reset.cy(), 1.25),
+                   false);
+    idleFor(plugin, 800);
+    editortest::expectWholeTooltip(capture(*window, 1500, 755), 1.25,
+                                   editortest::tooltip("ButtonGlobalReset"));
     plugin.editClose();
 }
 

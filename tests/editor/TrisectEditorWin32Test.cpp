@@ -1,7 +1,9 @@
 // The built module's editor in real Win32 windows: a window of the test's is
 // the host's, PrintWindow shows every control of the description, and mouse
 // and keyboard messages posted to the editor's window reach the host as
-// parameter changes, as on X11 (TrisectEditorX11Test.cpp).
+// parameter changes, at 100 % and at the sizes a host asks, as on X11
+// (TrisectEditorX11Test.cpp, TrisectEditorScaleX11Test.cpp); at 125 % the
+// picture has no stray line and a whole tooltip.
 #include "host/Plugin.h"
 #include "tools/trisect/win32/ClientBitmap.h"
 
@@ -24,11 +26,10 @@ using editortest::expectEveryControlDrawn;
 using editortest::expectGestureOnlyOn;
 using editortest::expectTypedThreshold;
 using editortest::Image;
-using editortest::parameterRange;
 using editortest::pixelsNear;
 using editortest::record;
 using editortest::Record;
-using editortest::sawEvent;
+using editortest::windowPixel;
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -80,12 +81,16 @@ Image printWindow(HWND window)
     return image;
 }
 
-// The module in this process, its editor in a window of ours.
+// The module in this process, its editor in a window of ours, at the size
+// the host asks (percent, 0 for the editor's own choice).
 class EditorWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { open(0); }
+    void open(int percent)
     {
         plugin = std::make_unique<host::Plugin>(TRISECT_MODULE);
+        if (percent > 0)
+            editortest::askScale(*plugin, percent);
         int w = 0, h = 0;
         ASSERT_TRUE(plugin->editGetRect(w, h));
         width = w;
@@ -132,14 +137,6 @@ protected:
         post(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
         post(WM_LBUTTONUP, 0, at(x, y));
     }
-    void drag(int x0, int y0, int x1, int y1)
-    {
-        move(x0, y0);
-        post(WM_LBUTTONDOWN, MK_LBUTTON, at(x0, y0));
-        for (int step = 1; step <= 4; ++step)
-            move(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4, MK_LBUTTON);
-        post(WM_LBUTTONUP, 0, at(x1, y1));
-    }
     void key(WPARAM vk)
     {
         const UINT scan = MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
@@ -147,11 +144,36 @@ protected:
         post(WM_KEYUP, vk, static_cast<LPARAM>(1 | scan << 16 | 3u << 30));
     }
 
+    // The shared steps' pointer: messages in client pixels, as Windows posts
+    // them (the wheel's in screen pixels).
+    class Pointer : public editortest::WindowPointer {
+    public:
+        explicit Pointer(EditorWindow& w) : w(w) {}
+        void moveTo(int x, int y, bool pressed) override { w.move(x, y, pressed ? MK_LBUTTON : 0); }
+        void press(int x, int y) override { w.post(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y)); }
+        void release(int x, int y) override { w.post(WM_LBUTTONUP, 0, at(x, y)); }
+        void wheelUp(int x, int y) override
+        {
+            POINT p{x, y};
+            ClientToScreen(w.editor, &p);
+            w.post(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(p.x, p.y));
+        }
+
+    private:
+        EditorWindow& w;
+    };
+
     std::unique_ptr<host::Plugin> plugin;
     std::unique_ptr<HostWindow> host;
     HWND editor = nullptr;
     int width = 0;
     int height = 0;
+};
+
+// The same at the sizes hosts ask.
+class EditorWindowAtScale : public EditorWindow, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { open(GetParam()); }
 };
 
 TEST_F(EditorWindow, IsAChildOfTheHostsWindowAtTheEditorsSize)
@@ -211,37 +233,57 @@ TEST_F(EditorWindow, TypingIntoAnEditFieldSetsItsParameter)
     expectTypedThreshold(*plugin);
 }
 
-TEST_F(EditorWindow, KnobsButtonsAndTheWheelReachTheHost)
+TEST_P(EditorWindowAtScale, KnobsButtonsAndTheWheelReachTheHostWhereTheyAreDrawn)
 {
-    const int ratio = plugin->findParameter("LowRatio");
-    const int band = plugin->findParameter("BandSelect");
-    const int threshold = plugin->findParameter("LowThreshold");
-    ASSERT_GE(ratio, 0);
-    ASSERT_GE(band, 0);
-    ASSERT_GE(threshold, 0);
-    const float ratioBefore = plugin->getParameter(ratio);
+    const double scale = GetParam() / 100.0;
+    RECT r{};
+    GetClientRect(editor, &r);
+    ASSERT_EQ(r.right, std::lround(1200 * scale));
+    ASSERT_EQ(r.bottom, std::lround(604 * scale));
+    Pointer pointer(*this);
+    editortest::expectKnobClickAndWheelAt(*plugin, pointer, scale);
+}
 
-    const Record knob = record("KnobRatio1");
-    drag(knob.cx(), knob.cy(), knob.cx(), knob.cy() - 60);
-    EXPECT_GT(plugin->getParameter(ratio), ratioBefore + 0.1f) << "dragging up raises a knob";
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorWindowAtScale, ::testing::Values(100, 150, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Percent";
+                         });
 
-    const Record mid = record("BandSelectMid");
-    click(mid.x + 8, mid.cy());
-    EXPECT_FLOAT_EQ(plugin->getParameter(band), 0.5f);
+// At 125 %, where editor pixels fall on fractions of window pixels: the
+// panels' edges are clean, and the Reset button's tooltip, pushed against
+// the editor's right edge, shows whole.
+class EditorWindowAt125 : public EditorWindow {
+protected:
+    void SetUp() override { open(125); }
+};
 
-    // One wheel notch up on a knob: one step, one gesture (screen coordinates).
-    float min = 0, max = 0;
-    parameterRange("LowThreshold", min, max);
-    const float before = min + plugin->getParameter(threshold) * (max - min);
-    const Record thresholdKnob = record("KnobThreshold1");
-    move(thresholdKnob.cx(), thresholdKnob.cy());
-    POINT p{thresholdKnob.cx(), thresholdKnob.cy()};
-    ClientToScreen(editor, &p);
-    plugin->clearEvents();
-    post(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(p.x, p.y));
-    EXPECT_NEAR(min + plugin->getParameter(threshold) * (max - min), before + 1.0f, 1e-3f);
-    EXPECT_TRUE(sawEvent(plugin->events(), host::HostEvent::Kind::BeginEdit, threshold));
-    EXPECT_TRUE(sawEvent(plugin->events(), host::HostEvent::Kind::EndEdit, threshold));
+TEST_F(EditorWindowAt125, ThePictureHasNoStrayLineAndAWholeTooltip)
+{
+    ASSERT_NO_FATAL_FAILURE(editortest::expectNoAmberAboveUnlitBands(printWindow(editor), 1.25));
+
+    // The pointer really there (the system takes a posted move back when it
+    // sees the pointer elsewhere), then resting past the delay. The host's
+    // window moves so that the button lies in the middle of the screen.
+    const Record reset = record("ButtonGlobalReset");
+    const POINT client{windowPixel(reset.cx(), 1.25), windowPixel(reset.cy(), 1.25)};
+    POINT screen = client;
+    ClientToScreen(editor, &screen);
+    RECT outer{};
+    GetWindowRect(host->window, &outer);
+    const POINT middle{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
+    SetWindowPos(host->window, nullptr, outer.left + middle.x - screen.x, outer.top + middle.y - screen.y, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump(100);
+    POINT now = client;
+    ClientToScreen(editor, &now);
+    ASSERT_TRUE(SetCursorPos(now.x, now.y));
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    ASSERT_EQ(cursor.x, now.x);
+    ASSERT_EQ(cursor.y, now.y);
+    move(client.x, client.y);
+    pump(800);
+    editortest::expectWholeTooltip(printWindow(editor), 1.25, editortest::tooltip("ButtonGlobalReset"));
 }
 
 } // namespace
