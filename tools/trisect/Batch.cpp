@@ -57,7 +57,9 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
                 const RenderSummary s = renderFile(settings, inputs[i], outputs[i]);
                 std::lock_guard<std::mutex> lock(printMutex);
                 for (const auto& w : s.warnings)
-                    std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
+                    warn(w);
+                if (verbosity() == Verbosity::Quiet)
+                    continue;
                 char tail[48] = "";
                 if (s.tailSeconds > 0)
                     std::snprintf(tail, sizeof tail, " + %.2f s tail", s.tailSeconds);

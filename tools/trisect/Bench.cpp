@@ -142,13 +142,15 @@ int runBench(int argc, char** argv, int first)
         return in;
     };
 
-    std::fprintf(stderr,
-                 "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
-                 all.size(), sr, block, audioSeconds, rounds);
-    for (const auto& c : all)
-        for (const auto& line : c.settings)
-            if (!line.empty())
-                std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), line.c_str());
+    if (verbosity() != Verbosity::Quiet) {
+        std::fprintf(
+            stderr, "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
+            all.size(), sr, block, audioSeconds, rounds);
+        for (const auto& c : all)
+            for (const auto& line : c.settings)
+                if (!line.empty())
+                    std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), line.c_str());
+    }
     noteStage("processing");
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {

@@ -18,22 +18,48 @@ namespace cli {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+Verbosity gVerbosity = Verbosity::Normal;
+
+} // namespace
+
 std::string Args::get(const std::string& name, const std::string& fallback) const
 {
     auto it = options.find(name);
     return it == options.end() ? fallback : it->second;
 }
 
+Verbosity verbosity() { return gVerbosity; }
+
+void setVerbosity(Verbosity v) { gVerbosity = v; }
+
+void warn(const std::string& text)
+{
+    if (gVerbosity != Verbosity::Quiet)
+        std::fprintf(stderr, "trisect: warning: %s\n", text.c_str());
+}
+
+void note(const std::string& text)
+{
+    if (gVerbosity == Verbosity::Verbose)
+        std::fprintf(stderr, "trisect: %s\n", text.c_str());
+}
+
 Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>& valued,
-               const std::vector<std::string>& flags)
+               const std::vector<std::string>& given)
 {
     Args args;
     auto known = [](const std::vector<std::string>& list, const std::string& n) {
         return std::find(list.begin(), list.end(), n) != list.end();
     };
+    std::vector<std::string> flags = given;
+    flags.insert(flags.end(), {"quiet", "verbose"});
     bool onlyPositional = false;
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
+        if (!onlyPositional && (word == "-q" || word == "-v"))
+            word = word == "-q" ? "--quiet" : "--verbose";
         if (onlyPositional || word.size() < 2 || word.rfind("--", 0) != 0) {
             if (!onlyPositional && word.size() >= 2 && word[0] == '-' && word != "-")
                 throw usageError("unknown option '" + word + "'");
@@ -70,6 +96,11 @@ Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>&
         else
             args.options[name] = value;
     }
+    if (args.has("quiet") && args.has("verbose"))
+        throw usageError("--quiet and --verbose go against each other");
+    setVerbosity(args.has("quiet")     ? Verbosity::Quiet
+                 : args.has("verbose") ? Verbosity::Verbose
+                                       : Verbosity::Normal);
     return args;
 }
 
@@ -169,6 +200,7 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::Ho
     try {
         auto plugin = std::make_unique<host::Plugin>(path, config);
         noteStage("setting up");
+        note("loaded '" + path + "' (" + plugin->effectName() + ")");
         return plugin;
     } catch (const host::HostError& e) {
         throw CliError(e.what());
@@ -286,10 +318,14 @@ std::string programText(host::Plugin& plugin)
 
 std::vector<int> applyStateOptions(host::Plugin& plugin, const Args& args)
 {
-    if (args.has("state"))
+    if (args.has("state")) {
         loadStateFile(plugin, args.get("state"));
-    if (args.has("program"))
+        note("loaded the state in '" + args.get("state") + "'");
+    }
+    if (args.has("program")) {
         selectProgram(plugin, args.get("program"));
+        note("selected " + programText(plugin));
+    }
     std::vector<int> indices;
     for (const auto& s : args.sets)
         indices.push_back(applySet(plugin, s, false));

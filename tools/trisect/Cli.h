@@ -30,6 +30,18 @@ inline CliError usageError(const std::string& message)
     return CliError(message + " (see trisect --help)", 2);
 }
 
+// How much a command says besides its results and errors: -q/--quiet
+// (nothing), -v/--verbose (also what it does along the way, on standard
+// error). parseArgs sets it.
+enum class Verbosity { Quiet, Normal, Verbose };
+Verbosity verbosity();
+void setVerbosity(Verbosity v);
+
+// "trisect: warning: TEXT" on standard error, unless quiet.
+void warn(const std::string& text);
+// "trisect: TEXT" on standard error when verbose.
+void note(const std::string& text);
+
 // Parsed command line of one command: positional words and options.
 // Options take "--name VALUE" or "--name=VALUE"; --set may repeat.
 struct Args {

@@ -166,8 +166,9 @@ bool IdleRounds::saveScreenshot(const WindowImage& image, const std::string& tit
         return false;
     const std::string& shot = options_.screenshot;
     savePng(image, shot);
-    std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), width, height,
-                shot.c_str());
+    if (verbosity() != Verbosity::Quiet)
+        std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), width, height,
+                    shot.c_str());
     return true;
 }
 
@@ -182,6 +183,8 @@ void handleHostEvents(host::Plugin& p, const std::function<void(int width, int h
 
 void reportEvent(const host::Plugin& p, const host::HostEvent& e)
 {
+    if (verbosity() == Verbosity::Quiet)
+        return;
     switch (e.kind) {
     case host::HostEvent::Kind::Automate:
         std::printf("automate %d \"%s\" %.6f %s %s\n", e.index, p.parameterName(e.index).c_str(),
@@ -205,7 +208,8 @@ void saveEditorState(host::Plugin& p, const EditorOptions& options)
     if (options.saveState.empty())
         return;
     saveStateFile(p, options.saveState);
-    std::printf("state saved to %s\n", options.saveState.c_str());
+    if (verbosity() != Verbosity::Quiet)
+        std::printf("state saved to %s\n", options.saveState.c_str());
 }
 
 } // namespace cli

@@ -183,6 +183,8 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     outInfo.channels = channels;
     outInfo.format = outputFormat(outPath, source->format(), settings.subtype, channels, source->sampleRate(),
                                   claimed + tailFrames);
+    note("writing " + (outPath == "-" ? std::string("standard output") : "'" + outPath + "'") + " as " +
+         formatText(outInfo.format) + ", " + std::to_string(source->sampleRate()) + " Hz");
 
     host::HostConfig config;
     config.sampleRate = static_cast<float>(source->sampleRate());
@@ -431,15 +433,17 @@ int runRender(int argc, char** argv, int first)
         throw usageError("render needs [IN.wav] OUT.wav, or IN... --out-dir DIR");
     const bool demo = args.positional.size() == 1;
     const std::string outPath = args.positional.back();
-    settings.progress = outPath != "-";
+    settings.progress = outPath != "-" && verbosity() != Verbosity::Quiet;
 
     const RenderSummary s = renderFile(settings, demo ? std::string() : args.positional[0], outPath);
     for (const auto& w : s.warnings)
-        std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
+        warn(w);
     if (settings.json) {
         std::fprintf(outPath == "-" ? stderr : stdout, "%s\n", s.json.c_str());
         return 0;
     }
+    if (verbosity() == Verbosity::Quiet)
+        return 0;
 
     // With the audio on standard output, the summary goes to standard error.
     std::FILE* out = outPath == "-" ? stderr : stdout;

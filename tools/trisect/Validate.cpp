@@ -1083,8 +1083,11 @@ int runValidate(int argc, char** argv, int first)
             for (const auto& res : runFamily(f, m, module, strictness, seed, only, seconds)) {
                 const char* word = res.status == 'P' ? "PASS" : res.status == 'F' ? "FAIL" : "SKIP";
                 (res.status == 'P' ? passed : res.status == 'F' ? failed : skippedCount)++;
-                std::fprintf(text, "%s %s: %s\n", word, res.name.c_str(), res.reason.c_str());
-                std::fflush(text);
+                // Quiet: the failures alone (and the seed line and the count, to repeat them).
+                if (res.status == 'F' || verbosity() != Verbosity::Quiet) {
+                    std::fprintf(text, "%s %s: %s\n", word, res.name.c_str(), res.reason.c_str());
+                    std::fflush(text);
+                }
                 j.beginObject();
                 j.key("check");
                 j.string(res.name);
