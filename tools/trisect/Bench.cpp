@@ -103,8 +103,11 @@ int runBench(int argc, char** argv, int first)
             }
         }
         std::vector<int> setIndices;
+        SetOptions setOptions;
+        setOptions.ignoreUnknown = true;
+        setOptions.clamp = args.has("clamp");
         for (std::size_t s = 0; s < args.sets.size(); ++s) {
-            setIndices.push_back(applySet(*c.plugin, args.sets[s], true));
+            setIndices.push_back(applySet(*c.plugin, args.sets[s], setOptions));
             if (setIndices.back() >= 0)
                 setUsed[s] = true;
         }

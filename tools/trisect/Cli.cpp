@@ -55,6 +55,8 @@ Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>&
     };
     std::vector<std::string> flags = given;
     flags.insert(flags.end(), {"quiet", "verbose"});
+    if (known(valued, "set"))
+        flags.push_back("clamp");
     bool onlyPositional = false;
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
@@ -230,67 +232,6 @@ void selectProgram(host::Plugin& plugin, const std::string& spec)
     plugin.setProgram(index);
 }
 
-int findParameterOrIndex(const host::Plugin& plugin, const std::string& name)
-{
-    long long number = 0;
-    if (readWholeNumber(name, number))
-        return number >= 0 && number < plugin.numParams() ? static_cast<int>(number) : -1;
-    return plugin.findParameter(name);
-}
-
-namespace {
-
-std::string parameterTitle(const host::Plugin& plugin, int index)
-{
-    return std::to_string(index) + " '" + plugin.parameterName(index) + "'";
-}
-
-// The error for a value neither the plug-in nor the normalized reading takes,
-// with an example: the current display text when the plug-in reads it back.
-// The probe may change the value; the caller stops after the error anyway.
-CliError badParameterValue(host::Plugin& plugin, int index, const std::string& value)
-{
-    const std::string display = plugin.parameterDisplay(index);
-    const bool readsDisplay = !display.empty() && plugin.string2parameter(index, display);
-    std::string example = readsDisplay ? "values like '" + display + "' or " : std::string();
-    return CliError("bad value '" + value + "' for parameter " + parameterTitle(plugin, index) +
-                    " (the plug-in does not read it; give " + example +
-                    "a normalized value from 0 to 1, e.g. --set " + std::to_string(index) + "=0.5)");
-}
-
-} // namespace
-
-int applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown)
-{
-    const auto eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0)
-        throw usageError("--set needs NAME=VALUE or INDEX=VALUE, got '" + assignment + "'");
-    const std::string name = assignment.substr(0, eq);
-    const std::string value = assignment.substr(eq + 1);
-    const int index = findParameterOrIndex(plugin, name);
-    if (index < 0) {
-        if (ignoreUnknown)
-            return -1;
-        long long number = 0;
-        if (readWholeNumber(name, number))
-            throw CliError("no parameter " + name + " (the plug-in has " +
-                           (plugin.numParams() > 0
-                                ? "parameters 0 to " + std::to_string(plugin.numParams() - 1)
-                                : std::string("no parameters")) +
-                           ")");
-        throw CliError("unknown parameter '" + name + "' (trisect info lists the parameters)");
-    }
-    if (value.find_first_not_of(" \t") == std::string::npos)
-        throw badParameterValue(plugin, index, value);
-    if (plugin.string2parameter(index, value))
-        return index;
-    double v = 0.0;
-    if (!readDecimal(value, v) || v < 0.0 || v > 1.0)
-        throw badParameterValue(plugin, index, value);
-    plugin.setParameter(index, static_cast<float>(v));
-    return index;
-}
-
 std::vector<std::string> settingLines(const host::Plugin& plugin, const std::vector<int>& indices)
 {
     std::vector<std::string> lines;
@@ -326,9 +267,11 @@ std::vector<int> applyStateOptions(host::Plugin& plugin, const Args& args)
         selectProgram(plugin, args.get("program"));
         note("selected " + programText(plugin));
     }
+    SetOptions options;
+    options.clamp = args.has("clamp");
     std::vector<int> indices;
     for (const auto& s : args.sets)
-        indices.push_back(applySet(plugin, s, false));
+        indices.push_back(applySet(plugin, s, options));
     return indices;
 }
 
