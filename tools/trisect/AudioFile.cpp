@@ -80,6 +80,40 @@ int bytesPerSample(int subtype)
     }
 }
 
+// libsndfile's error in trisect's words: "System error : Permission
+// denied." is "permission denied", "Format not recognised." says what the
+// file is not; other texts lose their "Error : " and final period.
+std::string soundFileReason(int code, std::string text)
+{
+    switch (code) {
+    case SF_ERR_UNRECOGNISED_FORMAT:
+        return "not an audio file in a format trisect reads";
+    case SF_ERR_MALFORMED_FILE:
+        return "the file is damaged (its type is known, its contents do not fit it)";
+    case SF_ERR_UNSUPPORTED_ENCODING:
+        return "its samples are in an encoding trisect cannot read";
+    default:
+        break;
+    }
+    // The system's texts in the words of systemReason; libsndfile's own
+    // keep their capitals, which name formats ("Opus only supports ...").
+    const std::string system = "System error : ";
+    if (text.rfind(system, 0) == 0) {
+        text = reasonText(text.substr(system.size()));
+        return text == "no such file or directory" ? std::string("no such file") : text;
+    }
+    for (const char* prefix : {"Internal error : ", "Error : "})
+        if (text.rfind(prefix, 0) == 0) {
+            text.erase(0, std::strlen(prefix));
+            break;
+        }
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text.empty() ? std::string("libsndfile gave no reason") : text;
+}
+
+std::string soundFileReason(SNDFILE* file) { return soundFileReason(sf_error(file), sf_strerror(file)); }
+
 bool writable(int format, int channels, int sampleRate)
 {
     SF_INFO info{};
@@ -154,18 +188,13 @@ public:
             platform::setBinaryMode(STDIN_FILENO);
             file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
             if (!file_)
-                throw CliError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
+                throw CliError("cannot read standard input: " + soundFileReason(nullptr));
         } else {
-            std::error_code ec;
-            if (!fs::exists(path, ec))
-                throw CliError("cannot open '" + path + "': no such file");
-            if (fs::is_directory(path, ec))
-                throw CliError("cannot read '" + path + "': it is a directory");
-            if (::access(path.c_str(), R_OK) != 0)
-                throw CliError("cannot read '" + path + "': " + std::strerror(errno));
+            if (const std::string problem = readProblem(path, false); !problem.empty())
+                throw CliError("cannot read '" + path + "': " + problem);
             file_ = sf_open(path.c_str(), SFM_READ, &info_);
             if (!file_)
-                throw CliError("cannot read '" + path + "': " + sf_strerror(nullptr));
+                throw CliError("cannot read '" + path + "': " + soundFileReason(nullptr));
         }
         if (info_.channels < 1 || info_.channels > 2) {
             sf_close(file_);
@@ -300,9 +329,8 @@ public:
     FileSink(const std::string& path, SF_INFO info, std::size_t frames) : path_(path)
     {
         fs::path p(path);
-        std::error_code ec;
-        if (fs::is_directory(p, ec))
-            throw CliError("cannot write '" + path + "': it is a directory");
+        if (const std::string problem = writeProblem(path); !problem.empty())
+            throw CliError("cannot write '" + path + "': " + problem);
         // Short, so that any name OUT can have still leaves room for it.
         static std::atomic<unsigned> counter{0};
         std::string name =
@@ -317,7 +345,7 @@ public:
             info.format = SF_FORMAT_RF64 | (info.format & ~SF_FORMAT_TYPEMASK);
         file_ = sf_open(temp_.c_str(), SFM_WRITE, &info);
         if (!file_) {
-            const std::string why = sf_strerror(nullptr);
+            const std::string why = soundFileReason(nullptr);
             std::remove(temp_.c_str());
             throw CliError("cannot write '" + path + "': " + why);
         }
@@ -342,7 +370,7 @@ public:
             return;
         if (sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) !=
             static_cast<sf_count_t>(frames))
-            throw CliError("cannot write '" + path_ + "': " + sf_strerror(file_));
+            throw CliError("cannot write '" + path_ + "': " + soundFileReason(file_));
     }
     std::string partFile() const override { return temp_; }
     void commit() override
@@ -350,11 +378,11 @@ public:
         const int rc = sf_close(file_);
         file_ = nullptr;
         if (rc != 0)
-            throw CliError("cannot write '" + path_ + "': " + sf_error_number(rc));
+            throw CliError("cannot write '" + path_ + "': " + soundFileReason(rc, sf_error_number(rc)));
         std::error_code ec;
         fs::rename(temp_, path_, ec);
         if (ec)
-            throw CliError("cannot write '" + path_ + "': " + ec.message());
+            throw CliError("cannot write '" + path_ + "': " + systemReason(ec));
         committed_ = true;
     }
 
@@ -414,13 +442,13 @@ public:
             h.push_back(static_cast<unsigned char>(c));
         put32(h, known ? static_cast<std::uint32_t>(dataBytes) : 0xFFFFFFFFu);
         if (::write(STDOUT_FILENO, h.data(), h.size()) != static_cast<ssize_t>(h.size()))
-            throw CliError(std::string("cannot write standard output: ") + std::strerror(errno));
+            throw CliError("cannot write standard output: " + systemReason(errno));
         pos_ = static_cast<sf_count_t>(h.size());
         SF_INFO raw = info;
         raw.format = SF_FORMAT_RAW | sub | SF_ENDIAN_LITTLE;
         file_ = sf_open_virtual(&io_, SFM_WRITE, &raw, this);
         if (!file_)
-            throw CliError(std::string("cannot write standard output: ") + sf_strerror(nullptr));
+            throw CliError("cannot write standard output: " + soundFileReason(nullptr));
         enableClipping(file_, raw.format);
     }
     ~StdoutSink() override
@@ -432,14 +460,14 @@ public:
     {
         if (frames > 0 && sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) !=
                               static_cast<sf_count_t>(frames))
-            throw CliError(std::string("cannot write standard output: ") + sf_strerror(file_));
+            throw CliError("cannot write standard output: " + soundFileReason(file_));
     }
     void commit() override
     {
         const int rc = sf_close(file_);
         file_ = nullptr;
         if (rc != 0)
-            throw CliError(std::string("cannot write standard output: ") + sf_error_number(rc));
+            throw CliError("cannot write standard output: " + soundFileReason(rc, sf_error_number(rc)));
     }
 
 private:
@@ -521,6 +549,8 @@ int outputFormat(const std::string& outPath, int inputFormat, int subtype, int c
     const bool toStdout = outPath == "-";
     int major = SF_FORMAT_WAV;
     if (!toStdout) {
+        if (const std::string problem = writeProblem(outPath); !problem.empty())
+            throw CliError("cannot write '" + outPath + "': " + problem);
         const std::string ext = lower(fs::path(outPath).extension().string());
         if (ext.empty())
             major = inputFormat & SF_FORMAT_TYPEMASK;

@@ -44,7 +44,7 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
     }
     fs::create_directories(outDir, ec);
     if (ec)
-        throw CliError("cannot create '" + outDir + "': " + ec.message());
+        throw CliError("cannot create '" + outDir + "': " + systemReason(ec));
 
     std::mutex printMutex;
     std::atomic<std::size_t> next{0};

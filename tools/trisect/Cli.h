@@ -4,6 +4,7 @@
 
 #include "host/Plugin.h"
 #include "tools/trisect/ParameterValue.h"
+#include "tools/trisect/Reasons.h"
 
 #include <map>
 #include <memory>

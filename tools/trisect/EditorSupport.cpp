@@ -28,7 +28,7 @@ void writePng(const std::string& path, const std::string& shown, int width, int 
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
-        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(errno));
+        throw CliError("cannot write the screenshot '" + shown + "': " + systemReason(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -50,7 +50,7 @@ void writePng(const std::string& path, const std::string& shown, int width, int 
     const int why = errno;
     if (std::fclose(f) != 0 || !flushed) {
         std::remove(path.c_str());
-        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(why ? why : EIO));
+        throw CliError("cannot write the screenshot '" + shown + "': " + systemReason(why ? why : EIO));
     }
 }
 
@@ -66,14 +66,11 @@ EditorOptions parseEditorOptions(int argc, char** argv, int first)
     if (o.args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");
     if (o.args.has("screenshot")) {
-        std::error_code ec;
         const fs::path dir = fs::path(shot).parent_path();
-        if (fs::is_directory(shot, ec))
-            throw CliError("cannot write the screenshot '" + shot + "': it is a directory");
-        if (!dir.empty() && !fs::is_directory(dir, ec))
-            throw CliError("cannot write the screenshot '" + shot + "': no directory '" + dir.string() + "'");
+        if (const std::string problem = writeProblem(shot); !problem.empty())
+            throw CliError("cannot write the screenshot '" + shot + "': " + problem);
         if (::access(dir.empty() ? "." : dir.string().c_str(), W_OK) != 0)
-            throw CliError("cannot write the screenshot '" + shot + "': " + std::strerror(errno));
+            throw CliError("cannot write the screenshot '" + shot + "': " + systemReason(errno));
     }
     o.screenshot = shot;
     o.saveState = o.args.get("save-state");
@@ -109,7 +106,7 @@ void savePng(const WindowImage& shot, const std::string& path)
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         const int why = errno;
         std::remove(temp.c_str());
-        throw CliError("cannot write the screenshot '" + path + "': " + std::strerror(why));
+        throw CliError("cannot write the screenshot '" + path + "': " + systemReason(why));
     }
 }
 
