@@ -587,6 +587,7 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         {"render", faulty("open_crash"), "crashed (segmentation fault) while loading"},
         {"render", faulty("process_crash"), "crashed (segmentation fault) while processing"},
         {"render", faulty("process_exit"), "called exit (status 3) while processing"},
+        {"bench", faulty("process_exit"), "called exit (status 3) while processing"},
         {"render", faulty("entry_exit"), "called exit (status 0) while loading"},
         {"render", faulty("process_hang"), "did not answer within 1 s while processing (hung; stopped it)"},
         {"info", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
@@ -609,7 +610,7 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         const std::string what = c.command + " " + c.module;
         // Under AddressSanitizer the crash must reach the parent as a signal.
         RunResult r = run(args, "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0");
-        EXPECT_NE(r.exitCode, 0) << what;
+        EXPECT_EQ(r.exitCode, 1) << what << ": trisect's own failure status, whatever the module's";
         if (c.command == "bench") // its heading goes to standard error first
             r.err.erase(0, r.err.find('\n') + 1);
         EXPECT_EQ(r.err, "trisect: '" + c.module + "' " + c.message + "\n") << what << ": " << describe(r);
@@ -619,17 +620,18 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
 }
 
 // SIGTERM and SIGHUP end a render as Ctrl-C does, even with a module that
-// does not return: no output and no part file.
+// does not return: no output and no part file, and 128 + the signal's number
+// as the exit status, as a shell reports a program a signal ended.
 TEST_F(TrisectCli, TermAndHupCleanUpAsInterruptDoes)
 {
     writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
-    for (const std::string sig : {"TERM", "HUP"}) {
+    for (const auto& [sig, status] : {std::pair<std::string, std::string>{"TERM", "143"}, {"HUP", "129"}}) {
         const std::string cmd =
             quote(TRISECT_EXE) + " render " + quote(file("in.wav")) + " " + quote(file("out.wav")) +
             " --module " + quote(faulty("process_hang")) + " >/dev/null 2>" + quote(file("err.txt")) +
             " </dev/null & p=$!; sleep 0.5; kill -" + sig + " $p; wait $p; echo $? >" + quote(file("rc.txt"));
         ASSERT_EQ(std::system(cmd.c_str()), 0) << sig;
-        EXPECT_EQ(slurp(file("rc.txt")), "130\n") << sig;
+        EXPECT_EQ(slurp(file("rc.txt")), status + "\n") << sig;
         EXPECT_EQ(slurp(file("err.txt")), "trisect: interrupted; no output written\n") << sig;
         fs::remove(file("rc.txt"));
         fs::remove(file("err.txt"));

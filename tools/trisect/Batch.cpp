@@ -72,8 +72,8 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
                 std::lock_guard<std::mutex> lock(printMutex);
                 std::fprintf(stderr, "trisect: %s: %s\n", inputs[i].c_str(), e.what());
                 ++failed;
-                if (e.exitCode() == 130)
-                    interrupted = 1;
+                if (e.exitCode() > 128) // a signal's status
+                    interrupted = e.exitCode();
             } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> lock(printMutex);
                 std::fprintf(stderr, "trisect: %s: %s\n", inputs[i].c_str(), e.what());
@@ -89,7 +89,7 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
     for (auto& t : threads)
         t.join();
     if (interrupted)
-        return 130;
+        return interrupted;
     if (failed > 0) {
         std::fprintf(stderr, "trisect: %d of %zu files failed\n", failed.load(), inputs.size());
         return 1;

@@ -30,8 +30,9 @@ namespace cli {
 
 namespace {
 
+// The signal that asked the render to stop, 0 for none.
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+extern "C" void onInterrupt(int signal) { gInterrupted = signal; }
 
 class ProgressBar {
 public:
@@ -247,7 +248,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     std::size_t clipped = 0; // output samples beyond full scale
     for (std::size_t done = 0;;) {
         if (gInterrupted)
-            throw CliError("interrupted; no output written", 130);
+            throw CliError("interrupted; no output written", 128 + gInterrupted);
         std::size_t n = blk;
         if (inputEnded) {
             const std::size_t total = framesRead + tailFrames + latency;

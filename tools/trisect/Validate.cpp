@@ -1034,12 +1034,10 @@ int runValidate(int argc, char** argv, int first)
 {
     const Args args =
         parseArgs(argc, argv, first, {"strictness", "only", "seconds", "seed", "module"}, {"json"});
-    const int strictness =
-        args.has("strictness") ? parseInt("--strictness", args.get("strictness"), 1, 10) : 5;
-    const double seconds =
-        args.has("seconds") ? parseDouble("--seconds", args.get("seconds"), 0, 86400) : 120;
+    const int strictness = args.has("strictness") ? parseInt("strictness", args.get("strictness"), 1, 10) : 5;
+    const double seconds = args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0, 86400) : 120;
     const unsigned seed = args.has("seed")
-                              ? static_cast<unsigned>(parseInt("--seed", args.get("seed"), 0, 2147483647))
+                              ? static_cast<unsigned>(parseInt("seed", args.get("seed"), 0, 2147483647))
                               : static_cast<unsigned>(std::random_device{}() & 0x7fffffff);
     const std::string only = args.get("only");
     if (!only.empty()) {
