@@ -1274,6 +1274,7 @@ TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
         int inputSubtype;
         int expected; // container and sample format read back
         bool lossless;
+        int sampleRate = 44100;
     };
     const Case cases[] = {
         {"out.wav", SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
@@ -1286,6 +1287,9 @@ TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
         {"out.caf", SF_FORMAT_FLOAT, SF_FORMAT_CAF | SF_FORMAT_FLOAT, true},
         {"out.au", SF_FORMAT_PCM_16, SF_FORMAT_AU | SF_FORMAT_PCM_16, true},
         {"out.ogg", SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+        {"out.mp3", SF_FORMAT_PCM_16, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false},
+        {"out.opus", SF_FORMAT_FLOAT, SF_FORMAT_OGG | SF_FORMAT_OPUS, false,
+         48000}, // Opus takes 48 kHz, not 44.1
     };
     for (const auto& c : cases) {
         if (!files::canWrite(c.expected)) {
@@ -1293,7 +1297,7 @@ TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
             continue;
         }
         const std::string what = c.name + " from subtype " + std::to_string(c.inputSubtype);
-        const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | c.inputSubtype, 4000);
+        const Audio in = makeSignal(c.sampleRate, 2, SF_FORMAT_WAV | c.inputSubtype, 4000);
         writeAudio(file("in.wav"), in);
         const RunResult r = run({"render", file("in.wav"), file(c.name), "--module", DELAY_MODULE});
         ASSERT_EQ(r.exitCode, 0) << what << ": " << describe(r);
