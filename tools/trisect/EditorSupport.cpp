@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,12 @@ EditorOptions parseEditorOptions(int argc, char** argv, int first)
         const fs::path dir = fs::path(shot).parent_path();
         if (const std::string problem = writeProblem(shot); !problem.empty())
             throw CliError("cannot write the screenshot '" + shot + "': " + problem);
+        std::string ext = fs::path(shot).extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".png")
+            throw usageError("cannot write the screenshot '" + shot +
+                             "': screenshots are PNG files (name it FILE.png)");
         if (::access(dir.empty() ? "." : dir.string().c_str(), W_OK) != 0)
             throw CliError("cannot write the screenshot '" + shot + "': " + systemReason(errno));
     }
