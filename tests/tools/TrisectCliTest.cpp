@@ -1065,20 +1065,32 @@ TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
         std::vector<std::string> options;
     };
     const Case cases[] = {
-        {"info", {"--sr", "--block", "--state", "--program", "--set", "--json"}},
-        {"render", {"--state", "--program", "--set", "--block", "--module", "--format", "--json"}},
+        {"info",
+         {"--sr", "--block", "--state", "--program", "--set", "--clamp", "--json", "--quiet", "--verbose"}},
+        {"render",
+         {"--state", "--program", "--set", "--clamp", "--block", "--module", "--format", "--json",
+          "--quiet"}},
         {"bench",
-         {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--json"}},
-        {"editor", {"--state", "--program", "--set", "--screenshot", "--seconds", "--save-state"}},
-        {"state", {"--state", "--program", "--set"}},
-        {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json"}},
+         {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--clamp",
+          "--json", "--verbose"}},
+        {"editor",
+         {"--state", "--program", "--set", "--clamp", "--screenshot", "--seconds", "--save-state", "-q"}},
+        {"state", {"--state", "--program", "--set", "--clamp", "-v"}},
+        {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json", "--quiet"}},
     };
     const std::string readme = slurp(README_FILE);
     const RunResult all = run({"--help"});
     ASSERT_EQ(all.exitCode, 0);
+    EXPECT_EQ(run({"help"}).out, all.out);
+    // Options several commands take are described once.
+    for (const char* once :
+         {"a preset (.fxp) or bank (.fxb) file to load first", "--clamp     ", "--quiet  "})
+        EXPECT_EQ(all.out.find(once), all.out.rfind(once)) << "'" << once << "' more than once in:\n"
+                                                           << all.out;
     for (const auto& c : cases) {
         const RunResult help = run({c.command, "--help"});
         ASSERT_EQ(help.exitCode, 0) << c.command;
+        EXPECT_EQ(run({"help", c.command}).out, help.out) << c.command;
         EXPECT_NE(help.out.find("trisect " + c.command + " "), std::string::npos) << help.out;
         for (const auto& other : cases)
             if (other.command != c.command) {
