@@ -562,6 +562,86 @@ TEST_F(TrisectCli, SetValuesInTheirUnitsWithinTheirRange)
         GTEST_SKIP() << skipped;
 }
 
+// The messages and exit statuses of each condition, the same whichever
+// command meets it.
+TEST_F(TrisectCli, ConditionsGiveOneWordingAndStatus)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000));
+    std::ofstream(file("notes.wav")) << "not audio\n";
+    fs::create_directories(file("dir.wav"));
+    fs::create_directories(file("dir.fxp"));
+    const std::string in = file("in.wav"), out = file("out.wav"), delay = DELAY_MODULE;
+    const std::string dir = file("dir.wav"), noDir = file("no-dir").string();
+    const std::set<std::string> inputs = {"in.wav", "notes.wav", "dir.wav", "dir.fxp"};
+    const CliCase cases[] = {
+        // A directory where a file belongs.
+        {{"render", dir, out, "--module", delay},
+         1,
+         "trisect: cannot read '" + dir + "': it is a directory\n"},
+        {{"render", in, dir, "--module", delay},
+         1,
+         "trisect: cannot write '" + dir + "': it is a directory\n"},
+        {{"info", delay, "--state", file("dir.fxp")},
+         1,
+         "trisect: cannot load '" + file("dir.fxp").string() + "': it is a directory\n"},
+        {{"state", "save", delay, file("dir.fxp")},
+         1,
+         "trisect: cannot write '" + file("dir.fxp").string() + "': it is a directory\n"},
+        {{"info", dir}, 1, "trisect: cannot open '" + dir + "': it is a directory\n"},
+        // No such file, no such directory.
+        {{"render", file("missing.wav"), out, "--module", delay},
+         1,
+         "trisect: cannot read '" + file("missing.wav").string() + "': no such file\n"},
+        {{"info", delay, "--state", file("missing.fxp")},
+         1,
+         "trisect: cannot load '" + file("missing.fxp").string() + "': no such file\n"},
+        {{"render", in, noDir + "/out.wav", "--module", delay},
+         1,
+         "trisect: cannot write '" + noDir + "/out.wav': no directory '" + noDir + "'\n"},
+        // libsndfile's texts in trisect's words.
+        {{"render", file("notes.wav"), out, "--module", delay},
+         1,
+         "trisect: cannot read '" + file("notes.wav").string() +
+             "': not an audio file in a format trisect reads\n"},
+        {{"render", "-", out, "--module", delay},
+         1,
+         "trisect: cannot read standard input: not an audio file in a format trisect reads\n"},
+        {{"render", in, file("out.opus"), "--module", delay},
+         1,
+         "trisect: cannot write '" + file("out.opus").string() +
+             "' at 44100 Hz: Opus only supports sample rates of 8000, 12000, 16000, 24000, and 48000\n"},
+        // OUT names its file type.
+        {{"render", in, file("out"), "--module", delay},
+         1,
+         "trisect: cannot write '" + file("out").string() +
+             "': its name has no extension to tell the file type (.wav, .flac, .aiff, .caf, .w64"},
+        {{"editor", delay, "--screenshot", file("shot.jpg")},
+         2,
+         "trisect: cannot write the screenshot '" + file("shot.jpg").string() +
+             "': screenshots are PNG files (name it FILE.png) (see trisect --help)\n"},
+        // Option errors name the option once.
+        {{"validate", delay, "--strictness", "11"},
+         2,
+         "trisect: bad value '11' for --strictness (a whole number from 1 to 10) (see trisect --help)\n"},
+        {{"validate", delay, "--seconds", "soon"}, 2, "bad value 'soon' for --seconds (a number from 0"},
+        {{"render", in, out, "--module", delay, "-q", "-v"},
+         2,
+         "--quiet and --verbose go against each other"},
+        {{"render", in, out, "--module", delay, "-x"}, 2, "unknown option '-x'"},
+        // A module that exits: trisect's own status and line.
+        {{"render", in, out, "--module", faulty("process_exit")},
+         1,
+         "trisect: '" + faulty("process_exit") + "' called exit (status 3) while processing\n"},
+        // Quiet: nothing but the file.
+        {{"render", in, out, "--module", delay, "--quiet"}, 0, "", "", {"out.wav"}, true},
+        {{"info", delay, "-q"}, 0, "", "", {}, true},
+        {{"help", "render"}, 0, "", "  trisect render [IN.wav] OUT.wav"},
+        {{"help", "frobnicate"}, 2, "trisect: unknown command 'frobnicate' (see trisect --help)\n"},
+    };
+    for (const auto& c : cases)
+        checkCase(c, run(c.args, "env -u DISPLAY"), dir_, inputs);
+}
+
 // A module that crashes, exits or hangs takes only trisect's child process
 // with it: one line naming the module and the stage, no output, no part file.
 TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
