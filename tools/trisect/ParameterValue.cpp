@@ -225,7 +225,7 @@ public:
     }
 
 private:
-    std::string title() const { return std::to_string(index_) + " '" + p_.parameterName(index_) + "'"; }
+    std::string title() const { return std::to_string(index_) + " '" + trim(p_.parameterName(index_)) + "'"; }
 
     std::string normalizedForm() const { return "--set " + std::to_string(index_) + "=@0.5"; }
 
@@ -253,14 +253,15 @@ private:
         WrittenNumber n;
         if (!readWrittenNumber(s.text, n))
             return s;
+        // A display in another unit of the parameter's kind ("1.2 kHz" for Hz)
+        // is read in the parameter's.
         std::string why;
-        double v = n.value;
-        if (!n.unit.empty() && !convertUnit(n.value, n.unit, unit_, v, why))
+        double scale = 1.0;
+        if (!n.unit.empty() && !convertUnit(1.0, n.unit, unit_, scale, why))
             return s;
         s.numeric = true;
-        s.value = v;
-        s.halfStep =
-            n.value != 0.0 && std::isfinite(n.value) ? n.halfStep * std::fabs(v / n.value) : n.halfStep;
+        s.value = n.value * scale;
+        s.halfStep = n.halfStep * scale;
         return s;
     }
 
