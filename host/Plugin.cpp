@@ -92,10 +92,13 @@ Plugin::Plugin(const std::string& modulePath, const HostConfig& config)
     const fs::file_status st = fs::status(p, ec);
     if (ec || !fs::exists(st))
         throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': no such file");
+    if (fs::is_directory(st))
+        throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': it is a directory");
     if (!fs::is_regular_file(st))
-        throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not a regular file");
+        throw HostError(HostError::Kind::FileMissing,
+                        "cannot open '" + modulePath + "': it is not a regular file");
     if (!std::ifstream(p, std::ios::binary))
-        throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': not readable");
+        throw HostError(HostError::Kind::FileMissing, "cannot open '" + modulePath + "': permission denied");
 
     if (const std::string foreign = foreignModuleReason(path_); !foreign.empty())
         throw HostError(HostError::Kind::NotSharedObject,

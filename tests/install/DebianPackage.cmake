@@ -103,4 +103,5 @@ foreach(binary ${root}/usr/${MODULE} ${root}/usr/${CLI})
   endforeach()
 endforeach()
 
+check_licence(${root}/usr)
 check_trisect(${root}/usr)

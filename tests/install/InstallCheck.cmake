@@ -39,6 +39,31 @@ function(check_same_files what found expected)
   endif()
 endfunction()
 
+# check_licence(ROOT): ROOT/LICENCE is the GNU GPL version 3 (with Windows
+# line ends for the zip's LICENSE.txt) and ROOT/COPYRIGHT, where there is
+# one, the Debian copyright file stating GPL-3.0-or-later.
+function(check_licence root)
+  file(READ ${root}/${LICENCE} text)
+  if(NOT text MATCHES "^ *GNU GENERAL PUBLIC LICENSE\r?\n *Version 3, 29 June 2007")
+    string(SUBSTRING "${text}" 0 120 head)
+    message(FATAL_ERROR "${root}/${LICENCE} is not the GNU GPL version 3; it starts:\n${head}")
+  endif()
+  # file(READ) drops carriage returns: the line ends are read as bytes.
+  file(READ ${root}/${LICENCE} head LIMIT 200 HEX)
+  if(LICENCE MATCHES "\\.txt$" AND NOT head MATCHES "0d0a")
+    message(FATAL_ERROR "${root}/${LICENCE} lacks Windows line ends")
+  endif()
+  if(COPYRIGHT)
+    file(READ ${root}/${COPYRIGHT} copyright)
+    foreach(line "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                 "\nFiles: \\*\n" "\nLicense: GPL-3\\+\n" "GPL-3.0-or-later")
+      if(NOT copyright MATCHES "${line}")
+        message(FATAL_ERROR "${root}/${COPYRIGHT}: no '${line}' in\n${copyright}")
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # check_trisect(ROOT [DEFAULT]): ROOT/CLI reports VERSION and loads
 # ROOT/MODULE by name; with DEFAULT also as the module it takes when given
 # none. Through EMULATOR when set; not at all unless RUN.

@@ -18,6 +18,7 @@ foreach(file IN LISTS EXPECTED)
 endforeach()
 file(GLOB_RECURSE found LIST_DIRECTORIES false ${stage}/*)
 check_same_files("${stage}" "${found}" "${expected}")
+check_licence(${stage}${prefix})
 
 if(DEFAULT_MODULE)
   check_trisect(${stage}${prefix} DEFAULT)

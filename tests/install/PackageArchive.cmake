@@ -33,3 +33,7 @@ foreach(entry IN LISTS entries)
   list(APPEND found "${name}")
 endforeach()
 check_same_files("${archives}" "${found}" "${EXPECTED}")
+
+file(MAKE_DIRECTORY ${WORK_DIR}/unpacked)
+check_run(out ${CMAKE_COMMAND} -E chdir ${WORK_DIR}/unpacked ${CMAKE_COMMAND} -E tar xf ${WORK_DIR}/${archives})
+check_licence(${WORK_DIR}/unpacked/${top})

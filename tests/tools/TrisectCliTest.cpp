@@ -248,9 +248,10 @@ TEST_F(TrisectCli, ProgramsSetsAndFormatOption)
     const Case cases[] = {
         {{"--program", "Half"}, 0.5},
         {{"--program", "1"}, 0.5},
-        {{"--program", "half", "--set", "gain=0.75"}, 1.5}, // normalized: the plug-in refuses "0.75"
-        {{"--set", "GAIN=0.25x"}, 0.25},                    // read by the plug-in
-        {{"--set=Gain=1"}, 2.0},
+        {{"--program", "half", "--set", "gain=@0.75"}, 1.5}, // a normalized host value
+        {{"--set", "gain=0.75"}, 0.75},  // the plug-in refuses "0.75": found from what it shows
+        {{"--set", "GAIN=0.25x"}, 0.25}, // read by the plug-in
+        {{"--set=Gain=2x"}, 2.0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"render", file("in.wav"), file("out.wav"), "--module", DELAY_MODULE};
@@ -303,7 +304,8 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
         {{"render", in, out, "--module", DELAY_MODULE, "--program", "2"}, "unknown program 2"},
         {{"render", in, out, "--module", DELAY_MODULE, "--set", "Drive=0.5"}, "unknown parameter 'Drive'"},
         {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=loud"}, "bad value 'loud'"},
-        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=1.5"}, "bad value '1.5'"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=2.5"},
+         "bad value '2.5' for parameter 0 'Gain': outside the range it takes now, 0.000 to 2.000 x"},
         {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain"}, "NAME=VALUE"},
         {{"render", in, out, "--module", DELAY_MODULE, "--block", "0"}, "--block"},
         {{"render", in, out, "--module", DELAY_MODULE, "--block", "65537"}, "from 1 to 65536"},
@@ -324,7 +326,8 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
          "no parameter 7 (the plug-in has parameters 0 to 1)"},
         {{"render", in, out, "--module", DELAY_MODULE, "--set", "Gain=nan"},
          "bad value 'nan' for parameter 0 'Gain'"},
-        {{"render", in, out, "--module", DELAY_MODULE, "--set", "0=-0.5"}, "a normalized value from 0 to 1"},
+        {{"render", in, out, "--module", DELAY_MODULE, "--set", "0=@-0.5"},
+         "normalized host values go from @0 to @1"},
         {{"render", in, out, "--module", DELAY_MODULE, "--state", file("missing.fxp")}, "cannot load"},
         {{"render", in, out, "--module", DELAY_MODULE, "--state", file("notes.wav")}, "no 'CcnK'"},
         {{"info", DELAY_MODULE, "--sr", "10"}, "--sr"},
@@ -376,6 +379,284 @@ TEST_F(TrisectCli, FailuresGiveOneLineAndLeaveNoOutput)
 
 std::string faulty(const std::string& fault) { return std::string(FAULTY_DIR) + "/faulty_" + fault + ".so"; }
 
+// A row of the command-line tables: a command line, its exit status, what
+// it says and the files it leaves in the test's directory.
+struct CliCase {
+    std::vector<std::string> args;
+    int exit;
+    // Standard error: the whole of it when this ends in a newline; else it
+    // holds this (on one line when the command fails); nothing for "".
+    std::string err;
+    std::string out = {};            // in standard output ("": not looked at)
+    std::set<std::string> left = {}; // besides the inputs
+    bool silent = false;             // nothing on standard output either
+};
+
+std::string commandLine(const std::vector<std::string>& args)
+{
+    std::string line = "trisect";
+    for (const auto& a : args)
+        line += " " + a;
+    return line;
+}
+
+// Checks one row's run; `inputs` are the files made before it. The files it
+// leaves are removed after.
+void checkCase(const CliCase& c, const RunResult& r, const fs::path& dir, const std::set<std::string>& inputs)
+{
+    const std::string what = commandLine(c.args);
+    EXPECT_EQ(r.exitCode, c.exit) << what << ": " << describe(r);
+    if (c.err.empty() || c.err.back() == '\n') {
+        EXPECT_EQ(r.err, c.err) << what;
+    } else {
+        EXPECT_NE(r.err.find(c.err), std::string::npos)
+            << what << ": expected '" << c.err << "' in " << r.err;
+        if (c.exit != 0) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": one line: " << r.err;
+        }
+    }
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << what << ": expected '" << c.out << "' in " << r.out;
+    if (c.silent) {
+        EXPECT_EQ(r.out, "") << what;
+    }
+    std::set<std::string> expected = c.left;
+    expected.insert(inputs.begin(), inputs.end());
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_TRUE(expected.count(e.path().filename().string()))
+            << what << ": left behind " << e.path().filename();
+    for (const auto& f : c.left) {
+        EXPECT_TRUE(fs::exists(dir / f)) << what << ": no " << f;
+        fs::remove(dir / f);
+    }
+}
+
+// --set: values in the units the plug-in shows, @X for a normalized host
+// value, the range the display shows at @0 and @1, --clamp, and names
+// several parameters share. ValueProbe reads no text, DelayProbe reads
+// "0.5x" only, Trisect reads numbers.
+TEST_F(TrisectCli, SetValuesInTheirUnitsWithinTheirRange)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000));
+    const std::string value = VALUE_MODULE, delay = DELAY_MODULE;
+    const std::string out = file("out.wav");
+    std::vector<CliCase> cases = {
+        // Found from the display alone: a logarithmic scale, texts, steps, a
+        // display that falls, the unit in the display itself.
+        {{"info", value, "--set", "Cutoff=2.5k"}, 0, "", "set         0 Cutoff = 2500.0 Hz\n"},
+        {{"info", value, "--set", "Cutoff=1.5 kHz", "--set", "Cutoff=@0"}, 0, "", "0 Cutoff = 20.0 Hz\n"},
+        {{"info", value, "--set", "Shape=hard"}, 0, "", "1 Shape = Hard\n"},
+        {{"info", value, "--set", "Steps=3"}, 0, "", "2 Steps = 3.0\n"},
+        {{"info", value, "--set", "Decay=0.2s"}, 0, "", "3 Decay = 200.00 ms\n"},
+        {{"info", value, "--set", "Level=-6dB"}, 0, "", "7 Level = -6.0 dB\n"},
+        {{"info", value, "--set", "Level=-inf"}, 0, "", "7 Level = -inf dB\n"},
+        {{"info", value, "--set", "5=5k"}, 0, "", "5 Band freq = 5000 Hz\n"},
+        {{"info", value, "--set", "Cutoff=30k"},
+         1,
+         "trisect: bad value '30k' for parameter 0 'Cutoff': 30000 Hz is outside the range it takes now, "
+         "20.0 "
+         "to 20000.0 Hz (--clamp sets the nearest end; --set 0=@0.5 is a normalized host value)\n"},
+        {{"info", value, "--set", "Decay=2s"},
+         1,
+         "2000 ms is outside the range it takes now, 1.00 to 1001.00 ms"},
+        {{"info", value, "--set", "Level=6"}, 1, "outside the range it takes now, -inf dB to 0.0 dB"},
+        {{"info", value, "--set", "Steps=2.5"},
+         1,
+         "bad value '2.5' for parameter 2 'Steps': no value of the parameter shows it; the nearest show 2.0 "
+         "and 3.0"},
+        {{"info", value, "--set", "Shape=Round"}, 1, "give Soft, Hard or Brick, or a normalized host value"},
+        {{"info", value, "--set", "Filter=1k"},
+         1,
+         "its range cannot be known from what it shows ('Off' at @0, '20000' at @1); give a normalized host "
+         "value such as --set 6=@0.5"},
+        {{"info", value, "--set", "Meter=-3"}, 1, "the parameter shows 0.0 dB whatever it is set to"},
+        {{"info", value, "--set", "Cutoff=2s"},
+         1,
+         "bad value '2s' for parameter 0 'Cutoff': a time, and the "
+         "parameter shows Hz"},
+        {{"info", value, "--set", "Cutoff=2 parsecs"}, 1, "'parsecs' is no unit trisect knows"},
+        {{"info", value, "--set", "Band freq=300"},
+         1,
+         "trisect: parameter name 'Band freq' is ambiguous: parameters 4 and 5 have it (name one by index, "
+         "e.g. --set 4=VALUE)\n"},
+        {{"info", value, "--set", "Steps=@1.5"}, 1, "normalized host values go from @0 to @1 (--clamp"},
+        {{"info", value, "--set", "Steps=@x"}, 1, "@ takes a normalized host value from 0 to 1"},
+        {{"info", value, "--set", "Steps="}, 1, "bad value '' for parameter 2 'Steps': no value given"},
+        // --clamp: the nearest end, one warning line per clamped value.
+        {{"info", value, "--clamp", "--set", "Cutoff=30k", "--set", "Steps=@1.5", "--set", "Decay=0"},
+         0,
+         "trisect: warning: --set Cutoff=30k is above the range of parameter 0 'Cutoff', 20.0 to 20000.0 Hz; "
+         "set 20000.0 Hz\n"
+         "trisect: warning: --set Steps=@1.5 is outside @0 to @1; set @1\n"
+         "trisect: warning: --set Decay=0 is below the range of parameter 3 'Decay', 1.00 to 1001.00 ms; set "
+         "1.00 ms\n",
+         "set         3 Decay = 1.00 ms\n"},
+        // A plug-in that reads its own text: as it reads it, else found.
+        {{"render", file("in.wav"), out, "--module", delay, "--set", "Gain=0.5x"},
+         0,
+         "",
+         "0 Gain = 0.500 x\n",
+         {"out.wav"}},
+        {{"render", file("in.wav"), out, "--module", delay, "--set", "Gain=1.5"},
+         0,
+         "",
+         "0 Gain = 1.500 x\n",
+         {"out.wav"}},
+        {{"render", file("in.wav"), out, "--module", delay, "--set", "Gain=2.5x"},
+         1,
+         "outside the range it takes now, 0.000 to 2.000 x"},
+        {{"render", file("in.wav"), out, "--module", delay, "-v", "--set", "Gain=0.5x"},
+         0,
+         "trisect: set 0 Gain = 0.500 x (from '0.5x', read by the plug-in)",
+         "",
+         {"out.wav"}},
+    };
+#ifdef TRISECT_MODULE
+    const std::string trisect = TRISECT_MODULE;
+    const std::vector<CliCase> trisectCases = {
+        {{"info", trisect, "--set", "CrossoverFreq2=5k", "--set", "CrossoverFreq1=2k"},
+         0,
+         "",
+         "set         4 CrossoverFreq2 = 5000 Hz\nset         3 CrossoverFreq1 = 2000 Hz\n"},
+        // The low crossover stays half an octave below the upper one (1247 Hz).
+        {{"info", trisect, "--set", "CrossoverFreq1=1.5k"},
+         1,
+         "1500 Hz is outside the range it takes now, 35 to 882 Hz"},
+        {{"info", trisect, "--set", "LowRelease=250ms", "--set", "MidRelease=0.3s"},
+         0,
+         "",
+         "set         8 LowRelease = 250.00 ms\nset         13 MidRelease = 300.00 ms\n"},
+        {{"info", trisect, "--set", "LowRelease=5s"},
+         1,
+         "5000 ms is outside the range it takes now, 10.00 to 500.00 ms"},
+        {{"info", trisect, "--set", "LowRatio=1000"},
+         1,
+         "trisect: bad value '1000' for parameter 6 'LowRatio': outside the range it takes now, 1.00 to 8.00 "
+         ":1 "
+         "(--clamp sets the nearest end; --set 6=@0.5 is a normalized host value)\n"},
+        {{"info", trisect, "--set", "MakeUp=100"}, 1, "outside the range it takes now, -12.00 to 24.00 dB"},
+        {{"info", trisect, "--set", "6=0.5"},
+         1,
+         "bad value '0.5' for parameter 6 'LowRatio': outside the range"},
+        {{"info", trisect, "--set", "6=@0.5", "--set", "MakeUp=-3dB", "--set", "HighRatio=4:1"},
+         0,
+         "",
+         "set         6 LowRatio = 4.50 :1\nset         1 MakeUp = -3.00 dB\nset         16 HighRatio = 4.00 "
+         ":1\n"},
+        {{"info", trisect, "--clamp", "--set", "LowRatio=1000", "--set", "MakeUp=100"},
+         0,
+         "trisect: warning: --set LowRatio=1000 is above the range of parameter 6 'LowRatio', 1.00 to 8.00 "
+         ":1; "
+         "set 8.00 :1\n"
+         "trisect: warning: --set MakeUp=100 is above the range of parameter 1 'MakeUp', -12.00 to 24.00 dB; "
+         "set 24.00 dB\n",
+         "set         6 LowRatio = 8.00 :1\nset         1 MakeUp = 24.00 dB\n"},
+        {{"info", trisect, "--set", "LowRelease=5Hz"}, 1, "a frequency, and the parameter shows ms"},
+        {{"info", trisect, "--set", "BandSelect=7"}, 1, "give Low, Mid or High, or a normalized host value"},
+        {{"info", trisect, "--set", "LowRatio=abc"},
+         1,
+         "give a number from 1.00 to 8.00 :1, or a normalized"},
+    };
+    cases.insert(cases.end(), trisectCases.begin(), trisectCases.end());
+#endif
+    std::string skipped;
+    if (fs::exists(ZAM_MODULE)) {
+        // Debian's ZaMultiCompX2 reads no text and has two "Crossover freq".
+        cases.push_back({{"info", ZAM_MODULE, "--set", "Crossover freq=2k"},
+                         1,
+                         "parameter name 'Crossover freq' is ambiguous: parameters 18 and 19 have it"});
+        cases.push_back({{"info", ZAM_MODULE, "--set", "19=2k", "--set", "Ratio1=4:1"},
+                         0,
+                         "",
+                         "= 2000.000000 Hz\nset         9 Ratio1 = 4.000000"});
+    } else {
+        skipped = std::string(ZAM_MODULE) + " is not installed (Debian package zam-plugins)";
+    }
+    for (const auto& c : cases)
+        checkCase(c, run(c.args), dir_, {"in.wav"});
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
+// The messages and exit statuses of each condition, the same whichever
+// command meets it.
+TEST_F(TrisectCli, ConditionsGiveOneWordingAndStatus)
+{
+    writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000));
+    std::ofstream(file("notes.wav")) << "not audio\n";
+    fs::create_directories(file("dir.wav"));
+    fs::create_directories(file("dir.fxp"));
+    const std::string in = file("in.wav"), out = file("out.wav"), delay = DELAY_MODULE;
+    const std::string dir = file("dir.wav"), noDir = file("no-dir").string();
+    const std::set<std::string> inputs = {"in.wav", "notes.wav", "dir.wav", "dir.fxp"};
+    const CliCase cases[] = {
+        // A directory where a file belongs.
+        {{"render", dir, out, "--module", delay},
+         1,
+         "trisect: cannot read '" + dir + "': it is a directory\n"},
+        {{"render", in, dir, "--module", delay},
+         1,
+         "trisect: cannot write '" + dir + "': it is a directory\n"},
+        {{"info", delay, "--state", file("dir.fxp")},
+         1,
+         "trisect: cannot load '" + file("dir.fxp").string() + "': it is a directory\n"},
+        {{"state", "save", delay, file("dir.fxp")},
+         1,
+         "trisect: cannot write '" + file("dir.fxp").string() + "': it is a directory\n"},
+        {{"info", dir}, 1, "trisect: cannot open '" + dir + "': it is a directory\n"},
+        // No such file, no such directory.
+        {{"render", file("missing.wav"), out, "--module", delay},
+         1,
+         "trisect: cannot read '" + file("missing.wav").string() + "': no such file\n"},
+        {{"info", delay, "--state", file("missing.fxp")},
+         1,
+         "trisect: cannot load '" + file("missing.fxp").string() + "': no such file\n"},
+        {{"render", in, noDir + "/out.wav", "--module", delay},
+         1,
+         "trisect: cannot write '" + noDir + "/out.wav': no directory '" + noDir + "'\n"},
+        // libsndfile's texts in trisect's words.
+        {{"render", file("notes.wav"), out, "--module", delay},
+         1,
+         "trisect: cannot read '" + file("notes.wav").string() +
+             "': not an audio file in a format trisect reads\n"},
+        {{"render", "-", out, "--module", delay},
+         1,
+         "trisect: cannot read standard input: not an audio file in a format trisect reads\n"},
+        {{"render", in, file("out.opus"), "--module", delay},
+         1,
+         "trisect: cannot write '" + file("out.opus").string() +
+             "' at 44100 Hz: Opus only supports sample rates of 8000, 12000, 16000, 24000, and 48000\n"},
+        // OUT names its file type.
+        {{"render", in, file("out"), "--module", delay},
+         1,
+         "trisect: cannot write '" + file("out").string() +
+             "': its name has no extension to tell the file type (.wav, .flac, .aiff, .caf, .w64"},
+        {{"editor", delay, "--screenshot", file("shot.jpg")},
+         2,
+         "trisect: cannot write the screenshot '" + file("shot.jpg").string() +
+             "': screenshots are PNG files (name it FILE.png) (see trisect --help)\n"},
+        // Option errors name the option once.
+        {{"validate", delay, "--strictness", "11"},
+         2,
+         "trisect: bad value '11' for --strictness (a whole number from 1 to 10) (see trisect --help)\n"},
+        {{"validate", delay, "--seconds", "soon"}, 2, "bad value 'soon' for --seconds (a number from 0"},
+        {{"render", in, out, "--module", delay, "-q", "-v"},
+         2,
+         "--quiet and --verbose go against each other"},
+        {{"render", in, out, "--module", delay, "-x"}, 2, "unknown option '-x'"},
+        // A module that exits: trisect's own status and line.
+        {{"render", in, out, "--module", faulty("process_exit")},
+         1,
+         "trisect: '" + faulty("process_exit") + "' called exit (status 3) while processing\n"},
+        // Quiet: nothing but the file.
+        {{"render", in, out, "--module", delay, "--quiet"}, 0, "", "", {"out.wav"}, true},
+        {{"info", delay, "-q"}, 0, "", "", {}, true},
+        {{"help", "render"}, 0, "", "  trisect render IN.wav OUT.wav"},
+        {{"help", "frobnicate"}, 2, "trisect: unknown command 'frobnicate' (see trisect --help)\n"},
+    };
+    for (const auto& c : cases)
+        checkCase(c, run(c.args, "env -u DISPLAY"), dir_, inputs);
+}
+
 // A module that crashes, exits or hangs takes only trisect's child process
 // with it: one line naming the module and the stage, no output, no part file.
 TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
@@ -401,6 +682,7 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         {"render", faulty("open_crash"), "crashed (segmentation fault) while loading"},
         {"render", faulty("process_crash"), "crashed (segmentation fault) while processing"},
         {"render", faulty("process_exit"), "called exit (status 3) while processing"},
+        {"bench", faulty("process_exit"), "called exit (status 3) while processing"},
         {"render", faulty("entry_exit"), "called exit (status 0) while loading"},
         {"render", faulty("process_hang"), "did not answer within 1 s while processing (hung; stopped it)"},
         {"info", faulty("entry_crash"), "crashed (segmentation fault) while loading"},
@@ -428,7 +710,7 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
         const std::string what = c.command + " " + c.module;
         // Under AddressSanitizer the crash must reach the parent as a signal.
         RunResult r = run(args, "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0");
-        EXPECT_NE(r.exitCode, 0) << what;
+        EXPECT_EQ(r.exitCode, 1) << what << ": trisect's own failure status, whatever the module's";
         if (c.command == "bench") // its heading goes to standard error first
             r.err.erase(0, r.err.find('\n') + 1);
         EXPECT_EQ(r.err, "trisect: '" + c.module + "' " + c.message + "\n") << what << ": " << describe(r);
@@ -438,17 +720,18 @@ TEST_F(TrisectCli, ModuleThatCrashesExitsOrHangsGivesOneLine)
 }
 
 // SIGTERM and SIGHUP end a render as Ctrl-C does, even with a module that
-// does not return: no output and no part file.
+// does not return: no output and no part file, and 128 + the signal's number
+// as the exit status, as a shell reports a program a signal ended.
 TEST_F(TrisectCli, TermAndHupCleanUpAsInterruptDoes)
 {
     writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5000));
-    for (const std::string sig : {"TERM", "HUP"}) {
+    for (const auto& [sig, status] : {std::pair<std::string, std::string>{"TERM", "143"}, {"HUP", "129"}}) {
         const std::string cmd =
             quote(TRISECT_EXE) + " render " + quote(file("in.wav")) + " " + quote(file("out.wav")) +
             " --module " + quote(faulty("process_hang")) + " >/dev/null 2>" + quote(file("err.txt")) +
             " </dev/null & p=$!; sleep 0.5; kill -" + sig + " $p; wait $p; echo $? >" + quote(file("rc.txt"));
         ASSERT_EQ(std::system(cmd.c_str()), 0) << sig;
-        EXPECT_EQ(slurp(file("rc.txt")), "130\n") << sig;
+        EXPECT_EQ(slurp(file("rc.txt")), status + "\n") << sig;
         EXPECT_EQ(slurp(file("err.txt")), "trisect: interrupted; no output written\n") << sig;
         fs::remove(file("rc.txt"));
         fs::remove(file("err.txt"));
@@ -810,7 +1093,7 @@ TEST_F(TrisectCli, SetByNameOrIndexInOrderWithTheValuesInForceShown)
     };
     const Case cases[] = {
         {{"--set", "0=0.25x"}, 0.25, "set     0 Gain = 0.250 x"},
-        {{"--set", " 0 =0.25"}, 0.5, "set     0 Gain = 0.500 x"},
+        {{"--set", " 0 =@0.25"}, 0.5, "set     0 Gain = 0.500 x"},
         // Applied in order: the last value stands, shown once.
         {{"--set", "Gain=2x", "--set", "0=0.5x"}, 0.5, "set     0 Gain = 0.500 x"},
         {{"--program", " 1", "--block", " 512"}, 0.5, "program 1 \"Half\""},
@@ -889,22 +1172,32 @@ TEST_F(TrisectCli, EveryCommandHasItsHelpAndEveryOptionIsDocumented)
         std::vector<std::string> options;
     };
     const Case cases[] = {
-        {"info", {"--sr", "--block", "--state", "--program", "--set", "--json"}},
+        {"info",
+         {"--sr", "--block", "--state", "--program", "--set", "--clamp", "--json", "--quiet", "--verbose"}},
         {"render",
-         {"--state", "--program", "--set", "--block", "--module", "--format", "--json", "--demo",
-          "--no-clobber"}},
+         {"--state", "--program", "--set", "--clamp", "--block", "--module", "--format", "--json", "--demo",
+          "--no-clobber", "--quiet"}},
         {"bench",
-         {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--json"}},
-        {"editor", {"--state", "--program", "--set", "--screenshot", "--seconds", "--save-state"}},
-        {"state", {"--state", "--program", "--set", "--timeout"}},
-        {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json"}},
+         {"--sr", "--block", "--seconds", "--rounds", "--module", "--state", "--program", "--set", "--clamp",
+          "--json", "--verbose"}},
+        {"editor",
+         {"--state", "--program", "--set", "--clamp", "--screenshot", "--seconds", "--save-state", "-q"}},
+        {"state", {"--state", "--program", "--set", "--clamp", "--timeout", "-v"}},
+        {"validate", {"--strictness", "--only", "--seconds", "--seed", "--module", "--json", "--quiet"}},
     };
     const std::string readme = slurp(README_FILE);
     const RunResult all = run({"--help"});
     ASSERT_EQ(all.exitCode, 0);
+    EXPECT_EQ(run({"help"}).out, all.out);
+    // Options several commands take are described once.
+    for (const char* once :
+         {"a preset (.fxp) or bank (.fxb) file to load first", "--clamp     ", "--quiet  "})
+        EXPECT_EQ(all.out.find(once), all.out.rfind(once)) << "'" << once << "' more than once in:\n"
+                                                           << all.out;
     for (const auto& c : cases) {
         const RunResult help = run({c.command, "--help"});
         ASSERT_EQ(help.exitCode, 0) << c.command;
+        EXPECT_EQ(run({"help", c.command}).out, help.out) << c.command;
         EXPECT_NE(help.out.find("trisect " + c.command + " "), std::string::npos) << help.out;
         for (const auto& other : cases)
             if (other.command != c.command) {
@@ -970,10 +1263,11 @@ TEST_F(TrisectCli, TrisectSetsAreCheckedAndShownAsInForce)
     };
     const Bad bad[] = {
         {"LowRatio=abc",
-         "bad value 'abc' for parameter 6 'LowRatio' (the plug-in does not read it; give values like '"},
+         "bad value 'abc' for parameter 6 'LowRatio': the plug-in does not read it; give a number"},
         {"LowRatio=nan", "bad value 'nan' for parameter 6 'LowRatio'"},
-        {"Solo=yes",
-         "bad value 'yes' for parameter 0 'Solo' (the plug-in does not read it; give values like 'Off'"},
+        {"Solo=yes", "bad value 'yes' for parameter 0 'Solo': the plug-in does not read it; give Off or On, "
+                     "or a normalized "
+                     "host value such as --set 0=@0.5"},
         {"BandSelect=7", "bad value '7' for parameter 2 'BandSelect'"},
         {"25=1", "no parameter 25 (the plug-in has parameters 0 to 19)"},
     };
@@ -1002,8 +1296,8 @@ TEST_F(TrisectCli, TrisectRenderReportsTheMeasuredGainReduction)
         bool compressed;
     };
     const Case cases[] = {
-        {{"--set", "LowThreshold=-30", "--set", "LowRatio=10", "--set", "MidThreshold=-30", "--set",
-          "MidRatio=10"},
+        {{"--set", "LowThreshold=-30", "--set", "LowRatio=8", "--set", "MidThreshold=-30", "--set",
+          "MidRatio=8"},
          true},
         {{"--set", "LowRatio=1", "--set", "MidRatio=1", "--set", "HighRatio=1"}, false},
     };
@@ -1018,7 +1312,7 @@ TEST_F(TrisectCli, TrisectRenderReportsTheMeasuredGainReduction)
         ASSERT_NE(at, std::string::npos) << r.out;
         const double low = std::strtod(r.out.c_str() + at + 27, nullptr);
         if (c.compressed)
-            EXPECT_LT(low, -6.0) << "a tone 20 dB over the threshold at 10:1:\n" << r.out;
+            EXPECT_LT(low, -6.0) << "a tone 20 dB over the threshold at 8:1:\n" << r.out;
         else
             EXPECT_GT(low, -0.1) << "ratio 1 reduces nothing:\n" << r.out;
     }
@@ -1057,7 +1351,7 @@ TEST_F(TrisectCli, TrisectStateFilesRenderAsTheSameSettingsByHand)
 {
     writeAudio(file("in.wav"), makeSignal(44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 30000));
     const std::vector<std::string> sets = {
-        "--set", "LowThreshold=-31.2345",  "--set", "LowAttack=0.7777",      "--set", "MidRatio=5.55555",
+        "--set", "LowThreshold=-31.2345",  "--set", "LowAttack=7.777",       "--set", "MidRatio=5.55555",
         "--set", "MidRelease=222.222",     "--set", "CrossoverFreq1=234.56", "--set", "CrossoverFreq2=3456.7",
         "--set", "HighThreshold=-40.0001", "--set", "HighMakeUp=1.2345",     "--set", "MakeUp=2.3456"};
     auto render = [&](const std::string& out, std::vector<std::string> options) {
@@ -1144,6 +1438,7 @@ TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
         int inputSubtype;
         int expected; // container and sample format read back
         bool lossless;
+        int sampleRate = 44100;
     };
     const Case cases[] = {
         {"out.wav", SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
@@ -1156,6 +1451,9 @@ TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
         {"out.caf", SF_FORMAT_FLOAT, SF_FORMAT_CAF | SF_FORMAT_FLOAT, true},
         {"out.au", SF_FORMAT_PCM_16, SF_FORMAT_AU | SF_FORMAT_PCM_16, true},
         {"out.ogg", SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+        {"out.mp3", SF_FORMAT_PCM_16, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false},
+        {"out.opus", SF_FORMAT_FLOAT, SF_FORMAT_OGG | SF_FORMAT_OPUS, false,
+         48000}, // Opus takes 48 kHz, not 44.1
     };
     for (const auto& c : cases) {
         if (!files::canWrite(c.expected)) {
@@ -1163,7 +1461,7 @@ TEST_F(TrisectCli, OutputExtensionDecidesTheFileType)
             continue;
         }
         const std::string what = c.name + " from subtype " + std::to_string(c.inputSubtype);
-        const Audio in = makeSignal(44100, 2, SF_FORMAT_WAV | c.inputSubtype, 4000);
+        const Audio in = makeSignal(c.sampleRate, 2, SF_FORMAT_WAV | c.inputSubtype, 4000);
         writeAudio(file("in.wav"), in);
         const RunResult r = run({"render", file("in.wav"), file(c.name), "--module", DELAY_MODULE});
         ASSERT_EQ(r.exitCode, 0) << what << ": " << describe(r);
@@ -1523,7 +1821,7 @@ TEST_F(TrisectCli, ClippingHintNamesAFormatTheOutputTakes)
     for (const auto& c : cases) {
         // Gain 2: the input's peaks go past full scale.
         const RunResult r =
-            run({"render", file("in.wav"), file(c.out), "--module", DELAY_MODULE, "--set", "Gain=1"});
+            run({"render", file("in.wav"), file(c.out), "--module", DELAY_MODULE, "--set", "Gain=2x"});
         ASSERT_EQ(r.exitCode, 0) << c.out << ": " << describe(r);
         EXPECT_NE(r.out.find("clipped to full scale; " + c.hint), std::string::npos)
             << c.out << ": " << r.out;
@@ -1534,7 +1832,7 @@ TEST_F(TrisectCli, ClippingHintNamesAFormatTheOutputTakes)
         v *= 0.25f;
     writeAudio(file("quiet.wav"), quiet);
     const RunResult r = run({"render", file("in.wav"), file("quiet.wav"), "--out-dir", file("batch"),
-                             "--module", DELAY_MODULE, "--set", "Gain=1"});
+                             "--module", DELAY_MODULE, "--set", "Gain=2x"});
     ASSERT_EQ(r.exitCode, 0) << describe(r);
     std::istringstream lines(r.out);
     std::string loudLine, quietLine;

@@ -80,6 +80,40 @@ int bytesPerSample(int subtype)
     }
 }
 
+// libsndfile's error in trisect's words: "System error : Permission
+// denied." is "permission denied", "Format not recognised." says what the
+// file is not; other texts lose their "Error : " and final period.
+std::string soundFileReason(int code, std::string text)
+{
+    switch (code) {
+    case SF_ERR_UNRECOGNISED_FORMAT:
+        return "not an audio file in a format trisect reads";
+    case SF_ERR_MALFORMED_FILE:
+        return "the file is damaged (its type is known, its contents do not fit it)";
+    case SF_ERR_UNSUPPORTED_ENCODING:
+        return "its samples are in an encoding trisect cannot read";
+    default:
+        break;
+    }
+    // The system's texts in the words of systemReason; libsndfile's own
+    // keep their capitals, which name formats ("Opus only supports ...").
+    const std::string system = "System error : ";
+    if (text.rfind(system, 0) == 0) {
+        text = reasonText(text.substr(system.size()));
+        return text == "no such file or directory" ? std::string("no such file") : text;
+    }
+    for (const char* prefix : {"Internal error : ", "Error : "})
+        if (text.rfind(prefix, 0) == 0) {
+            text.erase(0, std::strlen(prefix));
+            break;
+        }
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text.empty() ? std::string("libsndfile gave no reason") : text;
+}
+
+std::string soundFileReason(SNDFILE* file) { return soundFileReason(sf_error(file), sf_strerror(file)); }
+
 bool writable(int format, int channels, int sampleRate)
 {
     SF_INFO info{};
@@ -102,20 +136,39 @@ std::string majorName(int major)
     return "this file type";
 }
 
-// The container of an extension: libsndfile's own list, and common aliases.
-int majorForExtension(const std::string& ext)
+// Extensions besides libsndfile's own list, with the sample format they
+// stand for where the container takes several (Ogg: Vorbis or Opus).
+struct Alias {
+    const char* ext;
+    int major;
+    int subtype; // 0: chosen as for any container
+    const char* name;
+};
+const Alias kAliases[] = {
+    {"wav", SF_FORMAT_WAV, 0, "WAV"},
+    {"wave", SF_FORMAT_WAV, 0, "WAV"},
+    {"aif", SF_FORMAT_AIFF, 0, "AIFF"},
+    {"aifc", SF_FORMAT_AIFF, 0, "AIFF"},
+    {"snd", SF_FORMAT_AU, 0, "AU"},
+    {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS, "Ogg Vorbis"},
+    {"oga", SF_FORMAT_OGG, SF_FORMAT_VORBIS, "Ogg Vorbis"},
+    {"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS, "Opus"},
+    {"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, "MP3"},
+};
+
+struct Container {
+    int major = 0;
+    int subtype = 0;
+    const char* name = nullptr; // for an alias
+};
+
+// The container of an extension (without its dot): the aliases, then
+// libsndfile's own list; major 0 for none.
+Container containerForExtension(const std::string& ext)
 {
-    static const struct {
-        const char* ext;
-        int major;
-    } kAliases[] = {{"aif", SF_FORMAT_AIFF},
-                    {"aifc", SF_FORMAT_AIFF},
-                    {"snd", SF_FORMAT_AU},
-                    {"ogg", SF_FORMAT_OGG},
-                    {"wave", SF_FORMAT_WAV}};
     for (const auto& a : kAliases)
         if (ext == a.ext)
-            return a.major;
+            return {a.major, a.subtype, a.name};
     int count = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
     for (int i = 0; i < count; ++i) {
@@ -123,9 +176,96 @@ int majorForExtension(const std::string& ext)
         info.format = i;
         if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 && info.extension &&
             ext == info.extension)
-            return info.format & SF_FORMAT_TYPEMASK;
+            return {info.format & SF_FORMAT_TYPEMASK, 0, nullptr};
     }
-    return 0;
+    return {};
+}
+
+bool writesAny(int major, int channels, int sampleRate)
+{
+    for (int sub : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT, SF_FORMAT_PCM_U8, SF_FORMAT_VORBIS,
+                    SF_FORMAT_OPUS, SF_FORMAT_MPEG_LAYER_III})
+        if (writable(major | sub, channels, sampleRate))
+            return true;
+    return false;
+}
+
+// The extensions of every file type this libsndfile writes, the common ones
+// first: ".wav, .flac, .aiff, ...".
+std::string writableExtensions()
+{
+    std::vector<std::string> exts;
+    auto add = [&](const std::string& ext, int major, int subtype) {
+        const bool can = subtype ? writable(major | subtype, 2, 48000) : writesAny(major, 2, 48000);
+        if (can && std::find(exts.begin(), exts.end(), ext) == exts.end())
+            exts.push_back(ext);
+    };
+    add("wav", SF_FORMAT_WAV, 0);
+    add("flac", SF_FORMAT_FLAC, 0);
+    add("aiff", SF_FORMAT_AIFF, 0);
+    add("caf", SF_FORMAT_CAF, 0);
+    add("w64", SF_FORMAT_W64, 0);
+    add("rf64", SF_FORMAT_RF64, 0);
+    add("ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS);
+    add("opus", SF_FORMAT_OGG, SF_FORMAT_OPUS);
+    add("mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III);
+    int count = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+    for (int i = 0; i < count; ++i) {
+        SF_FORMAT_INFO info{};
+        info.format = i;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0 || !info.extension)
+            continue;
+        const int major = info.format & SF_FORMAT_TYPEMASK;
+        if (major != SF_FORMAT_OGG && major != SF_FORMAT_MPEG) // named .ogg, .opus and .mp3 above
+            add(info.extension, major, 0);
+    }
+    std::string text;
+    for (const auto& e : exts)
+        text += (text.empty() ? "." : ", .") + e;
+    return text;
+}
+
+// A stream that keeps nothing, for asking libsndfile whether it would write
+// a file type at a rate: some refuse only when the file is opened (Opus and
+// MPEG take a few rates).
+struct NullStream {
+    sf_count_t pos = 0;
+    sf_count_t length = 0;
+    static NullStream* me(void* data) { return static_cast<NullStream*>(data); }
+    static sf_count_t size(void* data) { return me(data)->length; }
+    static sf_count_t seek(sf_count_t offset, int whence, void* data)
+    {
+        NullStream* s = me(data);
+        s->pos = whence == SEEK_SET ? offset : whence == SEEK_CUR ? s->pos + offset : s->length + offset;
+        return s->pos;
+    }
+    static sf_count_t read(void*, sf_count_t, void*) { return 0; }
+    static sf_count_t write(const void*, sf_count_t count, void* data)
+    {
+        NullStream* s = me(data);
+        s->pos += count;
+        s->length = std::max(s->length, s->pos);
+        return count;
+    }
+    static sf_count_t tell(void* data) { return me(data)->pos; }
+};
+
+// "" when libsndfile opens `format` for writing at this rate, else why not.
+std::string refusalOf(int format, int channels, int sampleRate)
+{
+    NullStream stream;
+    SF_VIRTUAL_IO io{NullStream::size, NullStream::seek, NullStream::read, NullStream::write,
+                     NullStream::tell};
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &stream);
+    if (!f)
+        return soundFileReason(nullptr);
+    sf_close(f);
+    return {};
 }
 
 // Containers whose sizes are 32-bit fields (WAV itself grows into RF64).
@@ -154,18 +294,13 @@ public:
             platform::setBinaryMode(STDIN_FILENO);
             file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
             if (!file_)
-                throw CliError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
+                throw CliError("cannot read standard input: " + soundFileReason(nullptr));
         } else {
-            std::error_code ec;
-            if (!fs::exists(path, ec))
-                throw CliError("cannot open '" + path + "': no such file");
-            if (fs::is_directory(path, ec))
-                throw CliError("cannot read '" + path + "': it is a directory");
-            if (::access(path.c_str(), R_OK) != 0)
-                throw CliError("cannot read '" + path + "': " + std::strerror(errno));
+            if (const std::string problem = readProblem(path, false); !problem.empty())
+                throw CliError("cannot read '" + path + "': " + problem);
             file_ = sf_open(path.c_str(), SFM_READ, &info_);
             if (!file_)
-                throw CliError("cannot read '" + path + "': " + sf_strerror(nullptr));
+                throw CliError("cannot read '" + path + "': " + soundFileReason(nullptr));
         }
         if (info_.channels < 1 || info_.channels > 2) {
             sf_close(file_);
@@ -301,9 +436,8 @@ public:
     FileSink(const std::string& path, SF_INFO info, std::size_t frames, bool replace)
         : path_(path), target_(linkTarget(path)), replace_(replace)
     {
-        std::error_code ec;
-        if (fs::is_directory(target_, ec))
-            throw CliError("cannot write '" + path + "': it is a directory");
+        if (const std::string problem = writeProblem(target_); !problem.empty())
+            throw CliError("cannot write '" + path + "': " + problem);
         temp_ = newPartFile(fs::path(target_).parent_path().string());
         // WAV of a length not known beforehand (a stream) is written as
         // RF64, which libsndfile turns back into a RIFF/WAVE file at close
@@ -314,7 +448,7 @@ public:
             info.format = SF_FORMAT_RF64 | (info.format & ~SF_FORMAT_TYPEMASK);
         file_ = sf_open(temp_.c_str(), SFM_WRITE, &info);
         if (!file_) {
-            const std::string why = sf_strerror(nullptr);
+            const std::string why = soundFileReason(nullptr);
             std::remove(temp_.c_str());
             throw CliError("cannot write '" + path + "': " + why);
         }
@@ -342,7 +476,7 @@ public:
             return;
         if (sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) !=
             static_cast<sf_count_t>(frames))
-            throw CliError("cannot write '" + path_ + "': " + sf_strerror(file_));
+            throw CliError("cannot write '" + path_ + "': " + soundFileReason(file_));
     }
     std::string partFile() const override { return temp_; }
     void commit() override
@@ -350,7 +484,7 @@ public:
         const int rc = sf_close(file_);
         file_ = nullptr;
         if (rc != 0)
-            throw CliError("cannot write '" + path_ + "': " + sf_error_number(rc));
+            throw CliError("cannot write '" + path_ + "': " + soundFileReason(rc, sf_error_number(rc)));
         commitPartFile(temp_, target_, replace_, path_);
         committed_ = true;
     }
@@ -413,13 +547,13 @@ public:
             h.push_back(static_cast<unsigned char>(c));
         put32(h, known ? static_cast<std::uint32_t>(dataBytes) : 0xFFFFFFFFu);
         if (::write(STDOUT_FILENO, h.data(), h.size()) != static_cast<ssize_t>(h.size()))
-            throw CliError(std::string("cannot write standard output: ") + std::strerror(errno));
+            throw CliError("cannot write standard output: " + systemReason(errno));
         pos_ = static_cast<sf_count_t>(h.size());
         SF_INFO raw = info;
         raw.format = SF_FORMAT_RAW | sub | SF_ENDIAN_LITTLE;
         file_ = sf_open_virtual(&io_, SFM_WRITE, &raw, this);
         if (!file_)
-            throw CliError(std::string("cannot write standard output: ") + sf_strerror(nullptr));
+            throw CliError("cannot write standard output: " + soundFileReason(nullptr));
         enableClipping(file_, raw.format);
     }
     ~StdoutSink() override
@@ -431,14 +565,14 @@ public:
     {
         if (frames > 0 && sf_writef_float(file_, interleaved, static_cast<sf_count_t>(frames)) !=
                               static_cast<sf_count_t>(frames))
-            throw CliError(std::string("cannot write standard output: ") + sf_strerror(file_));
+            throw CliError("cannot write standard output: " + soundFileReason(file_));
     }
     void commit() override
     {
         const int rc = sf_close(file_);
         file_ = nullptr;
         if (rc != 0)
-            throw CliError(std::string("cannot write standard output: ") + sf_error_number(rc));
+            throw CliError("cannot write standard output: " + soundFileReason(rc, sf_error_number(rc)));
     }
 
 private:
@@ -519,22 +653,25 @@ int outputFormat(const std::string& outPath, int inputFormat, int subtype, int c
 {
     const bool toStdout = outPath == "-";
     int major = SF_FORMAT_WAV;
+    int preferred = 0; // the sample format the extension stands for, if any
     if (!toStdout) {
+        if (const std::string problem = writeProblem(outPath); !problem.empty())
+            throw CliError("cannot write '" + outPath + "': " + problem);
         const std::string ext = lower(fs::path(outPath).extension().string());
-        if (ext.empty())
-            major = inputFormat & SF_FORMAT_TYPEMASK;
-        else {
-            major = majorForExtension(ext.substr(1));
-            const bool any = major != 0 && (writable(major | SF_FORMAT_PCM_16, channels, sampleRate) ||
-                                            writable(major | SF_FORMAT_VORBIS, channels, sampleRate) ||
-                                            writable(major | SF_FORMAT_FLOAT, channels, sampleRate) ||
-                                            writable(major | SF_FORMAT_MPEG_LAYER_III, channels, sampleRate));
-            if (!any)
-                throw CliError("cannot write '" + outPath +
-                               "': no file type trisect can write has the "
-                               "extension '" +
-                               ext + "' (.wav, .flac, .aiff, .caf, .w64, .ogg, ...)");
-        }
+        if (ext.size() < 2)
+            throw CliError("cannot write '" + outPath +
+                           "': its name has no extension to tell the file type (" + writableExtensions() +
+                           ")");
+        const Container c = containerForExtension(ext.substr(1));
+        if (c.major == 0)
+            throw CliError("cannot write '" + outPath + "': no file type trisect writes has the extension '" +
+                           ext + "' (" + writableExtensions() + ")");
+        if (c.subtype ? !writable(c.major | c.subtype, 2, 48000) : !writesAny(c.major, 2, 48000))
+            throw CliError("cannot write '" + outPath +
+                           "': the libsndfile this trisect is built with writes no " +
+                           (c.name ? std::string(c.name) : majorName(c.major)) + " files");
+        major = c.major;
+        preferred = c.subtype;
     }
     const int inSub = inputFormat & SF_FORMAT_SUBMASK;
     if (subtype != 0) {
@@ -550,7 +687,9 @@ int outputFormat(const std::string& outPath, int inputFormat, int subtype, int c
     }
     // The input's samples when they are plain PCM or float, else PCM; then
     // the nearest the container takes.
-    const int candidates[] = {plainSamples(inSub) ? inSub : SF_FORMAT_PCM_16,
+    const int candidates[] = {preferred             ? preferred
+                              : plainSamples(inSub) ? inSub
+                                                    : SF_FORMAT_PCM_16,
                               SF_FORMAT_PCM_24,
                               SF_FORMAT_PCM_16,
                               SF_FORMAT_FLOAT,
@@ -568,6 +707,10 @@ int outputFormat(const std::string& outPath, int inputFormat, int subtype, int c
     if (chosen == 0)
         throw CliError("cannot write '" + outPath + "' as " + majorName(major) + " at " +
                        std::to_string(sampleRate) + " Hz, " + std::to_string(channels) + " channels");
+    // Some encoders refuse a rate only when the file is opened.
+    if (const std::string why = toStdout ? std::string() : refusalOf(chosen, channels, sampleRate);
+        !why.empty())
+        throw CliError("cannot write '" + outPath + "' at " + std::to_string(sampleRate) + " Hz: " + why);
     const unsigned long long dataBytes =
         static_cast<unsigned long long>(frames) * static_cast<unsigned long long>(channels) *
         static_cast<unsigned long long>(bytesPerSample(chosen & SF_FORMAT_SUBMASK));

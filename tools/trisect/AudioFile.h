@@ -34,12 +34,14 @@ std::unique_ptr<Source> openSource(const std::string& path);
 std::unique_ptr<Source> demoSource();
 
 // The file format (container and sample format) OUT is written in: the
-// container from OUT's extension (WAV for "-"; the input's without an
-// extension; WAV becomes RF64 when `frames` would outgrow its 4 GiB); the sample format `subtype` when given (0: the input's, PCM
-// when the input's is lossy or the container does not take it). Refuses,
-// before anything is rendered, an extension libsndfile cannot write, a
-// sample format the container cannot take and a length past the
-// container's size limit.
+// container from OUT's extension (WAV for "-"; .opus is Ogg Opus, .mp3 MPEG
+// layer III; WAV becomes RF64 when `frames` would outgrow its 4 GiB); the
+// sample format `subtype` when given (0: the extension's own, else the
+// input's, PCM when the input's is lossy or the container does not take
+// it). Refuses, before anything is rendered and naming the file types it
+// writes, a name without an extension and one libsndfile cannot write, a
+// sample format the container cannot take, a rate its encoder refuses and
+// a length past the container's size limit.
 int outputFormat(const std::string& outPath, int inputFormat, int subtype, int channels, int sampleRate,
                  std::size_t frames);
 

@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 class BatchProgress {
 public:
     BatchProgress(const std::vector<std::string>& inputs, double tailSeconds)
-        : expected_(inputs.size()), written_(inputs.size()), running_(inputs.size()), pace_(0)
+        : expected_(inputs.size()), written_(inputs.size()), running_(inputs.size()), pace_(0),
+          line_(verbosity() != Verbosity::Quiet)
     {
         for (const auto& in : inputs)
             names_.push_back(inputName(in));
@@ -217,7 +218,7 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
                        "; nothing rendered (--no-clobber)");
     fs::create_directories(outDir, ec);
     if (ec)
-        throw CliError("cannot create '" + outDir + "': " + ec.message());
+        throw CliError("cannot create '" + outDir + "': " + systemReason(ec));
     for (const auto& dir : targetDirs)
         removeStalePartFiles(dir);
 
@@ -240,8 +241,8 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
                     RenderSummary s = renderFile(own, inputs[i], outputs[i]);
                     progress.print([&] {
                         for (const auto& w : s.warnings)
-                            std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
-                        if (!settings.json)
+                            warn(w);
+                        if (!settings.json && verbosity() != Verbosity::Quiet)
                             std::printf("%s\n", summaryLine(inputs[i], outputs[i], s).c_str());
                     });
                     done[i] = std::move(s);
@@ -250,8 +251,9 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
                     progress.print(
                         [&] { std::fprintf(stderr, "trisect: %s: %s\n", inputs[i].c_str(), e.what()); });
                     ++failed;
-                    if (const auto* cli = dynamic_cast<const CliError*>(&e); cli && cli->exitCode() == 130)
-                        interrupted = 1;
+                    // A signal's status ends the batch with it.
+                    if (const auto* cli = dynamic_cast<const CliError*>(&e); cli && cli->exitCode() > 128)
+                        interrupted = cli->exitCode();
                 }
                 progress.ended(i);
             }
@@ -297,7 +299,7 @@ int runBatch(const RenderSettings& given, const std::vector<std::string>& inputs
         std::printf("%s\n", j.text().c_str());
     }
     if (interrupted)
-        return 130;
+        return interrupted;
     if (failed > 0) {
         std::fprintf(stderr, "trisect: %d of %zu files failed\n", failed.load(), inputs.size());
         return 1;

@@ -103,8 +103,11 @@ int runBench(int argc, char** argv, int first)
             }
         }
         std::vector<int> setIndices;
+        SetOptions setOptions;
+        setOptions.ignoreUnknown = true;
+        setOptions.clamp = args.has("clamp");
         for (std::size_t s = 0; s < args.sets.size(); ++s) {
-            setIndices.push_back(applySet(*c.plugin, args.sets[s], true));
+            setIndices.push_back(applySet(*c.plugin, args.sets[s], setOptions));
             if (setIndices.back() >= 0)
                 setUsed[s] = true;
         }
@@ -142,13 +145,15 @@ int runBench(int argc, char** argv, int first)
         return in;
     };
 
-    std::fprintf(stderr,
-                 "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
-                 all.size(), sr, block, audioSeconds, rounds);
-    for (const auto& c : all)
-        for (const auto& line : c.settings)
-            if (!line.empty())
-                std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), line.c_str());
+    if (verbosity() != Verbosity::Quiet) {
+        std::fprintf(
+            stderr, "bench: %zu module(s), %d Hz, block %d, %.2f s of stereo noise, %d rounds (+1 warm-up)\n",
+            all.size(), sr, block, audioSeconds, rounds);
+        for (const auto& c : all)
+            for (const auto& line : c.settings)
+                if (!line.empty())
+                    std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), line.c_str());
+    }
     noteStage("processing");
     for (int r = 0; r <= rounds; ++r)
         for (auto& c : all) {

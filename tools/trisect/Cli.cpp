@@ -18,22 +18,50 @@ namespace cli {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+Verbosity gVerbosity = Verbosity::Normal;
+
+} // namespace
+
 std::string Args::get(const std::string& name, const std::string& fallback) const
 {
     auto it = options.find(name);
     return it == options.end() ? fallback : it->second;
 }
 
+Verbosity verbosity() { return gVerbosity; }
+
+void setVerbosity(Verbosity v) { gVerbosity = v; }
+
+void warn(const std::string& text)
+{
+    if (gVerbosity != Verbosity::Quiet)
+        std::fprintf(stderr, "trisect: warning: %s\n", text.c_str());
+}
+
+void note(const std::string& text)
+{
+    if (gVerbosity == Verbosity::Verbose)
+        std::fprintf(stderr, "trisect: %s\n", text.c_str());
+}
+
 Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>& valued,
-               const std::vector<std::string>& flags)
+               const std::vector<std::string>& given)
 {
     Args args;
     auto known = [](const std::vector<std::string>& list, const std::string& n) {
         return std::find(list.begin(), list.end(), n) != list.end();
     };
+    std::vector<std::string> flags = given;
+    flags.insert(flags.end(), {"quiet", "verbose"});
+    if (known(valued, "set"))
+        flags.push_back("clamp");
     bool onlyPositional = false;
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
+        if (!onlyPositional && (word == "-q" || word == "-v"))
+            word = word == "-q" ? "--quiet" : "--verbose";
         if (onlyPositional || word.size() < 2 || word.rfind("--", 0) != 0) {
             if (!onlyPositional && word.size() >= 2 && word[0] == '-' && word != "-")
                 throw usageError("unknown option '" + word + "'");
@@ -70,6 +98,11 @@ Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>&
         else
             args.options[name] = value;
     }
+    if (args.has("quiet") && args.has("verbose"))
+        throw usageError("--quiet and --verbose go against each other");
+    setVerbosity(args.has("quiet")     ? Verbosity::Quiet
+                 : args.has("verbose") ? Verbosity::Verbose
+                                       : Verbosity::Normal);
     return args;
 }
 
@@ -169,6 +202,7 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::Ho
     try {
         auto plugin = std::make_unique<host::Plugin>(path, config);
         noteStage("setting up");
+        note("loaded '" + path + "' (" + plugin->effectName() + ")");
         return plugin;
     } catch (const host::HostError& e) {
         throw CliError(e.what());
@@ -198,67 +232,6 @@ void selectProgram(host::Plugin& plugin, const std::string& spec)
     plugin.setProgram(index);
 }
 
-int findParameterOrIndex(const host::Plugin& plugin, const std::string& name)
-{
-    long long number = 0;
-    if (readWholeNumber(name, number))
-        return number >= 0 && number < plugin.numParams() ? static_cast<int>(number) : -1;
-    return plugin.findParameter(name);
-}
-
-namespace {
-
-std::string parameterTitle(const host::Plugin& plugin, int index)
-{
-    return std::to_string(index) + " '" + plugin.parameterName(index) + "'";
-}
-
-// The error for a value neither the plug-in nor the normalized reading takes,
-// with an example: the current display text when the plug-in reads it back.
-// The probe may change the value; the caller stops after the error anyway.
-CliError badParameterValue(host::Plugin& plugin, int index, const std::string& value)
-{
-    const std::string display = plugin.parameterDisplay(index);
-    const bool readsDisplay = !display.empty() && plugin.string2parameter(index, display);
-    std::string example = readsDisplay ? "values like '" + display + "' or " : std::string();
-    return CliError("bad value '" + value + "' for parameter " + parameterTitle(plugin, index) +
-                    " (the plug-in does not read it; give " + example +
-                    "a normalized value from 0 to 1, e.g. --set " + std::to_string(index) + "=0.5)");
-}
-
-} // namespace
-
-int applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown)
-{
-    const auto eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0)
-        throw usageError("--set needs NAME=VALUE or INDEX=VALUE, got '" + assignment + "'");
-    const std::string name = assignment.substr(0, eq);
-    const std::string value = assignment.substr(eq + 1);
-    const int index = findParameterOrIndex(plugin, name);
-    if (index < 0) {
-        if (ignoreUnknown)
-            return -1;
-        long long number = 0;
-        if (readWholeNumber(name, number))
-            throw CliError("no parameter " + name + " (the plug-in has " +
-                           (plugin.numParams() > 0
-                                ? "parameters 0 to " + std::to_string(plugin.numParams() - 1)
-                                : std::string("no parameters")) +
-                           ")");
-        throw CliError("unknown parameter '" + name + "' (trisect info lists the parameters)");
-    }
-    if (value.find_first_not_of(" \t") == std::string::npos)
-        throw badParameterValue(plugin, index, value);
-    if (plugin.string2parameter(index, value))
-        return index;
-    double v = 0.0;
-    if (!readDecimal(value, v) || v < 0.0 || v > 1.0)
-        throw badParameterValue(plugin, index, value);
-    plugin.setParameter(index, static_cast<float>(v));
-    return index;
-}
-
 std::vector<std::string> settingLines(const host::Plugin& plugin, const std::vector<int>& indices)
 {
     std::vector<std::string> lines;
@@ -286,13 +259,19 @@ std::string programText(host::Plugin& plugin)
 
 std::vector<int> applyStateOptions(host::Plugin& plugin, const Args& args)
 {
-    if (args.has("state"))
+    if (args.has("state")) {
         loadStateFile(plugin, args.get("state"));
-    if (args.has("program"))
+        note("loaded the state in '" + args.get("state") + "'");
+    }
+    if (args.has("program")) {
         selectProgram(plugin, args.get("program"));
+        note("selected " + programText(plugin));
+    }
+    SetOptions options;
+    options.clamp = args.has("clamp");
     std::vector<int> indices;
     for (const auto& s : args.sets)
-        indices.push_back(applySet(plugin, s, false));
+        indices.push_back(applySet(plugin, s, options));
     return indices;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "host/Plugin.h"
+#include "tools/trisect/ParameterValue.h"
+#include "tools/trisect/Reasons.h"
 
 #include <map>
 #include <memory>
@@ -30,6 +32,18 @@ inline CliError usageError(const std::string& message)
     return CliError(message + " (see trisect --help)", 2);
 }
 
+// How much a command says besides its results and errors: -q/--quiet
+// (nothing), -v/--verbose (also what it does along the way, on standard
+// error). parseArgs sets it.
+enum class Verbosity { Quiet, Normal, Verbose };
+Verbosity verbosity();
+void setVerbosity(Verbosity v);
+
+// "trisect: warning: TEXT" on standard error, unless quiet.
+void warn(const std::string& text);
+// "trisect: TEXT" on standard error when verbose.
+void note(const std::string& text);
+
 // Parsed command line of one command: positional words and options.
 // Options take "--name VALUE" or "--name=VALUE"; --set may repeat.
 struct Args {
@@ -42,7 +56,9 @@ struct Args {
 };
 
 // Parses argv[first..] allowing only the options named in `valued` (take a
-// value) and `flags` (take none). Throws usageError for anything else.
+// value) and `flags` (take none), and those of every command: -q/--quiet and
+// -v/--verbose (which set verbosity()), and --clamp where --set is taken.
+// Throws usageError for anything else.
 Args parseArgs(int argc, char** argv, int first, const std::vector<std::string>& valued,
                const std::vector<std::string>& flags = {});
 
@@ -71,18 +87,6 @@ std::unique_ptr<host::Plugin> loadPlugin(const std::string& path, const host::Ho
 // --program N|NAME: a program index or a (case-insensitive) program name.
 void selectProgram(host::Plugin& plugin, const std::string& spec);
 
-// A parameter named by its index (a whole number) or its name
-// (case-insensitive); -1 for none.
-int findParameterOrIndex(const host::Plugin& plugin, const std::string& name);
-
-// --set NAME=VALUE: NAME is a parameter index or name (case-insensitive);
-// VALUE goes to the plug-in's string2parameter first and, when it does not
-// accept the text, is read as a normalized value 0..1. Unknown names and
-// unusable values throw CliError (a bad value's message shows what the
-// plug-in reads). Returns the parameter's index; with `ignoreUnknown`, a
-// name the plug-in lacks is skipped and -1 returned.
-int applySet(host::Plugin& plugin, const std::string& assignment, bool ignoreUnknown = false);
-
 // "INDEX NAME = DISPLAY LABEL" of each parameter in indices (first
 // appearance, -1 skipped), as the plug-in shows it now: the values in force.
 std::vector<std::string> settingLines(const host::Plugin& plugin, const std::vector<int>& indices);
@@ -91,8 +95,8 @@ std::vector<std::string> settingLines(const host::Plugin& plugin, const std::vec
 std::string programText(host::Plugin& plugin);
 
 // The state options of a command, in this order: --state FILE (a .fxp or
-// .fxb), --program, then every --set as given. Returns the indices --set
-// changed, for settingLines.
+// .fxb), --program, then every --set as given (applySet, clamping with
+// --clamp). Returns the indices --set changed, for settingLines.
 std::vector<int> applyStateOptions(host::Plugin& plugin, const Args& args);
 
 // "-12.3" for a level in dBFS, "-inf" for silence.

@@ -168,7 +168,9 @@ int runEditor(int argc, char** argv, int first)
     p.resume();
     p.editOpen(win);
     XSync(d, False);
-    std::printf("editor window 0x%lx \"%s\" %d x %d\n", static_cast<unsigned long>(win), title.c_str(), w, h);
+    if (verbosity() != Verbosity::Quiet)
+        std::printf("editor window 0x%lx \"%s\" %d x %d\n", static_cast<unsigned long>(win), title.c_str(), w,
+                    h);
     std::fflush(stdout);
     auto resize = [&](int width, int height) {
         fixSize(width, height);

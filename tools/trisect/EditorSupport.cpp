@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,7 @@ void writePng(const std::string& path, const std::string& shown, int width, int 
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
-        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(errno));
+        throw CliError("cannot write the screenshot '" + shown + "': " + systemReason(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -50,7 +51,7 @@ void writePng(const std::string& path, const std::string& shown, int width, int 
     const int why = errno;
     if (std::fclose(f) != 0 || !flushed) {
         std::remove(path.c_str());
-        throw CliError("cannot write the screenshot '" + shown + "': " + std::strerror(why ? why : EIO));
+        throw CliError("cannot write the screenshot '" + shown + "': " + systemReason(why ? why : EIO));
     }
 }
 
@@ -58,14 +59,11 @@ void writePng(const std::string& path, const std::string& shown, int width, int 
 // a directory, a folder that does not exist or that this user may not write.
 void checkWritable(const std::string& path, const std::string& what)
 {
-    std::error_code ec;
+    if (const std::string problem = writeProblem(path); !problem.empty())
+        throw CliError("cannot write " + what + " '" + path + "': " + problem);
     const fs::path dir = fs::path(path).parent_path();
-    if (fs::is_directory(path, ec))
-        throw CliError("cannot write " + what + " '" + path + "': it is a directory");
-    if (!dir.empty() && !fs::is_directory(dir, ec))
-        throw CliError("cannot write " + what + " '" + path + "': no directory '" + dir.string() + "'");
     if (::access(dir.empty() ? "." : dir.string().c_str(), W_OK) != 0)
-        throw CliError("cannot write " + what + " '" + path + "': " + std::strerror(errno));
+        throw CliError("cannot write " + what + " '" + path + "': " + systemReason(errno));
 }
 
 } // namespace
@@ -79,8 +77,15 @@ EditorOptions parseEditorOptions(int argc, char** argv, int first)
     const std::string shot = o.args.get("screenshot");
     if (o.args.has("screenshot") && shot.empty())
         throw usageError("--screenshot needs a file name");
-    if (o.args.has("screenshot"))
+    if (o.args.has("screenshot")) {
         checkWritable(shot, "the screenshot");
+        std::string ext = fs::path(shot).extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".png")
+            throw usageError("cannot write the screenshot '" + shot +
+                             "': screenshots are PNG files (name it FILE.png)");
+    }
     o.screenshot = shot;
     o.saveState = o.args.get("save-state");
     if (o.args.has("save-state")) {
@@ -118,7 +123,7 @@ void savePng(const WindowImage& shot, const std::string& path)
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         const int why = errno;
         std::remove(temp.c_str());
-        throw CliError("cannot write the screenshot '" + path + "': " + std::strerror(why));
+        throw CliError("cannot write the screenshot '" + path + "': " + systemReason(why));
     }
 }
 
@@ -175,8 +180,9 @@ bool IdleRounds::saveScreenshot(const WindowImage& image, const std::string& tit
         return false;
     const std::string& shot = options_.screenshot;
     savePng(image, shot);
-    std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), width, height,
-                shot.c_str());
+    if (verbosity() != Verbosity::Quiet)
+        std::printf("screenshot of %s's editor (%d x %d) written to %s\n", title.c_str(), width, height,
+                    shot.c_str());
     return true;
 }
 
@@ -191,6 +197,8 @@ void handleHostEvents(host::Plugin& p, const std::function<void(int width, int h
 
 void reportEvent(const host::Plugin& p, const host::HostEvent& e)
 {
+    if (verbosity() == Verbosity::Quiet)
+        return;
     switch (e.kind) {
     case host::HostEvent::Kind::Automate:
         std::printf("automate %d \"%s\" %.6f %s %s\n", e.index, p.parameterName(e.index).c_str(),
@@ -214,7 +222,8 @@ void saveEditorState(host::Plugin& p, const EditorOptions& options)
     if (options.saveState.empty())
         return;
     saveStateFile(p, options.saveState);
-    std::printf("state saved to %s\n", options.saveState.c_str());
+    if (verbosity() != Verbosity::Quiet)
+        std::printf("state saved to %s\n", options.saveState.c_str());
 }
 
 } // namespace cli

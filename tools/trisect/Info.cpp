@@ -136,6 +136,8 @@ int runInfo(int argc, char** argv, int first)
         return 0;
     }
 
+    if (verbosity() == Verbosity::Quiet)
+        return 0;
     std::printf("module      %s\n", p.modulePath().c_str());
     std::printf("effect      %s\n", p.effectName().c_str());
     std::printf("vendor      %s\n", p.vendorString().c_str());

@@ -232,13 +232,14 @@ int runIsolated(Command command, int argc, char** argv, int first)
         const int code = exit.code;
         if (state.done)
             return code;
+        // The module's status is not trisect's: a failure is 1, whatever the module chose.
         std::fprintf(stderr, "trisect: %s called exit (status %d) while %s\n", who.c_str(), code,
                      state.stage.c_str());
-        return code != 0 ? code : 1;
+        return 1;
     }
     if (passedOn) {
         std::fprintf(stderr, "trisect: interrupted; no output written\n");
-        return 130;
+        return 128 + passedOn; // as a shell reports a program the signal ended
     }
     std::fprintf(stderr, "trisect: %s crashed (%s) while %s\n", who.c_str(), exit.crash.c_str(),
                  state.stage.c_str());

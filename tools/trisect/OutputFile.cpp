@@ -145,7 +145,7 @@ void commitPartFile(const std::string& part, const std::string& target, bool rep
 #endif
     fs::rename(part, target, ec);
     if (ec)
-        throw CliError("cannot write '" + shown + "': " + ec.message());
+        throw CliError("cannot write '" + shown + "': " + systemReason(ec));
 }
 
 } // namespace cli

@@ -8,7 +8,7 @@
 
 namespace cli {
 
-StatusLine::StatusLine() : shown_(::isatty(STDERR_FILENO) == 1) {}
+StatusLine::StatusLine(bool wanted) : shown_(wanted && ::isatty(STDERR_FILENO) == 1) {}
 
 void StatusLine::draw(const std::string& text)
 {

@@ -11,7 +11,8 @@ namespace cli {
 // The line itself; nothing is drawn when standard error is no terminal.
 class StatusLine {
 public:
-    StatusLine();
+    // Shown on a terminal, when wanted.
+    explicit StatusLine(bool wanted = true);
     ~StatusLine() { clear(); }
     StatusLine(const StatusLine&) = delete;
     StatusLine& operator=(const StatusLine&) = delete;

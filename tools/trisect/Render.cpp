@@ -34,8 +34,9 @@ namespace cli {
 
 namespace {
 
+// The signal that asked the render to stop, 0 for none.
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+extern "C" void onInterrupt(int signal) { gInterrupted = signal; }
 
 // The single render's status line: the file, a bar, the percent and the
 // time left.
@@ -184,6 +185,8 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     outInfo.channels = channels;
     outInfo.format = outputFormat(outPath, source->format(), settings.subtype, channels, source->sampleRate(),
                                   claimed + tailFrames);
+    note("writing " + (outPath == "-" ? std::string("standard output") : "'" + outPath + "'") + " as " +
+         formatText(outInfo.format) + ", " + std::to_string(source->sampleRate()) + " Hz");
 
     host::HostConfig config;
     config.sampleRate = static_cast<float>(source->sampleRate());
@@ -246,7 +249,7 @@ RenderSummary renderFile(const RenderSettings& settings, const std::string& inPa
     std::size_t clipped = 0; // output samples beyond full scale
     for (std::size_t done = 0;;) {
         if (gInterrupted)
-            throw CliError("interrupted; no output written", 130);
+            throw CliError("interrupted; no output written", 128 + gInterrupted);
         std::size_t n = blk;
         if (inputEnded) {
             const std::size_t total = framesRead + tailFrames + latency;
@@ -530,17 +533,19 @@ int runRender(int argc, char** argv, int first)
     const std::string inPath = demo ? std::string() : args.positional[0];
     const std::string outPath = args.positional.back();
     refuseOutput(checkOutput(inPath, outPath, settings.noClobber), inPath, outPath, false);
-    settings.progress = outPath != "-";
+    settings.progress = outPath != "-" && verbosity() != Verbosity::Quiet;
     if (outPath != "-")
         removeStalePartFiles(std::filesystem::path(linkTarget(outPath)).parent_path().string());
 
     const RenderSummary s = renderFile(settings, inPath, outPath);
     for (const auto& w : s.warnings)
-        std::fprintf(stderr, "trisect: warning: %s\n", w.c_str());
+        warn(w);
     if (settings.json) {
         std::fprintf(outPath == "-" ? stderr : stdout, "%s\n", s.json.c_str());
         return 0;
     }
+    if (verbosity() == Verbosity::Quiet)
+        return 0;
 
     // With the audio on standard output, the summary goes to standard error.
     std::FILE* out = outPath == "-" ? stderr : stdout;

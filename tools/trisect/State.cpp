@@ -375,9 +375,9 @@ void saveStateFile(host::Plugin& plugin, const std::string& path)
 {
     const StateKind kind = stateKindOf(path);
     const std::vector<std::uint8_t> bytes = encodeState(plugin, kind);
+    if (const std::string problem = writeProblem(path); !problem.empty())
+        throw CliError("cannot write '" + path + "': " + problem);
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        throw CliError("cannot write '" + path + "': it is a directory");
     const fs::path p(path);
     // "." + name trips a false -Wrestrict in GCC 12.
     std::string name(1, '.');
@@ -387,7 +387,7 @@ void saveStateFile(host::Plugin& plugin, const std::string& path)
     {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         if (!f)
-            throw CliError("cannot write '" + path + "': " + std::strerror(errno));
+            throw CliError("cannot write '" + path + "': " + systemReason(errno));
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         f.close();
         if (!f) {
@@ -398,23 +398,21 @@ void saveStateFile(host::Plugin& plugin, const std::string& path)
     fs::rename(temp, path, ec);
     if (ec) {
         std::remove(temp.c_str());
-        throw CliError("cannot write '" + path + "': " + ec.message());
+        throw CliError("cannot write '" + path + "': " + systemReason(ec));
     }
 }
 
 void loadStateFile(host::Plugin& plugin, const std::string& path)
 {
+    if (const std::string problem = readProblem(path, true); !problem.empty())
+        throw CliError("cannot load '" + path + "': " + problem);
     std::error_code ec;
-    if (!fs::exists(path, ec))
-        throw CliError("cannot load '" + path + "': no such file");
-    if (!fs::is_regular_file(path, ec))
-        throw CliError("cannot load '" + path + "': not a regular file");
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > kLargestFile)
-        throw CliError("cannot load '" + path + "': " + (ec ? ec.message() : std::string("too large")));
+        throw CliError("cannot load '" + path + "': " + (ec ? systemReason(ec) : std::string("too large")));
     std::ifstream f(path, std::ios::binary);
     if (!f)
-        throw CliError("cannot load '" + path + "': " + std::strerror(errno));
+        throw CliError("cannot load '" + path + "': " + systemReason(errno));
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
                                           std::istreambuf_iterator<char>());
     applyState(plugin, bytes, path);

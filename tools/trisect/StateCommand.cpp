@@ -29,6 +29,8 @@ int runState(int argc, char** argv, int first)
     host::Plugin& p = *plugin;
     const std::vector<int> sets = applyStateOptions(p, args);
     saveStateFile(p, out);
+    if (verbosity() == Verbosity::Quiet)
+        return 0;
     std::string program = programText(p);
     std::printf("saved     %s of %s%s%s -> %s\n", kind == StateKind::Bank ? "bank" : "program",
                 p.effectName().c_str(), program.empty() ? "" : ", ", program.c_str(), out.c_str());

@@ -1034,12 +1034,10 @@ int runValidate(int argc, char** argv, int first)
 {
     const Args args =
         parseArgs(argc, argv, first, {"strictness", "only", "seconds", "seed", "module"}, {"json"});
-    const int strictness =
-        args.has("strictness") ? parseInt("--strictness", args.get("strictness"), 1, 10) : 5;
-    const double seconds =
-        args.has("seconds") ? parseDouble("--seconds", args.get("seconds"), 0, 86400) : 120;
+    const int strictness = args.has("strictness") ? parseInt("strictness", args.get("strictness"), 1, 10) : 5;
+    const double seconds = args.has("seconds") ? parseDouble("seconds", args.get("seconds"), 0, 86400) : 120;
     const unsigned seed = args.has("seed")
-                              ? static_cast<unsigned>(parseInt("--seed", args.get("seed"), 0, 2147483647))
+                              ? static_cast<unsigned>(parseInt("seed", args.get("seed"), 0, 2147483647))
                               : static_cast<unsigned>(std::random_device{}() & 0x7fffffff);
     const std::string only = args.get("only");
     if (!only.empty()) {
@@ -1083,8 +1081,11 @@ int runValidate(int argc, char** argv, int first)
             for (const auto& res : runFamily(f, m, module, strictness, seed, only, seconds)) {
                 const char* word = res.status == 'P' ? "PASS" : res.status == 'F' ? "FAIL" : "SKIP";
                 (res.status == 'P' ? passed : res.status == 'F' ? failed : skippedCount)++;
-                std::fprintf(text, "%s %s: %s\n", word, res.name.c_str(), res.reason.c_str());
-                std::fflush(text);
+                // Quiet: the failures alone (and the seed line and the count, to repeat them).
+                if (res.status == 'F' || verbosity() != Verbosity::Quiet) {
+                    std::fprintf(text, "%s %s: %s\n", word, res.name.c_str(), res.reason.c_str());
+                    std::fflush(text);
+                }
                 j.beginObject();
                 j.key("check");
                 j.string(res.name);

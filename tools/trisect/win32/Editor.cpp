@@ -117,9 +117,10 @@ int runEditor(int argc, char** argv, int first)
 
     p.resume();
     p.editOpen(static_cast<void*>(window));
-    std::printf("editor window 0x%llx \"%s\" %d x %d\n",
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)), title.c_str(), w,
-                h);
+    if (verbosity() != Verbosity::Quiet)
+        std::printf("editor window 0x%llx \"%s\" %d x %d\n",
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)), title.c_str(),
+                    w, h);
     std::fflush(stdout);
     auto resize = [&](int width, int height) {
         outer = outerSize(width, height, style);
