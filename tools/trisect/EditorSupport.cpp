@@ -120,10 +120,12 @@ void savePng(const WindowImage& shot, const std::string& path)
     // Through a temporary name, so a failed write leaves no partial PNG under FILE.
     const std::string temp = path + ".part";
     writePng(temp, path, shot.width, shot.height, shot.rgb);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int why = errno;
-        std::remove(temp.c_str());
-        throw CliError("cannot write the screenshot '" + path + "': " + systemReason(why));
+    // std::filesystem's rename replaces an existing FILE on Windows too.
+    std::error_code ec, ignored;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ignored);
+        throw CliError("cannot write the screenshot '" + path + "': " + systemReason(ec));
     }
 }
 
