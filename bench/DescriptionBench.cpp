@@ -1,9 +1,9 @@
 // Start-up cost of the UI description: deciphering and reading it, one
 // editor load with everything, and a whole instance's creation (which reads
 // it twice and applies the factory bank).
+#include "description/XmlParser.h"
 #include "editor/BitmapTable.h"
 #include "editor/CEditorBasis.h"
-#include "editor/XmlParser.h"
 #include "gui/CBitmap.h"
 #include "platform/Resources.h"
 #include "plugin/APTrisectOpcodes.h"

@@ -1,7 +1,8 @@
 // APTrisectEditor: construction (no window needed).
 #include "editor/APTrisectEditor.h"
 
-#include "plugin/APTrisectOpcodes.h"
+#include "description/TrisectParameters.h"
+#include "plugin/COpcodesBasis.h"
 
 APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes,
                                  const UIDescriptionInfo* info)

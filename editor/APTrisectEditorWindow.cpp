@@ -9,18 +9,18 @@
 // sampleRateChanged at the next idle call (the kit's editor base).
 #include "editor/APTrisectEditor.h"
 
-#include "dsp/CrossoverLimits.h"
+#include "description/CrossoverLimits.h"
+#include "description/TrisectParameters.h"
+#include "description/ValueText.h"
 #include "gui/CFont.h"
 #include "gui/CFrame.h"
 #include "gui/CParamDisplay.h"
 #include "platform/MessageBox.h"
-#include "plugin/APTrisectOpcodes.h"
 #include "plugin/COpcodesBasis.h"
 #include "views/CCompressPlot.h"
 #include "views/CFrequencyPlot.h"
 #include "views/CVuMeterAnalogComp.h"
 #include "views/GainReductionTable.h"
-#include "views/ReadoutText.h"
 #include "vst/AudioEffect.h"
 
 #include <cmath>
@@ -205,25 +205,15 @@ bool APTrisectEditor::buildControls()
             drawBandCurve(band);
     }
 
-    // 4. Tags of the numeric read-outs and of the reset button.
+    // 4. The fields the editor needs, and the reset button.
     char name[32];
-    for (int k = 0; k < 3; ++k) {
-        std::snprintf(name, sizeof name, "EditThresh%d", k + 1);
-        thresholdEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditAttack%d", k + 1);
-        attackEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditRelease%d", k + 1);
-        releaseEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditRatio%d", k + 1);
-        ratioEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditMakeUp%d", k + 1);
-        makeUpEditTags[k] = namedTag(name, false);
-    }
-    for (int k = 0; k < 2; ++k) {
-        std::snprintf(name, sizeof name, "DisplayCrossover%d", k + 1);
-        crossoverReadoutTags[k] = namedTag(name, false);
-    }
-    gainEditTag = namedTag("EditGain", true);
+    static const char* const fieldKinds[] = {"EditThresh", "EditAttack", "EditRelease", "EditRatio"};
+    for (int k = 0; k < 3; ++k)
+        for (const char* kind : fieldKinds) {
+            std::snprintf(name, sizeof name, "%s%d", kind, k + 1);
+            namedTag(name, true);
+        }
+    namedTag("EditGain", true);
     resetButtonTag = namedTag("ButtonGlobalReset", true);
 
     // 5. The views at their records' positions.
@@ -445,33 +435,11 @@ void APTrisectEditor::getDisplayText(float value, char* text, long tag)
 {
     if (!text)
         return;
-    std::snprintf(text, kTextBytes, "%.1f", value);
-    if (tag < 0)
-        return;
-    auto among = [tag](const std::int32_t* tags, int n) {
-        for (int i = 0; i < n; ++i)
-            if (tags[i] == tag)
-                return true;
-        return false;
-    };
-    if (among(thresholdEditTags, 3) || tag == gainEditTag || among(makeUpEditTags, 3)) {
-        // As the crossover display's read-out shows a band's gain.
-        readouttext::gain(value, text, kTextBytes);
-    } else if (among(attackEditTags, 3)) {
-        std::snprintf(text, kTextBytes, "%.2f ms", value);
-    } else if (among(ratioEditTags, 3)) {
-        std::snprintf(text, kTextBytes, "%.2f", value);
-    } else if (among(releaseEditTags, 3)) {
-        if (value < 100.0f)
-            std::snprintf(text, kTextBytes, "%.2f ms", value);
-        else if (value < 1000.0f)
-            std::snprintf(text, kTextBytes, "%.1f ms", value);
-        else
-            std::snprintf(text, kTextBytes, "%d ms", static_cast<int>(value + 0.5f));
-    } else if (among(crossoverReadoutTags, 2)) {
-        // The crossovers are octaves (log2 Hz), shown as the display's read-out shows them.
-        readouttext::frequency(value, text, kTextBytes);
-    }
+    // A field shows its parameter as the table of value texts has it; other
+    // controls a plain number.
+    const bool field = tag >= 0 && tag < m_nRecords &&
+                       (strcasecmp(m_pRecords[tag].type, "edit") == 0 || strcasecmp(m_pRecords[tag].type, "display") == 0);
+    valuetext::fieldText(field ? m_pRecords[tag].parameter : -1, value, text, kTextBytes);
 }
 
 void APTrisectEditor::sampleRateChanged(float rate)

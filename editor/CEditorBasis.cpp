@@ -8,8 +8,8 @@
 // put plain views at its records' positions).
 #include "editor/CEditorBasis.h"
 
+#include "description/XmlParser.h"
 #include "editor/EditorText.h"
-#include "editor/XmlParser.h"
 #include "gui/CControl.h"
 #include "gui/CFrame.h"
 #include "gui/CTooltipSupport.h"

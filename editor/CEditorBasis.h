@@ -17,13 +17,13 @@
 // come from another thread.
 #pragma once
 
+#include "description/ControlRecord.h"
+#include "description/DescriptionLoader.h"
 #include "editor/BitmapTable.h"
-#include "editor/ControlRecord.h"
 #include "gui/AEffGUIEditor.h"
 #include "gui/CColor.h"
 #include "gui/CControlListener.h"
 #include "gui/CRect.h"
-#include "plugin/DescriptionLoader.h"
 
 #include <cstdint>
 #include <iosfwd>

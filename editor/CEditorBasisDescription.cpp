@@ -3,9 +3,10 @@
 // bitmaps, control records and its size from the reader.
 #include "editor/CEditorBasis.h"
 
-#include "editor/XmlParser.h"
+#include "description/XmlParser.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
+#include "plugin/COpcodesBasis.h"
 #include "vst/AudioEffect.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ CEditorBasis::CEditorBasis(vst::AudioEffect* effect, COpcodesBasis* opcodes, con
 {}
 
 CEditorBasis::CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
-    : VSTGUI::AEffGUIEditor(effect), m_pLoader(std::move(loader)), m_pOpcodes(m_pLoader->getOpcodes())
+    : VSTGUI::AEffGUIEditor(effect), m_pLoader(std::move(loader)),
+      m_pOpcodes(dynamic_cast<COpcodesBasis*>(m_pLoader->getTable()))
 {
     if (m_pLoader->hasDescription()) {
         m_description = m_pLoader->getInfo();

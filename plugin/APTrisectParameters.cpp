@@ -4,8 +4,9 @@
 // moves no interlock.
 #include "plugin/APTrisectPlugIn.h"
 
-#include "dsp/CrossoverLimits.h"
-#include "plugin/TypedNumber.h"
+#include "description/CrossoverLimits.h"
+#include "description/TypedNumber.h"
+#include "description/ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,36 +99,9 @@ void APTrisectPlugIn::getParameterName(vst::int32 index, char* text)
     vst::copyText(text, r ? r->friendlyName : "", vst::kHostParamNameBytes);
 }
 
-void APTrisectPlugIn::getParameterDisplay(vst::int32 index, char* text)
+void APTrisectPlugIn::formatDisplay(int index, float physical, char* text)
 {
-    *text = '\0';
-    if (!opcodes || !opcodes->getRecord(index))
-        return;
-    const float v = opcodes->getPhysical(index);
-    switch (index) {
-    case kSolo:
-        vst::copyText(text, soloIsOn(v) ? "On" : "Off", vst::kHostParamDisplayBytes);
-        break;
-    case kBandSelect:
-        vst::copyText(text,
-                      v < 1.0f   ? "Low"
-                      : v < 2.0f ? "Mid"
-                      : v < 3.0f ? "High"
-                                 : "",
-                      vst::kHostParamDisplayBytes);
-        break;
-    case kCrossoverFreq1:
-    case kCrossoverFreq2: {
-        // Hz, rounded; an unclamped host value may lie far outside int.
-        const double hz = std::exp2(static_cast<double>(v)) + 0.5;
-        const int shown = hz < 2147483647.0 ? static_cast<int>(hz > 0.0 ? hz : 0.0) : 2147483647;
-        std::snprintf(text, vst::kHostParamDisplayBytes, "%d", shown);
-        break;
-    }
-    default:
-        std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", v);
-        break;
-    }
+    valuetext::hostText(index, physical, text, vst::kHostParamDisplayBytes);
 }
 
 bool APTrisectPlugIn::string2parameter(vst::int32 index, char* text)

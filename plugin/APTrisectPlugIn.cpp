@@ -1,9 +1,9 @@
 #include "plugin/APTrisectPlugIn.h"
 
+#include "description/DescriptionLoader.h"
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/FloatEnvironment.h"
 #include "platform/MessageBox.h"
-#include "plugin/DescriptionLoader.h"
 #include "plugin/GainReductionQuery.h"
 
 #include <algorithm>

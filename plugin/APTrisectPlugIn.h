@@ -40,7 +40,6 @@ public:
 
     // Any thread; normalized below kNumControlsVST, physical above.
     void setParameter(vst::int32 index, float value) override;
-    void getParameterDisplay(vst::int32 index, char* text) override;
     void getParameterName(vst::int32 index, char* text) override;
     // As the base, with the words of Solo and BandSelect and the crossover
     // rules (Hz typed); text that names no value answers false. The value
@@ -49,6 +48,8 @@ public:
     // Applies a stored program with the interlocks off (kProgramLoading 1) and
     // nothing handed to the algorithm meanwhile. Control thread.
     void loadProgram(int program) override;
+    // The words of Solo and BandSelect, crossovers in Hz (description/ValueText.h).
+    void formatDisplay(int index, float physical, char* text) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     // The gain-reduction query (plugin/GainReductionQuery.h); anything else

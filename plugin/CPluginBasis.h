@@ -77,6 +77,8 @@ public:
     // Audio thread, only while ready.
     virtual void processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate) {}
     virtual void getProgramNameOf(char* text, int program);
+    // The host's display of a physical value (kHostParamDisplayBytes): "%.2f".
+    virtual void formatDisplay(int index, float physical, char* text);
     // Key-down events the editor forwards; 0: not handled.
     virtual vst::int32 keyDown(vst::VstKeyCode& keyCode) { return 0; }
     // Right after construction: createComponents(); true.

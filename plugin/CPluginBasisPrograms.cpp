@@ -1,7 +1,7 @@
 // Parameter access, texts, stored programs and chunks of CPluginBasis.
 #include "plugin/CPluginBasis.h"
 
-#include "plugin/TypedNumber.h"
+#include "description/TypedNumber.h"
 #include "resources/FactoryBank.h"
 #include "vst/CopyText.h"
 
@@ -119,7 +119,12 @@ void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
         *text = '\0';
         return;
     }
-    std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", opcodes->getPhysical(index));
+    formatDisplay(index, opcodes->getPhysical(index), text);
+}
+
+void CPluginBasis::formatDisplay(int, float physical, char* text)
+{
+    std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", physical);
 }
 
 void CPluginBasis::getParameterName(vst::int32 index, char* text)

@@ -1,10 +1,10 @@
 #include "views/CFrequencyPlot.h"
 
+#include "description/TrisectParameters.h"
+#include "description/ValueText.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
 #include "gui/COffscreenContext.h"
-#include "plugin/APTrisectOpcodes.h"
-#include "views/ReadoutText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -413,10 +413,10 @@ void CFrequencyPlot::formatReadout(int i, const float* gainValues, const CPoint*
     const int n = bands;
     CPoint anchor;
     if (i >= 0 && i < n) {
-        readouttext::gain(gainValues[i], readoutText, sizeof readoutText);
+        valuetext::gain(gainValues[i], readoutText, sizeof readoutText);
         anchor = gainPointsShown[i];
     } else if (i >= n && i <= 2 * n) {
-        readouttext::frequency(frequencies[static_cast<std::size_t>(i - n)], readoutText, sizeof readoutText);
+        valuetext::frequency(frequencies[static_cast<std::size_t>(i - n)], readoutText, sizeof readoutText);
         anchor = frequencyPoints[static_cast<std::size_t>(i - n)];
     } else {
         return;

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "editor/Cast256Cipher.h"
-#include "editor/DescriptionKey.h"
+#include "description/Cast256Cipher.h"
+#include "description/DescriptionKey.h"
 #include "gui/CFrame.h"
 #include "gui/PixelImage.h"
 #include "platform/MessageBox.h"

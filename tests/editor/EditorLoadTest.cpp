@@ -1,8 +1,8 @@
 #include "editor/APTrisectEditor.h"
 #include "editor/CEditorBasis.h"
 
-#include "editor/Cast256Cipher.h"
-#include "editor/DescriptionKey.h"
+#include "description/Cast256Cipher.h"
+#include "description/DescriptionKey.h"
 #include "gui/CBitmap.h"
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"

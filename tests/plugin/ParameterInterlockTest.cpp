@@ -1,7 +1,7 @@
 // Trisect's interlocks seen from inside the instance: what setParameter tells
 // the host and the editor, what a program load leaves alone, and how stored
 // programs hold a data block.
-#include "dsp/CrossoverLimits.h"
+#include "description/CrossoverLimits.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
 #include "vst/AEffEditor.h"

@@ -1,7 +1,7 @@
 // The module's editor (TRISECT_EDITOR on): Trisect's own, on the GUI kit.
+#include "description/DescriptionLoader.h"
 #include "editor/APTrisectEditor.h"
 #include "plugin/APTrisectPlugIn.h"
-#include "plugin/DescriptionLoader.h"
 
 vst::AEffEditor* createEditor(APTrisectPlugIn* plugIn, std::unique_ptr<DescriptionLoader> loader)
 {
