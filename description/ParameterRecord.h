@@ -2,6 +2,7 @@
 // yields and the parameter table keeps per entry.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // A value-initialised record is the template every entry starts from.
@@ -27,3 +28,20 @@ struct ParameterRecord {
     std::uint8_t utf8 = 0;                  // likewise
     std::uint8_t reserved[3] = {};
 };
+
+// v physical, x normalized: x = (v - min) / (max - min), through the record's
+// derived fields (the table computes them when it defines the entry).
+inline float toNormalized(const ParameterRecord& r, float v) { return (v - r.min) * r.invRange; }
+// Quantized to the step (a value within a step of 0 at a range starting at 0
+// is 0); not clamped.
+inline float toPhysical(const ParameterRecord& r, float x)
+{
+    if (r.steps > 0.0f) {
+        const double k = std::floor(static_cast<double>(r.steps) * x + 0.5);
+        float v = static_cast<float>(k * r.step + r.min);
+        if (r.min == 0.0f && std::fabs(v) - r.step < -1e-6f)
+            v = 0.0f;
+        return v;
+    }
+    return (r.max - r.min) * x + r.min;
+}

@@ -21,9 +21,9 @@ public:
     // The kit's linear knob mode.
     static constexpr int kLinearKnobMode = 2;
 
-    APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info);
-    // With the plug-in's loader (CEditorBasis).
-    APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader);
+    // The plug-in's controller and loader (CEditorBasis).
+    APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<EditController> controller,
+                    std::unique_ptr<DescriptionLoader> loader);
     ~APTrisectEditor() override;
 
     float getSampleRate() const { return sampleRate; }

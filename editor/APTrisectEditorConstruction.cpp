@@ -2,15 +2,10 @@
 #include "editor/APTrisectEditor.h"
 
 #include "description/TrisectParameters.h"
-#include "plugin/COpcodesBasis.h"
 
-APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes,
-                                 const UIDescriptionInfo* info)
-    : APTrisectEditor(effect, std::make_unique<DescriptionLoader>(opcodes, info))
-{}
-
-APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
-    : CEditorBasis(effect, std::move(loader))
+APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<EditController> controller,
+                                 std::unique_ptr<DescriptionLoader> loader)
+    : CEditorBasis(effect, std::move(controller), std::move(loader))
 {
     setKnobMode(kLinearKnobMode);
     m_bKeepLoaded = false;

@@ -16,7 +16,6 @@
 #include "gui/CFrame.h"
 #include "gui/CParamDisplay.h"
 #include "platform/MessageBox.h"
-#include "plugin/COpcodesBasis.h"
 #include "views/CCompressPlot.h"
 #include "views/CFrequencyPlot.h"
 #include "views/CVuMeterAnalogComp.h"
@@ -90,13 +89,13 @@ int APTrisectEditor::findRecord(const char* name) const
 
 void APTrisectEditor::drawBandCurve(int band)
 {
-    if (!curveDisplay || !m_pOpcodes)
+    if (!curveDisplay || !m_pController)
         return;
-    const float threshold = m_pOpcodes->getPhysical(thresholdEntry(band));
-    const float ratio = m_pOpcodes->getPhysical(ratioEntry(band));
+    const float threshold = m_pController->getPhysical(thresholdEntry(band));
+    const float ratio = m_pController->getPhysical(ratioEntry(band));
     curvePair[0] = threshold;
     curvePair[1] = ratio > 0.0f ? threshold * (1.0f - 1.0f / ratio) : 0.0f;
-    const float gain = m_pOpcodes->getPhysical(makeUpEntry(band)) + m_pOpcodes->getPhysical(kMakeUp);
+    const float gain = m_pController->getPhysical(makeUpEntry(band)) + m_pController->getPhysical(kMakeUp);
     curveDisplay->setBandCurve(curvePair, gain, band);
 }
 
@@ -140,8 +139,8 @@ bool APTrisectEditor::buildControls()
         frame->addView(display);
         crossoverDisplay = display;
         display->setBandCount(3, true);
-        if (m_pOpcodes)
-            display->setSelectedBand(static_cast<int>(m_pOpcodes->getPhysical(kBandSelect)));
+        if (m_pController)
+            display->setSelectedBand(static_cast<int>(m_pController->getPhysical(kBandSelect)));
         display->setGainRange(kGainMin, kGainMax);
         display->setHighlightSelected(true);
         display->setGridColours(kGridLine, kGridBorder);
@@ -156,15 +155,15 @@ bool APTrisectEditor::buildControls()
             if (parameter >= 0)
                 display->setEditTag(slot, kDisplayGestureBase + parameter);
         }
-        if (m_pOpcodes) {
+        if (m_pController) {
             // A crossover notch on the display is one on the crossover knobs.
-            if (const ParameterRecord* r = m_pOpcodes->getRecord(kCrossoverFreq1))
+            if (const ParameterRecord* r = m_pController->getRecord(kCrossoverFreq1))
                 display->setFrequencyStep((r->max - r->min) / 60.0f);
-            display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
-            display->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
-            display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
+            display->setFrequency(2, m_pController->getPhysical(kCrossoverFreq2));
+            display->setFrequency(1, m_pController->getPhysical(kCrossoverFreq1));
+            display->setFrequency(2, m_pController->getPhysical(kCrossoverFreq2));
             for (int band = 0; band < 3; ++band)
-                display->setBaseGain(band, m_pOpcodes->getPhysical(makeUpEntry(band)));
+                display->setBaseGain(band, m_pController->getPhysical(makeUpEntry(band)));
         }
     }
 
@@ -199,8 +198,8 @@ bool APTrisectEditor::buildControls()
         curves->setRange(kCurveMin, kCurveMax, kCurveMin, kCurveMax, kWhite, kGrey);
         frame->addView(curves);
         curveDisplay = curves;
-        if (m_pOpcodes)
-            curves->setSelectedBand(static_cast<int>(m_pOpcodes->getPhysical(kBandSelect)));
+        if (m_pController)
+            curves->setSelectedBand(static_cast<int>(m_pController->getPhysical(kBandSelect)));
         for (int band = 0; band < 3; ++band)
             drawBandCurve(band);
     }
@@ -242,9 +241,9 @@ bool APTrisectEditor::buildControls()
     addScaleButton();
 
     // 8. The gain-reduction entries start at 0 dB.
-    if (m_pOpcodes)
+    if (m_pController)
         for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
-            m_pOpcodes->setPhysical(i, 0.0f);
+            m_pController->setOutput(i, 0.0f);
     return built;
 }
 
@@ -260,14 +259,14 @@ void APTrisectEditor::close()
 
 void APTrisectEditor::setParameter(vst::int32 index, float value)
 {
-    if (!m_bBuilt || !m_pOpcodes)
+    if (!m_bBuilt || !m_pController)
         return;
     switch (index) {
     case kSolo:
         CEditorBasis::setParameter(index, value);
         // The display reads the entry as the algorithm does.
         if (crossoverDisplay)
-            crossoverDisplay->setSolo(soloIsOn(m_pOpcodes->denormalize(index, value)));
+            crossoverDisplay->setSolo(soloIsOn(m_pController->denormalize(index, value)));
         return;
     case kMakeUp:
         for (int band = 0; band < 3; ++band)
@@ -289,15 +288,15 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     case kCrossoverFreq1:
     case kCrossoverFreq2: {
         // A crossover parameter is at least 5 octaves: a value up to 1 is normalized.
-        const float f = value <= 1.0f ? m_pOpcodes->denormalize(index, value) : value;
+        const float f = value <= 1.0f ? m_pController->denormalize(index, value) : value;
         const int handle = index - kCrossoverFreq1 + 1;
         if (crossoverDisplay && crossoverDisplay->getFrequency(handle) != f) {
             // The display keeps its crossovers half an octave apart: move the
             // other one first where this one would push against it.
             if (handle == 1 && f > crossoverDisplay->getFrequency(2) - CrossoverLimits::kSpacingOctaves)
-                crossoverDisplay->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
+                crossoverDisplay->setFrequency(2, m_pController->getPhysical(kCrossoverFreq2));
             else if (handle == 2 && f < crossoverDisplay->getFrequency(1) + CrossoverLimits::kSpacingOctaves)
-                crossoverDisplay->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
+                crossoverDisplay->setFrequency(1, m_pController->getPhysical(kCrossoverFreq1));
             crossoverDisplay->setFrequency(handle, f);
         }
         // The crossover knobs and read-outs follow too.
@@ -320,7 +319,7 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     case kHighMakeUp: {
         const int band = bandOfEntry(index);
         if (crossoverDisplay)
-            crossoverDisplay->setBaseGain(band, m_pOpcodes->getPhysical(index));
+            crossoverDisplay->setBaseGain(band, m_pController->getPhysical(index));
         drawBandCurve(band);
         break;
     }
@@ -338,11 +337,11 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
 
 bool APTrisectEditor::automateIfChanged(int entry, float normalized)
 {
-    if (!m_pOpcodes || entry < 0 || entry >= m_nVstParameters)
+    if (!m_pController || entry < 0 || entry >= m_nVstParameters)
         return false;
     // Compared as the table stores it: a drag within one step sends nothing.
-    const float stored = m_pOpcodes->normalize(entry, m_pOpcodes->denormalize(entry, normalized));
-    if (std::fabs(stored - m_pOpcodes->getNormalized(entry)) < kSameNormalized)
+    const float stored = m_pController->normalize(entry, m_pController->denormalize(entry, normalized));
+    if (std::fabs(stored - m_pController->getNormalized(entry)) < kSameNormalized)
         return false;
     automateParameter(entry, normalized);
     return true;
@@ -359,17 +358,17 @@ void APTrisectEditor::automateSelectedBand()
 
 void APTrisectEditor::resetAllParameters()
 {
-    if (!effect || !m_pOpcodes)
+    if (!m_pController)
         return;
-    auto reset = [this](int i) { automateIfChanged(i, m_pOpcodes->getNormalizedDefault(i)); };
+    auto reset = [this](int i) { automateIfChanged(i, m_pController->getNormalizedDefault(i)); };
     for (int i = 0; i < m_nVstParameters; ++i) {
         if (i == kCrossoverFreq1) {
             // Each crossover is kept half an octave from the other as it is
             // set: move first the one that makes room for the other.
             const bool upperFirst =
-                m_pOpcodes->getRecord(kCrossoverFreq1) &&
-                m_pOpcodes->getRecord(kCrossoverFreq1)->defaultValue + CrossoverLimits::kSpacingOctaves >
-                    m_pOpcodes->getPhysical(kCrossoverFreq2);
+                m_pController->getRecord(kCrossoverFreq1) &&
+                m_pController->getRecord(kCrossoverFreq1)->defaultValue + CrossoverLimits::kSpacingOctaves >
+                    m_pController->getPhysical(kCrossoverFreq2);
             reset(upperFirst ? kCrossoverFreq2 : kCrossoverFreq1);
             reset(upperFirst ? kCrossoverFreq1 : kCrossoverFreq2);
         } else if (i != kBandSelect && i != kCrossoverFreq2) {
@@ -383,7 +382,7 @@ void APTrisectEditor::resetAllParameters()
 
 void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
 {
-    if (!pControl || !effect)
+    if (!pControl || !m_pController)
         return;
     const long tag = pControl->getTag();
 
@@ -396,7 +395,7 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
         return;
     }
 
-    if (crossoverDisplay && pControl == crossoverDisplay && tag == filterDisplayTag && m_pOpcodes) {
+    if (crossoverDisplay && pControl == crossoverDisplay && tag == filterDisplayTag && m_pController) {
         // Each change inside the gesture its handle began (the band's with a
         // gain handle); a band click has a gesture of its own.
         const int code = crossoverDisplay->takeChange();
@@ -406,12 +405,12 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
             automateSelectedBand();
             if (d <= 2) {
                 const int entry = makeUpEntry(d);
-                automateIfChanged(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
+                automateIfChanged(entry, m_pController->normalize(entry, crossoverDisplay->getGain(d)));
             }
         } else if (code & CFrequencyPlot::kChangeFrequency) {
             if (d == 1 || d == 2) {
                 const int entry = kCrossoverFreq1 + d - 1;
-                automateIfChanged(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
+                automateIfChanged(entry, m_pController->normalize(entry, crossoverDisplay->getFrequency(d)));
             }
         } else if (code & CFrequencyPlot::kChangeSelected) {
             automateSelectedBand();
@@ -422,11 +421,11 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
 
     // A group member shows the table's value again: clicking the member that
     // is already on changes no parameter, and so brings no update.
-    if (tag >= 0 && tag < m_nRecords && m_pOpcodes) {
+    if (tag >= 0 && tag < m_nRecords && m_pController) {
         const ControlRecord& record = m_pRecords[tag];
         if (record.groupValue >= 0 && record.parameter >= 0) {
             const int p = boundParameter(static_cast<int>(tag));
-            CEditorBasis::setParameter(p, m_pOpcodes->getNormalized(p));
+            CEditorBasis::setParameter(p, m_pController->getNormalized(p));
         }
     }
 }
@@ -437,8 +436,9 @@ void APTrisectEditor::getDisplayText(float value, char* text, long tag)
         return;
     // A field shows its parameter as the table of value texts has it; other
     // controls a plain number.
-    const bool field = tag >= 0 && tag < m_nRecords &&
-                       (strcasecmp(m_pRecords[tag].type, "edit") == 0 || strcasecmp(m_pRecords[tag].type, "display") == 0);
+    const bool field =
+        tag >= 0 && tag < m_nRecords &&
+        (strcasecmp(m_pRecords[tag].type, "edit") == 0 || strcasecmp(m_pRecords[tag].type, "display") == 0);
     valuetext::fieldText(field ? m_pRecords[tag].parameter : -1, value, text, kTextBytes);
 }
 

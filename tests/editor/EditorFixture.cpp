@@ -6,6 +6,7 @@
 #include "gui/PixelImage.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "plugin/InstanceController.h"
 
 #include <cairo.h>
 #include <unistd.h>
@@ -207,7 +208,9 @@ vst::int32 RecordingPlugIn::keyDown(vst::VstKeyCode&)
 }
 
 TestEditor::TestEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
-    : CEditorBasis(effect, opcodes, info)
+    : CEditorBasis(effect,
+                   std::make_unique<InstanceController>(dynamic_cast<vst::AudioEffectX*>(effect), opcodes),
+                   std::make_unique<DescriptionLoader>(opcodes, info))
 {
     m_nVstParameters = kHostParameters;
 }

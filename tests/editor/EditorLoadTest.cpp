@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "plugin/InstanceController.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,14 @@ private:
 // Reaches the editor's protected state.
 class TestEditor : public CEditorBasis {
 public:
-    TestEditor(COpcodesBasis* table, int id) : CEditorBasis(nullptr, table, &infoFor(id)) {}
-    TestEditor(COpcodesBasis* table, std::nullptr_t) : CEditorBasis(nullptr, table, nullptr) {}
+    TestEditor(COpcodesBasis* table, int id)
+        : CEditorBasis(nullptr, std::make_unique<InstanceController>(nullptr, table),
+                       std::make_unique<DescriptionLoader>(table, &infoFor(id)))
+    {}
+    TestEditor(COpcodesBasis* table, std::nullptr_t)
+        : CEditorBasis(nullptr, std::make_unique<InstanceController>(nullptr, table),
+                       std::make_unique<DescriptionLoader>(table, nullptr))
+    {}
 
     static const UIDescriptionInfo& infoFor(int id)
     {
@@ -128,7 +135,7 @@ TEST(EditorLoad, AnEditorGivenTheLoaderTakesItsReadingOver)
     CEditorBasis editor(nullptr, std::move(loader));
     editor.initFromDescription();
     EXPECT_FLOAT_EQ(table.getPhysical(kLowRatio), 4.0f) << "the editor defined the table again";
-    EXPECT_EQ(editor.getOpcodes(), &table);
+    EXPECT_EQ(editor.getLoader().getTable(), &table);
     EXPECT_EQ(editor.getDescriptionInfo().currentId, kModuleDescription);
     EXPECT_GT(editor.getRecordCount(), 0);
     EXPECT_EQ(editor.getBackgroundId(), 1001);
@@ -329,12 +336,14 @@ TEST(APTrisectEditorConstruction, RegistersWithThePlugInAndSetsItsDefaults)
             return op == vst::audioMasterVersion ? vst::kVstVersion : 0;
         });
     APTrisectOpcodes table;
-    auto* editor = new APTrisectEditor(&plugIn, &table, &TestEditor::infoFor(kModuleDescription));
+    auto* editor = new APTrisectEditor(
+        &plugIn, std::make_unique<InstanceController>(&plugIn, &table),
+        std::make_unique<DescriptionLoader>(&table, &TestEditor::infoFor(kModuleDescription)));
     EXPECT_EQ(plugIn.getEditor(), editor);
     EXPECT_EQ(editor->getVstParameterCount(), 20);
     EXPECT_EQ(editor->getKnobMode(), APTrisectEditor::kLinearKnobMode);
     EXPECT_FLOAT_EQ(editor->getSampleRate(), 44100.0f);
-    EXPECT_EQ(editor->getOpcodes(), &table);
+    EXPECT_EQ(static_cast<InstanceController*>(editor->getController())->getTable(), &table);
     plugIn.setEditor(nullptr); // deletes it before the table goes
 }
 

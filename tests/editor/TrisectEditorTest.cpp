@@ -13,6 +13,7 @@
 #include "gui/CTextEdit.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "plugin/InstanceController.h"
 #include "views/CCompressPlot.h"
 #include "views/CFrequencyPlot.h"
 #include "views/CVstWButton.h"
@@ -411,7 +412,8 @@ protected:
     {
         const int id = editortest::registerDescription(editortest::descriptionXml(controls));
         info.firstId = info.currentId = info.lastId = id;
-        editor = new APTrisectEditor(&plugin, &table, &info);
+        editor = new APTrisectEditor(&plugin, std::make_unique<InstanceController>(&plugin, &table),
+                                     std::make_unique<DescriptionLoader>(&table, &info));
         editor->initFromDescription();
         ASSERT_TRUE(editor->open(nullptr));
     }
