@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -33,9 +34,49 @@ Reading readingOf(int index)
     return Reading::Number;
 }
 
+bool textIs(const char* text, const char* a, const char* b, const char* c = nullptr)
+{
+    return std::strcmp(text, a) == 0 || std::strcmp(text, b) == 0 || (c && std::strcmp(text, c) == 0);
+}
+
 } // namespace
 
 namespace valuetext {
+
+bool hasWords(int index)
+{
+    const Reading r = readingOf(index);
+    return r == Reading::OnOff || r == Reading::Band;
+}
+
+bool readWord(int index, const char* text, float& physical)
+{
+    float v = 0.0f;
+    switch (readingOf(index)) {
+    case Reading::OnOff:
+        if (textIs(text, "Off", "off", "0"))
+            v = 0.0f;
+        else if (textIs(text, "On", "on", "1"))
+            v = 1.0f;
+        else
+            return false;
+        break;
+    case Reading::Band:
+        if (textIs(text, "Low", "low"))
+            v = 0.0f;
+        else if (textIs(text, "Mid", "mid"))
+            v = 1.0f;
+        else if (textIs(text, "High", "high"))
+            v = 2.0f;
+        else
+            return false;
+        break;
+    default:
+        return false;
+    }
+    physical = v;
+    return true;
+}
 
 void hostText(int index, float v, char* text, std::size_t capacity)
 {

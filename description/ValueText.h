@@ -16,6 +16,13 @@ void hostText(int index, float physical, char* text, std::size_t capacity);
 // "-20.00 dB", "100.0 ms", "2.00".
 void fieldText(int index, float physical, char* text, std::size_t capacity);
 
+// Whether entry index shows words rather than numbers (Solo, BandSelect).
+bool hasWords(int index);
+// The physical value a word of entry index's display names, as the display
+// writes it, in lower case, or as the number ("On", "on", "1"; "Mid",
+// "mid"): true and the value, or false and physical as it was.
+bool readWord(int index, const char* text, float& physical);
+
 // A frequency given in octaves (log2 of Hz): "270 Hz", "14.70 kHz".
 void frequency(float octaves, char* text, std::size_t capacity);
 // A gain: "-3.25 dB".

@@ -291,12 +291,12 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
         const float f = value <= 1.0f ? m_pController->denormalize(index, value) : value;
         const int handle = index - kCrossoverFreq1 + 1;
         if (crossoverDisplay && crossoverDisplay->getFrequency(handle) != f) {
-            // The display keeps its crossovers half an octave apart: move the
-            // other one first where this one would push against it.
-            if (handle == 1 && f > crossoverDisplay->getFrequency(2) - CrossoverLimits::kSpacingOctaves)
-                crossoverDisplay->setFrequency(2, m_pController->getPhysical(kCrossoverFreq2));
-            else if (handle == 2 && f < crossoverDisplay->getFrequency(1) + CrossoverLimits::kSpacingOctaves)
-                crossoverDisplay->setFrequency(1, m_pController->getPhysical(kCrossoverFreq1));
+            // The display keeps its crossovers apart: where this one would
+            // crowd the other, the other one takes its own value first.
+            const int other = 3 - handle;
+            if (CrossoverLimits::crowds(handle, f, crossoverDisplay->getFrequency(other)))
+                crossoverDisplay->setFrequency(other,
+                                               m_pController->getPhysical(kCrossoverFreq1 + other - 1));
             crossoverDisplay->setFrequency(handle, f);
         }
         // The crossover knobs and read-outs follow too.
@@ -365,10 +365,10 @@ void APTrisectEditor::resetAllParameters()
         if (i == kCrossoverFreq1) {
             // Each crossover is kept half an octave from the other as it is
             // set: move first the one that makes room for the other.
+            const ParameterRecord* lower = m_pController->getRecord(kCrossoverFreq1);
             const bool upperFirst =
-                m_pController->getRecord(kCrossoverFreq1) &&
-                m_pController->getRecord(kCrossoverFreq1)->defaultValue + CrossoverLimits::kSpacingOctaves >
-                    m_pController->getPhysical(kCrossoverFreq2);
+                lower &&
+                CrossoverLimits::crowds(2, m_pController->getPhysical(kCrossoverFreq2), lower->defaultValue);
             reset(upperFirst ? kCrossoverFreq2 : kCrossoverFreq1);
             reset(upperFirst ? kCrossoverFreq1 : kCrossoverFreq2);
         } else if (i != kBandSelect && i != kCrossoverFreq2) {

@@ -38,13 +38,13 @@ public:
     void suspend() override;
     void resume() override;
 
-    // Any thread; normalized below kNumControlsVST, physical above.
-    void setParameter(vst::int32 index, float value) override;
     void getParameterName(vst::int32 index, char* text) override;
-    // As the base, with the words of Solo and BandSelect and the crossover
-    // rules (Hz typed); text that names no value answers false. The value
-    // lands on the parameter's steps.
-    bool string2parameter(vst::int32 index, char* text) override;
+    // The interlocks of a host parameter's set, while no program is being
+    // applied: a band's parameter changed by the user selects that band, a
+    // crossover keeps to its rules; an unchanged BandSelect is dropped.
+    bool constrain(vst::int32 index, float& value) override;
+    // The words of Solo and BandSelect, and the crossover rules (Hz typed).
+    bool readTypedValue(vst::int32 index, const char* text, float& physical) override;
     // Applies a stored program with the interlocks off (kProgramLoading 1) and
     // nothing handed to the algorithm meanwhile. Control thread.
     void loadProgram(int program) override;
@@ -84,8 +84,6 @@ private:
     // to the host inside a gesture of BandSelect; nothing when that band is
     // selected already. Only on the thread of a setParameterAutomated.
     void followBand(int band);
-    // log2 of a third of the sample rate: the highest crossover, octaves.
-    float highestCrossoverLog2() const;
 
     // Replaced only while nothing processes (ready cleared, inProcess seen false).
     std::unique_ptr<APTrisectAlgo> algo;

@@ -77,6 +77,13 @@ public:
     // Audio thread, only while ready.
     virtual void processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate) {}
     virtual void getProgramNameOf(char* text, int program);
+    // A host parameter's normalized value on its way into the table: the
+    // plug-in's interlocks may change it (or other parameters); false drops
+    // the set. Any thread.
+    virtual bool constrain(vst::int32 index, float& value) { return true; }
+    // A typed value in physical units: true when text names one (the base:
+    // a number, not NaN); false changes nothing.
+    virtual bool readTypedValue(vst::int32 index, const char* text, float& physical);
     // The host's display of a physical value (kHostParamDisplayBytes): "%.2f".
     virtual void formatDisplay(int index, float physical, char* text);
     // Key-down events the editor forwards; 0: not handled.

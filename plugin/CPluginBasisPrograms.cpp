@@ -78,6 +78,8 @@ void CPluginBasis::setParameter(vst::int32 index, float value)
     if (index >= numMappedParams) {
         opcodes->setPhysical(index, value);
     } else {
+        if (!constrain(index, value))
+            return;
         opcodes->setNormalized(index, value);
         value = opcodes->normalize(index, opcodes->denormalize(index, value));
     }
@@ -143,10 +145,15 @@ bool CPluginBasis::string2parameter(vst::int32 index, char* text)
             *c = '.';
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
     float v = 0.0f;
-    if (!r || !readTypedNumber(text, v) || std::isnan(v))
-        return false; // not a number: the value stays
+    if (!r || !readTypedValue(index, text, v))
+        return false; // names no value: the value stays
     setTypedValue(index, v);
     return true;
+}
+
+bool CPluginBasis::readTypedValue(vst::int32, const char* text, float& physical)
+{
+    return readTypedNumber(text, physical) && !std::isnan(physical);
 }
 
 void CPluginBasis::setTypedValue(int index, float physical)

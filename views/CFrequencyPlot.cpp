@@ -319,7 +319,7 @@ void CFrequencyPlot::setFrequency(int i, float v)
     f[0] = L;
     f[n] = T;
     // The upper crossover stays at or below 16 kHz.
-    const float limit2 = std::log2(CrossoverLimits::kUpperMaxHz);
+    const float limit2 = CrossoverLimits::upperMaxOctaves();
     if (i == 2 && i < n && v > limit2) {
         v = limit2;
         f[2] = v;
