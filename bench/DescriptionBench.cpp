@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "vst2/VstPlugIn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ BENCHMARK(BM_LoadAndDecodeBitmaps)->Unit(benchmark::kMillisecond);
 void BM_CreateInstance(benchmark::State& state)
 {
     for (auto _ : state) {
-        APTrisectPlugIn plugIn(quietHost);
+        TrisectVstPlugIn plugIn(quietHost);
         plugIn.initialize();
         benchmark::DoNotOptimize(plugIn.getParameter(0));
     }

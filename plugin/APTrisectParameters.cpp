@@ -7,6 +7,7 @@
 #include "description/CrossoverLimits.h"
 #include "description/TypedNumber.h"
 #include "description/ValueText.h"
+#include "vst/AudioEffect.h"
 
 #include <cmath>
 
@@ -30,9 +31,8 @@ void APTrisectPlugIn::followBand(int band)
         return;
     // Inside the gesture of the user's control: the host records the band's
     // step (the old value, then the new) as the user's own edit.
-    beginEdit(kBandSelect);
-    setParameterAutomated(kBandSelect, 0.5f * static_cast<float>(band));
-    endEdit(kBandSelect);
+    if (host)
+        host->editParameter(kBandSelect, 0.5f * static_cast<float>(band));
 }
 
 bool APTrisectPlugIn::constrain(vst::int32 index, float& value)

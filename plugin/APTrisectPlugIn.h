@@ -1,6 +1,6 @@
-// Trisect's plug-in instance: identity, creation of table, editor and
-// processing object, the host parameters' texts and interlocks, and the
-// audio path.
+// Trisect's plug-in instance, whatever format wraps it: identity, creation of
+// table and processing object, the host parameters' texts and interlocks,
+// the meters and the audio path.
 #pragma once
 
 #include "plugin/APTrisectOpcodes.h"
@@ -9,7 +9,6 @@
 #include <memory>
 
 class APTrisectAlgo;
-class DescriptionLoader;
 
 class APTrisectPlugIn : public CPluginBasis {
 public:
@@ -31,7 +30,7 @@ public:
     static constexpr LibraryVersion kPluginLibBuiltWith{2003, 4, 30, 0};
     static constexpr LibraryVersion kPluginLibVersion{2003, 4, 30, 0};
 
-    explicit APTrisectPlugIn(vst::audioMasterCallback audioMaster);
+    APTrisectPlugIn();
     ~APTrisectPlugIn() override;
 
     // Control thread.
@@ -52,13 +51,16 @@ public:
     void formatDisplay(int index, float physical, char* text) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
-    // The gain-reduction query (plugin/GainReductionQuery.h); anything else
-    // goes to the base. Control thread.
-    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
+    // The bands' gain reduction in dB (0 or below), low to high: the largest
+    // of the meter reading taken since the last call, 0 when no audio was
+    // processed in between; then asks for the next reading (the audio thread
+    // takes it after its next block). count must be kNumBands.
+    bool takeMeters(float* values, int count) override;
 
     // Control thread, or the audio thread when a block longer than the block
-    // size comes before any build. Allocates. Runs in the processing's own
-    // floating-point mode (dsp/FloatEnvironment.h).
+    // size comes before any build. Allocates. The designs are made in the
+    // processing's floating-point mode (dsp/FloatEnvironment.h), so the
+    // object is the same whatever mode the host calls in.
     void rebuildAlgorithm() override;
     void createComponents() override;
     // Audio thread, while ready.
@@ -91,12 +93,3 @@ private:
     // before any build, from the audio thread; they take turns.
     std::atomic_flag rebuilding = ATOMIC_FLAG_INIT;
 };
-
-// Allocates and initialises an instance; null when that fails.
-vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster);
-
-// The instance's editor, defined by the module's entry files: Trisect's own
-// editor, which registers itself with plugIn and keeps the loader (it has
-// read the UI description and defined the table), or null in a module built
-// without editor. Called once, from createComponents.
-vst::AEffEditor* createEditor(APTrisectPlugIn* plugIn, std::unique_ptr<DescriptionLoader> loader);

@@ -6,7 +6,7 @@
 #include "gui/PixelImage.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "plugin/InstanceController.h"
+#include "vst2/InstanceController.h"
 
 #include <cairo.h>
 #include <unistd.h>
@@ -178,8 +178,10 @@ std::string MessageCapture::list() const
     return s.empty() ? "(none)" : s;
 }
 
+IdleInstance::IdleInstance() : CPluginBasis(2, 2, kHostParameters, kParameterCount, 1) {}
+
 RecordingPlugIn::RecordingPlugIn()
-    : CPluginBasis(nullptr, 2, 2, 0x54735465 /* TsTe */, kHostParameters, kParameterCount, 1)
+    : VstPlugIn(nullptr, std::make_unique<IdleInstance>(), 0x54735465 /* TsTe */)
 {}
 
 void RecordingPlugIn::setParameter(vst::int32 index, float value) { calls.push_back({"set", index, value}); }

@@ -7,7 +7,8 @@
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
-#include "plugin/InstanceController.h"
+#include "vst2/InstanceController.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,7 @@ TEST(EditorLoad, DecipherWorksInWholeBlocks)
 
 TEST(APTrisectEditorConstruction, RegistersWithThePlugInAndSetsItsDefaults)
 {
-    APTrisectPlugIn plugIn(
+    TrisectVstPlugIn plugIn(
         [](vst::AEffect*, vst::int32 op, vst::int32, vst::VstIntPtr, void*, float) -> vst::VstIntPtr {
             return op == vst::audioMasterVersion ? vst::kVstVersion : 0;
         });

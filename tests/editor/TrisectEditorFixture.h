@@ -9,7 +9,7 @@
 #include "editor/APTrisectEditor.h"
 #include "gui/CFrame.h"
 #include "plugin/APTrisectOpcodes.h"
-#include "plugin/InstanceController.h"
+#include "vst2/InstanceController.h"
 
 #include <gtest/gtest.h>
 

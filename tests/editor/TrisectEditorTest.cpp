@@ -13,11 +13,12 @@
 #include "gui/CTextEdit.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
-#include "plugin/InstanceController.h"
 #include "views/CCompressPlot.h"
 #include "views/CFrequencyPlot.h"
 #include "views/CVstWButton.h"
 #include "views/CVuMeterAnalogComp.h"
+#include "vst2/InstanceController.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -489,10 +490,10 @@ vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstI
     return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
 }
 
-class PlugInInstance : public APTrisectPlugIn {
+class PlugInInstance : public TrisectVstPlugIn {
 public:
-    PlugInInstance() : APTrisectPlugIn(quietHost) { initialize(); }
-    COpcodesBasis& table() { return *opcodes; }
+    PlugInInstance() : TrisectVstPlugIn(quietHost) { initialize(); }
+    COpcodesBasis& table() { return *getOpcodes(); }
 };
 
 TEST(TrisectEditorReset, LeavesEveryParameterAtItsDefaultInThePlugIn)

@@ -6,13 +6,14 @@
 cmake_minimum_required(VERSION 3.20)
 
 # Folder: the folders it may include; each row names only folders above it.
-set(layers vst platform dsp description gui plugin views editor host tools)
+set(layers vst platform dsp description gui plugin vst2 views editor host tools)
 set(allowed_vst "")
 set(allowed_platform "")
 set(allowed_dsp "")
 set(allowed_description vst platform)
 set(allowed_gui vst platform)
 set(allowed_plugin vst platform dsp description)
+set(allowed_vst2 vst platform dsp description plugin)
 set(allowed_views vst platform dsp description gui)
 set(allowed_editor vst platform description gui views)
 set(allowed_host vst platform)
@@ -20,8 +21,8 @@ set(allowed_tools vst platform dsp description plugin views host)
 # Generated headers land in a folder of their own name.
 set(generated resources)
 # Single files that may reach further than their folder: the editor's entry,
-# which hands Trisect's instance its editor.
-set(allowed_file_editor/EditorEntry.cpp plugin)
+# which hands the VST 2.4 instance its editor.
+set(allowed_file_editor/EditorEntry.cpp plugin vst2)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")

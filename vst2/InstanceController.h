@@ -1,6 +1,6 @@
-// The editor's controller for an instance in the same process: values and
-// definitions from the instance's parameter table, the user's edits to the
-// instance as the host's gestures and automation.
+// The editor's controller for a VST 2.4 instance in the same process: values
+// and definitions from the instance's parameter table, the user's edits to
+// the instance as the host's gestures and automation.
 #pragma once
 
 #include "description/EditController.h"

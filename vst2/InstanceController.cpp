@@ -1,8 +1,8 @@
-#include "plugin/InstanceController.h"
+#include "vst2/InstanceController.h"
 
 #include "plugin/COpcodesBasis.h"
-#include "plugin/CPluginBasis.h"
 #include "vst/AudioEffectX.h"
+#include "vst2/VstPlugIn.h"
 
 InstanceController::InstanceController(vst::AudioEffectX* effect, COpcodesBasis* table)
     : effect(effect), table(table)
@@ -90,6 +90,6 @@ int InstanceController::getLatency() const { return effect ? effect->getAeffect(
 
 bool InstanceController::keyDown(vst::VstKeyCode& keyCode)
 {
-    auto* plugin = dynamic_cast<CPluginBasis*>(effect);
+    auto* plugin = dynamic_cast<VstPlugIn*>(effect);
     return plugin && plugin->keyDown(keyCode) != 0;
 }
