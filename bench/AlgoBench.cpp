@@ -36,9 +36,9 @@ void processAlgorithm(benchmark::State& state)
 
     const int length = rate; // one second, looped
     std::vector<float> l =
-        mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
+        mode == kSilent ? std::vector<float>(length, 0.0f) : testsig::noise(length, 0.5f, 1);
     std::vector<float> r =
-        mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
+        mode == kSilent ? std::vector<float>(length, 0.0f) : testsig::noise(length, 0.5f, 2);
     if (mode == kDecay) // from 0.5 down to 5e-10 over the second: the filters' decay must not slow down
         for (int i = 0; i < length; ++i) {
             const float f = static_cast<float>(std::pow(10.0, -9.0 * i / length));

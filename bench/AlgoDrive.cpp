@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     APTrisectAlgo algo(2, rate, 2, block);
     algo.resume();
     benchsig::compressEveryBand(algo);
-    const std::vector<float> l = silent ? std::vector<float>(rate, 0.0f) : benchsig::noise(rate, 0.5f, 1);
-    const std::vector<float> r = silent ? std::vector<float>(rate, 0.0f) : benchsig::noise(rate, 0.5f, 2);
+    const std::vector<float> l = silent ? std::vector<float>(rate, 0.0f) : testsig::noise(rate, 0.5f, 1);
+    const std::vector<float> r = silent ? std::vector<float>(rate, 0.0f) : testsig::noise(rate, 0.5f, 2);
     std::vector<float> outL(block), outR(block);
     const long blocks = static_cast<long>(seconds * rate / block);
     double sum = 0;

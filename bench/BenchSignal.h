@@ -1,25 +1,9 @@
 #pragma once
 
 #include "dsp/APTrisectAlgo.h"
-
-#include <cstdint>
-#include <vector>
+#include "tests/support/TestSignals.h"
 
 namespace benchsig {
-
-enum class Signal { loud, silent };
-
-// Repeatable white noise in [-amplitude, amplitude).
-inline std::vector<float> noise(int n, float amplitude, uint32_t seed)
-{
-    std::vector<float> v(n);
-    uint32_t s = seed * 2654435761u + 1u;
-    for (auto& x : v) {
-        s = s * 1664525u + 1013904223u;
-        x = amplitude * (static_cast<float>(s >> 8) / 8388608.0f - 1.0f);
-    }
-    return v;
-}
 
 // Settings under which every band of loud noise is compressing.
 inline void compressEveryBand(APTrisectAlgo& a)

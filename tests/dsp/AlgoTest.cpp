@@ -1,7 +1,6 @@
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/CompSpec.h"
-
-#include "TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

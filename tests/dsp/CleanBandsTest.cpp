@@ -5,8 +5,8 @@
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/SplittSpecLinearPhase.h"
+#include "tests/support/TestSignals.h"
 
-#include "TestSignals.h"
 #include "ToneAnalysis.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "dsp/Compress.h"
 #include "dsp/ParameterRamp.h"
-
-#include "TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "dsp/ParameterRamp.h"
 #include "dsp/SplittSpecLinearPhase.h"
 #include "dsp/VexEncoding.h"
+#include "tests/support/TestSignals.h"
 
 #include "DesignResponse.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 

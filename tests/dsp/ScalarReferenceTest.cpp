@@ -11,9 +11,9 @@
 #include "dsp/IirDesign.h"
 #include "dsp/LinearPhaseIIR.h"
 #include "dsp/ParameterRamp.h"
+#include "tests/support/TestSignals.h"
 
 #include "DesignResponse.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
