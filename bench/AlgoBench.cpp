@@ -50,10 +50,8 @@ void processAlgorithm(benchmark::State& state)
     auto step = [&](int k) {
         if (pos + block > length)
             pos = 0;
-        if (mode == kDragged) // one sweep up and down every 2 s
-            algo.setCrossoverLog2(
-                static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)),
-                1);
+        if (mode == kDragged)
+            benchsig::dragLowerCrossover(algo, k, block, rate);
         float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
         float* out[2] = {outL.data(), outR.data()};
         algo.process(in, out, block, false);

@@ -11,7 +11,6 @@
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/VexEncoding.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +40,8 @@ int main(int argc, char** argv)
     for (long k = 0, pos = 0; k < blocks; ++k, pos += block) {
         if (pos + block > rate)
             pos = 0;
-        if (dragged) // one sweep between 100 and 800 Hz up and down every 2 s
-            algo.setCrossoverLog2(
-                static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)),
-                1);
+        if (dragged)
+            benchsig::dragLowerCrossover(algo, k, block, rate);
         float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
         float* out[2] = {outL.data(), outR.data()};
         algo.process(in, out, block, false);
