@@ -2,6 +2,8 @@
 #include "dsp/CompSpec.h"
 #include "tests/support/TestSignals.h"
 
+#include "DelayedInput.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +14,7 @@
 
 namespace {
 
-struct Stereo {
-    std::vector<float> l, r;
-    int size() const { return static_cast<int>(l.size()); }
-};
+using testsig::Stereo;
 
 Stereo noise(int n, float amplitude, uint32_t seed)
 {
@@ -37,14 +36,12 @@ Stereo run(APTrisectAlgo& a, const Stereo& in, int block, bool inPlace = false)
 }
 
 // Largest difference to the input delayed by `delay`, relative to the input's peak, in dB.
-double errorDb(const Stereo& in, const Stereo& out, int delay, int from)
+double errorDb(const Stereo& in, const Stereo& out, int delay)
 {
-    double e = 0, peak = 0;
-    for (int i = from; i < in.size(); ++i) {
-        e = std::max({e, std::fabs(static_cast<double>(out.l[i]) - in.l[i - delay]),
-                      std::fabs(static_cast<double>(out.r[i]) - in.r[i - delay])});
-        peak = std::max(peak, static_cast<double>(std::fabs(in.l[i])));
-    }
+    double peak = 0;
+    for (float x : in.l)
+        peak = std::max(peak, static_cast<double>(std::fabs(x)));
+    const double e = testsig::delayedError(in, out, delay).largest;
     return e == 0 ? -400.0 : testsig::db(e / peak);
 }
 
@@ -103,7 +100,7 @@ TEST(AlgoTest, UnitRatiosAreTransparent)
         const Stereo in = noise(rate / 2, 0.7f, 3);
         const int latency = a.getLatency();
         const Stereo out = run(a, in, 100);
-        EXPECT_LT(errorDb(in, out, latency, latency), -100.0) << rate << " Hz, block " << block;
+        EXPECT_LT(errorDb(in, out, latency), -100.0) << rate << " Hz, block " << block;
     }
 }
 
@@ -120,8 +117,7 @@ TEST(AlgoTest, HighCrossoversStayStable)
             a.setCrossoverLog2(std::log2(hz), 2);
             const Stereo in = noise(rate / 2, 0.7f, 17);
             const Stereo out = run(a, in, 512);
-            EXPECT_LT(errorDb(in, out, a.getLatency(), a.getLatency()), -100.0)
-                << rate << " Hz, crossovers " << hz;
+            EXPECT_LT(errorDb(in, out, a.getLatency()), -100.0) << rate << " Hz, crossovers " << hz;
         }
     }
 }
@@ -247,10 +243,10 @@ TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
             b.setBypass(true);
             const Stereo out = run(b, in, c.host, inPlace);
             const int latency = b.getLatency();
-            for (int i = 0; i < in.size(); ++i)
-                ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency])
-                    << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency "
-                    << latency << (inPlace ? ", in place" : "") << ", at " << i;
+            const testsig::DelayedError e = testsig::delayedError(in, out, latency);
+            EXPECT_EQ(e.largest, 0.0)
+                << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency "
+                << latency << (inPlace ? ", in place" : "") << ", at " << e.at;
         }
     }
 }
@@ -276,7 +272,7 @@ TEST(AlgoTest, BypassSwitchedFromAnotherThreadKeepsEveryBlockWhole)
     stop = true;
     toggler.join();
     const int latency = a.getLatency();
-    EXPECT_LT(errorDb(in, out, latency, latency), -100.0) << "in-place processing while the bypass switches";
+    EXPECT_LT(errorDb(in, out, latency), -100.0) << "in-place processing while the bypass switches";
 }
 
 TEST(AlgoTest, AccumulatingAddsReplacingOverwrites)
@@ -434,9 +430,5 @@ TEST(AlgoTest, MonoBuildsAOneChannelAlgorithm)
         float* op[1] = {out.data() + pos};
         a.process(ip, op, static_cast<int>(std::min<size_t>(256, x.size() - pos)), false);
     }
-    const int latency = a.getLatency();
-    double e = 0;
-    for (size_t i = latency; i < x.size(); ++i)
-        e = std::max(e, std::fabs(static_cast<double>(out[i]) - x[i - latency]));
-    EXPECT_LT(e, 1e-5);
+    EXPECT_LT(testsig::delayedError(x, out, a.getLatency()).largest, 1e-5);
 }
