@@ -294,40 +294,10 @@ TEST(AlgoTest, AccumulatingAddsReplacingOverwrites)
         ASSERT_EQ(out.l[i], 0.25f + processed.l[i]) << i;
 }
 
-TEST(AlgoTest, SoloFollowsBandSelect)
-{
-    const Stereo in = noise(8192, 0.5f, 9);
-    auto output = [&](auto configure) {
-        APTrisectAlgo a(2, 44100, 2, 512);
-        a.resume();
-        configure(a);
-        return run(a, in, 512).l;
-    };
-    const auto lowOnly = output([](APTrisectAlgo& a) { a.getBank().setSoloBand(0); });
-    const auto full = output([](APTrisectAlgo&) {});
-    EXPECT_EQ(output([](APTrisectAlgo& a) {
-                  a.setSolo(1.0f);
-                  a.setSelectedBand(0);
-              }),
-              lowOnly);
-    EXPECT_EQ(output([](APTrisectAlgo& a) {
-                  a.setSelectedBand(0);
-                  a.setSolo(1.0f);
-              }),
-              lowOnly);
-    EXPECT_EQ(output([](APTrisectAlgo& a) {
-                  a.setSolo(1.0f);
-                  a.setSelectedBand(0);
-                  a.setSolo(0.0f);
-                  a.setSelectedBand(2);
-              }),
-              full);
-    EXPECT_NE(lowOnly, full);
-}
-
 // Any switch value reads as on from 0.5 up and as off below, for the band
-// selected before and after: off never solos, on always does.
-TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
+// selected before and after: off never solos, on always does; switched off
+// again, with another band selected, the full mix returns.
+TEST(AlgoTest, SoloFollowsTheSwitchAndTheSelectedBand)
 {
     const Stereo in = noise(8192, 0.5f, 9);
     auto output = [&](auto configure) {
@@ -338,6 +308,7 @@ TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
     };
     const auto lowOnly = output([](APTrisectAlgo& a) { a.getBank().setSoloBand(0); });
     const auto full = output([](APTrisectAlgo&) {});
+    ASSERT_NE(lowOnly, full);
     for (const float x : {-2.0f, -1.0f, -0.5f, 0.0f, 0.49f, 0.5f, 1.0f, 2.0f, 7.5f}) {
         const bool on = x >= 0.5f;
         EXPECT_EQ(output([x](APTrisectAlgo& a) {
@@ -352,6 +323,14 @@ TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
                   }),
                   on ? lowOnly : full)
             << "switch " << x << ", band selected before";
+        EXPECT_EQ(output([x](APTrisectAlgo& a) {
+                      a.setSolo(x);
+                      a.setSelectedBand(0);
+                      a.setSolo(0.0f);
+                      a.setSelectedBand(2);
+                  }),
+                  full)
+            << "switch " << x << ", then off and another band selected";
     }
 }
 
