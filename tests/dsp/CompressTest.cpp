@@ -303,36 +303,23 @@ TEST(CompressTest, SettingsGlideOverTheGlideTime)
 // Values far outside any parameter range keep the output finite.
 TEST(CompressTest, ExtremeParametersKeepTheOutputFinite)
 {
+    const std::pair<const char*, void (Compress::*)(float)> setters[] = {
+        {"threshold", &Compress::setThreshold}, {"ratio", &Compress::setRatio},
+        {"attack", &Compress::setAttack},       {"release", &Compress::setRelease},
+        {"make-up", &Compress::setMakeUp},
+    };
     const float values[] = {0.0f, -1.0f, -1e30f, 1e30f, 1e-30f, NAN, INFINITY};
-    for (int which = 0; which < 5; ++which) {
+    for (const auto& [name, set] : setters) {
         for (float v : values) {
             Compress k = makeCompressor();
-            switch (which) {
-            case 0:
-                k.setThreshold(v);
-                break;
-            case 1:
-                k.setRatio(v);
-                break;
-            case 2:
-                k.setAttack(v);
-                break;
-            case 3:
-                k.setRelease(v);
-                break;
-            case 4:
-                k.setMakeUp(v);
-                break;
-            }
-            k.setThreshold(which == 0 ? v : -100.0f);
-            if (which == 1)
-                k.setRatio(v);
+            (k.*set)(v);
+            if (set != &Compress::setThreshold)
+                k.setThreshold(-100.0f); // every sample over the threshold
             auto l = testsig::noise(4000, 1.0f, 3), r = testsig::noise(4000, 1.0f, 4);
             float* io[2] = {l.data(), r.data()};
             k.process(io, io, 4000);
             for (int i = 0; i < 4000; ++i)
-                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]))
-                    << "setter " << which << " value " << v;
+                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << name << " " << v;
         }
     }
 }
