@@ -851,7 +851,7 @@ const Family kFamilies[] = {{"open", familyOpen},
                             {"dispatcher", familyDispatcher}};
 
 struct Result {
-    char status; // P, F, S
+    ReportKind status; // Passed, Failed or Skipped
     std::string name, reason;
 };
 
@@ -888,8 +888,7 @@ int runFamilyHere(int fd, void* user)
     } catch (const std::exception& e) {
         rep.fail(rep.current().empty() ? std::string(run->family->name) + ".setup" : rep.current(), e.what());
     }
-    const char done[] = "E\n";
-    (void)!::write(fd, done, 2);
+    rep.end();
     std::fflush(nullptr);
     return 0;
 }
@@ -925,38 +924,41 @@ std::vector<Result> runChild(const Family& f, std::size_t moduleIndex, const std
         throw CliError(e.what());
     }
     std::vector<Result> results;
-    std::string running, doing, pending;
+    std::string running, doing;
     bool done = false, hung = false;
+    ReportReader reports(*child, [&](ReportKind kind, const std::string& text) {
+        switch (kind) {
+        case ReportKind::Done:
+            done = true;
+            break;
+        case ReportKind::Begin:
+            running = text;
+            doing.clear();
+            break;
+        case ReportKind::Doing:
+            doing = text;
+            break;
+        case ReportKind::Passed:
+        case ReportKind::Failed:
+        case ReportKind::Skipped: {
+            const auto tab = text.find('\t');
+            results.push_back(
+                {kind, text.substr(0, tab), tab == std::string::npos ? "" : text.substr(tab + 1)});
+            running.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    });
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (seconds > 0 && left.count() <= 0) {
             hung = true;
             break;
         }
-        char chunk[4096];
-        const int n = child->read(chunk, sizeof chunk, seconds > 0 ? static_cast<int>(left.count()) : -1);
-        if (n == 0)
-            continue;
-        if (n < 0)
+        if (reports.read(seconds > 0 ? static_cast<int>(left.count()) : -1) < 0)
             break;
-        pending.append(chunk, static_cast<std::size_t>(n));
-        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, nl);
-            pending.erase(0, nl + 1);
-            if (line == "E") {
-                done = true;
-            } else if (line.size() > 2 && line[0] == 'R') {
-                running = line.substr(2);
-                doing.clear();
-            } else if (line.size() > 2 && line[0] == 'N') {
-                doing = line.substr(2);
-            } else if (line.size() > 2) {
-                const auto tab = line.find('\t');
-                results.push_back(
-                    {line[0], line.substr(2, tab - 2), tab == std::string::npos ? "" : line.substr(tab + 1)});
-                running.clear();
-            }
-        }
     }
     if (hung)
         child->kill();
@@ -967,7 +969,7 @@ std::vector<Result> runChild(const Family& f, std::size_t moduleIndex, const std
         const std::string what = hung
                                      ? std::string("the module hung (family not done within ") + limit + " s)"
                                      : describeDeath(exit);
-        results.push_back({'F', running.empty() ? std::string(f.name) + ".setup" : running,
+        results.push_back({ReportKind::Failed, running.empty() ? std::string(f.name) + ".setup" : running,
                            doing.empty() ? what : what + " on " + doing});
     }
     died = !done && !hung && !running.empty();
@@ -1079,10 +1081,11 @@ int runValidate(int argc, char** argv, int first)
             if (!only.empty() && only.substr(0, only.find('.')) != f.name)
                 continue;
             for (const auto& res : runFamily(f, m, module, strictness, seed, only, seconds)) {
-                const char* word = res.status == 'P' ? "PASS" : res.status == 'F' ? "FAIL" : "SKIP";
-                (res.status == 'P' ? passed : res.status == 'F' ? failed : skippedCount)++;
+                const bool pass = res.status == ReportKind::Passed, fail = res.status == ReportKind::Failed;
+                const char* word = pass ? "PASS" : fail ? "FAIL" : "SKIP";
+                (pass ? passed : fail ? failed : skippedCount)++;
                 // Quiet: the failures alone (and the seed line and the count, to repeat them).
-                if (res.status == 'F' || verbosity() != Verbosity::Quiet) {
+                if (fail || verbosity() != Verbosity::Quiet) {
                     std::fprintf(text, "%s %s: %s\n", word, res.name.c_str(), res.reason.c_str());
                     std::fflush(text);
                 }

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "host/Plugin.h"
-
-#include <unistd.h>
+#include "tools/trisect/ChildReport.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,8 +18,9 @@ namespace cli::validate {
 
 using host::Plugin;
 
-// One family's checks run in a child, reporting over a pipe:
-// "R name" when a check starts, "P|F|S name\treason" when it ends.
+// One family's checks run in a child, reporting to the parent
+// (ChildReport.h): Begin with a check's name when it starts, Doing with
+// what it does, Passed, Failed or Skipped with "NAME\tREASON" when it ends.
 class Reporter {
 public:
     // Each check draws from `rng` seeded from `seed` and its name, so that
@@ -28,7 +28,7 @@ public:
     // out (reported by a child before, that died).
     Reporter(int fd, const std::string& only, std::mt19937& rng, unsigned seed,
              std::set<std::string> done = {})
-        : fd_(fd), only_(only), rng_(rng), seed_(seed), done_(std::move(done))
+        : channel_(fd), only_(only), rng_(rng), seed_(seed), done_(std::move(done))
     {}
 
     // True when --only leaves this check in and it is not done yet.
@@ -43,15 +43,15 @@ public:
             return false;
         current_ = name;
         rng_.seed(seed_ ^ static_cast<unsigned>(std::hash<std::string>{}(name)));
-        send("R " + name + "\n");
+        channel_.send(cli::ReportKind::Begin, name);
         return true;
     }
     // What the running check is doing now, named if the module dies in it.
-    void note(const std::string& what) { send("N " + what + "\n"); }
+    void note(const std::string& what) { channel_.send(cli::ReportKind::Doing, what); }
     const std::string& current() const { return current_; }
-    void pass(const std::string& name, const std::string& why) { send("P " + name + "\t" + why + "\n"); }
-    void fail(const std::string& name, const std::string& why) { send("F " + name + "\t" + why + "\n"); }
-    void skip(const std::string& name, const std::string& why) { send("S " + name + "\t" + why + "\n"); }
+    void pass(const std::string& name, const std::string& why) { send(cli::ReportKind::Passed, name, why); }
+    void fail(const std::string& name, const std::string& why) { send(cli::ReportKind::Failed, name, why); }
+    void skip(const std::string& name, const std::string& why) { send(cli::ReportKind::Skipped, name, why); }
     void result(const std::string& name, const std::string& failure, const std::string& okay)
     {
         if (failure.empty())
@@ -59,21 +59,15 @@ public:
         else
             fail(name, failure);
     }
+    // The family's checks are over.
+    void end() { channel_.send(cli::ReportKind::Done); }
 
 private:
-    void send(const std::string& line)
+    void send(cli::ReportKind kind, const std::string& name, const std::string& why)
     {
-        const char* p = line.data();
-        std::size_t left = line.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n <= 0)
-                return;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        channel_.send(kind, name + "\t" + why);
     }
-    int fd_;
+    cli::ReportWriter channel_;
     std::string only_;
     std::mt19937& rng_;
     unsigned seed_;
