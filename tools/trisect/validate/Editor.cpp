@@ -1,7 +1,7 @@
 // trisect validate, family editor: the module's editor opened and closed
 // many times in parent windows made here (X11, or Win32 on Windows), idled as hosts idle it, and
 // opened and closed while other threads process and automate.
-#include "tools/trisect/Validate.h"
+#include "tools/trisect/validate/Checks.h"
 
 #ifdef _WIN32
 #include <windows.h>
