@@ -36,9 +36,9 @@ void processAlgorithm(benchmark::State& state)
 
     const int length = rate; // one second, looped
     std::vector<float> l =
-        mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 1);
+        mode == kSilent ? std::vector<float>(length, 0.0f) : testsig::noise(length, 0.5f, 1);
     std::vector<float> r =
-        mode == kSilent ? std::vector<float>(length, 0.0f) : benchsig::noise(length, 0.5f, 2);
+        mode == kSilent ? std::vector<float>(length, 0.0f) : testsig::noise(length, 0.5f, 2);
     if (mode == kDecay) // from 0.5 down to 5e-10 over the second: the filters' decay must not slow down
         for (int i = 0; i < length; ++i) {
             const float f = static_cast<float>(std::pow(10.0, -9.0 * i / length));
@@ -50,10 +50,8 @@ void processAlgorithm(benchmark::State& state)
     auto step = [&](int k) {
         if (pos + block > length)
             pos = 0;
-        if (mode == kDragged) // one sweep up and down every 2 s
-            algo.setCrossoverLog2(
-                static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)),
-                1);
+        if (mode == kDragged)
+            benchsig::dragLowerCrossover(algo, k, block, rate);
         float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
         float* out[2] = {outL.data(), outR.data()};
         algo.process(in, out, block, false);

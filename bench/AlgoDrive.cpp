@@ -11,7 +11,6 @@
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/VexEncoding.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,18 +32,16 @@ int main(int argc, char** argv)
     APTrisectAlgo algo(2, rate, 2, block);
     algo.resume();
     benchsig::compressEveryBand(algo);
-    const std::vector<float> l = silent ? std::vector<float>(rate, 0.0f) : benchsig::noise(rate, 0.5f, 1);
-    const std::vector<float> r = silent ? std::vector<float>(rate, 0.0f) : benchsig::noise(rate, 0.5f, 2);
+    const std::vector<float> l = silent ? std::vector<float>(rate, 0.0f) : testsig::noise(rate, 0.5f, 1);
+    const std::vector<float> r = silent ? std::vector<float>(rate, 0.0f) : testsig::noise(rate, 0.5f, 2);
     std::vector<float> outL(block), outR(block);
     const long blocks = static_cast<long>(seconds * rate / block);
     double sum = 0;
     for (long k = 0, pos = 0; k < blocks; ++k, pos += block) {
         if (pos + block > rate)
             pos = 0;
-        if (dragged) // one sweep between 100 and 800 Hz up and down every 2 s
-            algo.setCrossoverLog2(
-                static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)),
-                1);
+        if (dragged)
+            benchsig::dragLowerCrossover(algo, k, block, rate);
         float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
         float* out[2] = {outL.data(), outR.data()};
         algo.process(in, out, block, false);

@@ -1,25 +1,11 @@
 #pragma once
 
 #include "dsp/APTrisectAlgo.h"
+#include "tests/support/TestSignals.h"
 
-#include <cstdint>
-#include <vector>
+#include <cmath>
 
 namespace benchsig {
-
-enum class Signal { loud, silent };
-
-// Repeatable white noise in [-amplitude, amplitude).
-inline std::vector<float> noise(int n, float amplitude, uint32_t seed)
-{
-    std::vector<float> v(n);
-    uint32_t s = seed * 2654435761u + 1u;
-    for (auto& x : v) {
-        s = s * 1664525u + 1013904223u;
-        x = amplitude * (static_cast<float>(s >> 8) / 8388608.0f - 1.0f);
-    }
-    return v;
-}
 
 // Settings under which every band of loud noise is compressing.
 inline void compressEveryBand(APTrisectAlgo& a)
@@ -30,6 +16,14 @@ inline void compressEveryBand(APTrisectAlgo& a)
         a.setBandAttack(1.0f, b);
         a.setBandRelease(100.0f, b);
     }
+}
+
+// The lower crossover before block k: one sweep between 100 and 800 Hz, up
+// and down, every 2 s (across one of the designer's jumps).
+inline void dragLowerCrossover(APTrisectAlgo& a, long k, int block, int rate)
+{
+    a.setCrossoverLog2(
+        static_cast<float>(std::log2(100.0) + 1.5 + 1.5 * std::sin(3.14159265 * k * block / rate)), 1);
 }
 
 } // namespace benchsig

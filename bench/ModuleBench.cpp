@@ -96,8 +96,8 @@ void ModuleProcessReplacing(benchmark::State& state)
             p.string2parameter(p.findParameter(std::string(band) + name), value);
     p.resume();
 
-    const std::vector<float> l = benchsig::noise(rate, 0.5f, 1);
-    const std::vector<float> r = benchsig::noise(rate, 0.5f, 2);
+    const std::vector<float> l = testsig::noise(rate, 0.5f, 1);
+    const std::vector<float> r = testsig::noise(rate, 0.5f, 2);
     std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
     int pos = 0;
     auto step = [&] {

@@ -48,8 +48,8 @@ int main(int argc, char** argv)
             }
         p.resume();
 
-        const std::vector<float> l = benchsig::noise(rate, 0.5f, 1);
-        const std::vector<float> r = benchsig::noise(rate, 0.5f, 2);
+        const std::vector<float> l = testsig::noise(rate, 0.5f, 1);
+        const std::vector<float> r = testsig::noise(rate, 0.5f, 2);
         std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
         const long blocks = static_cast<long>(seconds * rate / block);
         double sum = 0;

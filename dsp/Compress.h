@@ -49,8 +49,6 @@ public:
     float getCurrentGain() const { return currentGain; }
     float getTargetGain() const { return targetGain; }
     int getHoldLength() const { return holdLength; }
-    float getReleaseCoef() const { return releaseCoef; }
-    float getAttackCoef() const { return attackCoef; }
 
     static constexpr float kMinTimeMs = 0.01f;
     static constexpr float kMaxTimeMs = 60000.0f;

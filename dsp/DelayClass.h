@@ -6,6 +6,7 @@ namespace standardLib {
 
 // Block delay line: per channel delay + chunk samples, the first delay of them
 // holding the pending tail. Handles any count, in place or not.
+// Kept for the framework's library; Trisect does not use it today (the band split delays in FrameRing).
 class DelayClass {
 public:
     DelayClass(int channels, int delay, int chunk);

@@ -6,6 +6,7 @@ namespace standardLib {
 
 // Per-channel held values, driven once per control period. Mode 401 holds and
 // then rises, 402 slews, any other mode holds and then falls.
+// Kept for the framework's library; Trisect does not use it today (the editor's meters hold their own peaks).
 class Peakhold {
 public:
     Peakhold(int channels, float step, int mode, int holdCycles);

@@ -8,6 +8,7 @@ namespace standardLib {
 
 // Ramp in equal level steps of stepSize decibels. The counter is tested after
 // counting, so a ramp of n steps applies n - 1 factors.
+// Kept for the framework's library; Trisect does not use it today (its parameters glide in ParameterRamp).
 template <class T>
 class SmoothLog : public SmoothParameter<T> {
 public:

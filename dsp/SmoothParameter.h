@@ -6,6 +6,7 @@ namespace standardLib {
 
 // Linear ramp stepped at control rate in whole steps of stepSize; a remainder
 // smaller than one step is not covered.
+// Kept for the framework's library; Trisect does not use it today (its parameters glide in ParameterRamp).
 template <class T>
 class SmoothParameter {
 public:

@@ -1,7 +1,8 @@
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/CompSpec.h"
+#include "tests/support/TestSignals.h"
 
-#include "TestSignals.h"
+#include "DelayedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@
 
 namespace {
 
-struct Stereo {
-    std::vector<float> l, r;
-    int size() const { return static_cast<int>(l.size()); }
-};
+using testsig::Stereo;
 
 Stereo noise(int n, float amplitude, uint32_t seed)
 {
@@ -38,14 +36,12 @@ Stereo run(APTrisectAlgo& a, const Stereo& in, int block, bool inPlace = false)
 }
 
 // Largest difference to the input delayed by `delay`, relative to the input's peak, in dB.
-double errorDb(const Stereo& in, const Stereo& out, int delay, int from)
+double errorDb(const Stereo& in, const Stereo& out, int delay)
 {
-    double e = 0, peak = 0;
-    for (int i = from; i < in.size(); ++i) {
-        e = std::max({e, std::fabs(static_cast<double>(out.l[i]) - in.l[i - delay]),
-                      std::fabs(static_cast<double>(out.r[i]) - in.r[i - delay])});
-        peak = std::max(peak, static_cast<double>(std::fabs(in.l[i])));
-    }
+    double peak = 0;
+    for (float x : in.l)
+        peak = std::max(peak, static_cast<double>(std::fabs(x)));
+    const double e = testsig::delayedError(in, out, delay).largest;
     return e == 0 ? -400.0 : testsig::db(e / peak);
 }
 
@@ -104,7 +100,7 @@ TEST(AlgoTest, UnitRatiosAreTransparent)
         const Stereo in = noise(rate / 2, 0.7f, 3);
         const int latency = a.getLatency();
         const Stereo out = run(a, in, 100);
-        EXPECT_LT(errorDb(in, out, latency, latency), -100.0) << rate << " Hz, block " << block;
+        EXPECT_LT(errorDb(in, out, latency), -100.0) << rate << " Hz, block " << block;
     }
 }
 
@@ -121,8 +117,7 @@ TEST(AlgoTest, HighCrossoversStayStable)
             a.setCrossoverLog2(std::log2(hz), 2);
             const Stereo in = noise(rate / 2, 0.7f, 17);
             const Stereo out = run(a, in, 512);
-            EXPECT_LT(errorDb(in, out, a.getLatency(), a.getLatency()), -100.0)
-                << rate << " Hz, crossovers " << hz;
+            EXPECT_LT(errorDb(in, out, a.getLatency()), -100.0) << rate << " Hz, crossovers " << hz;
         }
     }
 }
@@ -248,10 +243,10 @@ TEST(AlgoTest, BypassGivesTheInputDelayedByTheLatency)
             b.setBypass(true);
             const Stereo out = run(b, in, c.host, inPlace);
             const int latency = b.getLatency();
-            for (int i = 0; i < in.size(); ++i)
-                ASSERT_EQ(out.l[i], i < latency ? 0.0f : in.l[i - latency])
-                    << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency "
-                    << latency << (inPlace ? ", in place" : "") << ", at " << i;
+            const testsig::DelayedError e = testsig::delayedError(in, out, latency);
+            EXPECT_EQ(e.largest, 0.0)
+                << c.rate << " Hz, block " << c.maxBlock << ", host block " << c.host << ", latency "
+                << latency << (inPlace ? ", in place" : "") << ", at " << e.at;
         }
     }
 }
@@ -277,7 +272,7 @@ TEST(AlgoTest, BypassSwitchedFromAnotherThreadKeepsEveryBlockWhole)
     stop = true;
     toggler.join();
     const int latency = a.getLatency();
-    EXPECT_LT(errorDb(in, out, latency, latency), -100.0) << "in-place processing while the bypass switches";
+    EXPECT_LT(errorDb(in, out, latency), -100.0) << "in-place processing while the bypass switches";
 }
 
 TEST(AlgoTest, AccumulatingAddsReplacingOverwrites)
@@ -299,40 +294,10 @@ TEST(AlgoTest, AccumulatingAddsReplacingOverwrites)
         ASSERT_EQ(out.l[i], 0.25f + processed.l[i]) << i;
 }
 
-TEST(AlgoTest, SoloFollowsBandSelect)
-{
-    const Stereo in = noise(8192, 0.5f, 9);
-    auto output = [&](auto configure) {
-        APTrisectAlgo a(2, 44100, 2, 512);
-        a.resume();
-        configure(a);
-        return run(a, in, 512).l;
-    };
-    const auto lowOnly = output([](APTrisectAlgo& a) { a.getBank().setSoloBand(0); });
-    const auto full = output([](APTrisectAlgo&) {});
-    EXPECT_EQ(output([](APTrisectAlgo& a) {
-                  a.setSolo(1.0f);
-                  a.setSelectedBand(0);
-              }),
-              lowOnly);
-    EXPECT_EQ(output([](APTrisectAlgo& a) {
-                  a.setSelectedBand(0);
-                  a.setSolo(1.0f);
-              }),
-              lowOnly);
-    EXPECT_EQ(output([](APTrisectAlgo& a) {
-                  a.setSolo(1.0f);
-                  a.setSelectedBand(0);
-                  a.setSolo(0.0f);
-                  a.setSelectedBand(2);
-              }),
-              full);
-    EXPECT_NE(lowOnly, full);
-}
-
 // Any switch value reads as on from 0.5 up and as off below, for the band
-// selected before and after: off never solos, on always does.
-TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
+// selected before and after: off never solos, on always does; switched off
+// again, with another band selected, the full mix returns.
+TEST(AlgoTest, SoloFollowsTheSwitchAndTheSelectedBand)
 {
     const Stereo in = noise(8192, 0.5f, 9);
     auto output = [&](auto configure) {
@@ -343,6 +308,7 @@ TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
     };
     const auto lowOnly = output([](APTrisectAlgo& a) { a.getBank().setSoloBand(0); });
     const auto full = output([](APTrisectAlgo&) {});
+    ASSERT_NE(lowOnly, full);
     for (const float x : {-2.0f, -1.0f, -0.5f, 0.0f, 0.49f, 0.5f, 1.0f, 2.0f, 7.5f}) {
         const bool on = x >= 0.5f;
         EXPECT_EQ(output([x](APTrisectAlgo& a) {
@@ -357,6 +323,14 @@ TEST(AlgoTest, SoloSwitchIsOnFromAHalf)
                   }),
                   on ? lowOnly : full)
             << "switch " << x << ", band selected before";
+        EXPECT_EQ(output([x](APTrisectAlgo& a) {
+                      a.setSolo(x);
+                      a.setSelectedBand(0);
+                      a.setSolo(0.0f);
+                      a.setSelectedBand(2);
+                  }),
+                  full)
+            << "switch " << x << ", then off and another band selected";
     }
 }
 
@@ -435,9 +409,5 @@ TEST(AlgoTest, MonoBuildsAOneChannelAlgorithm)
         float* op[1] = {out.data() + pos};
         a.process(ip, op, static_cast<int>(std::min<size_t>(256, x.size() - pos)), false);
     }
-    const int latency = a.getLatency();
-    double e = 0;
-    for (size_t i = latency; i < x.size(); ++i)
-        e = std::max(e, std::fabs(static_cast<double>(out[i]) - x[i - latency]));
-    EXPECT_LT(e, 1e-5);
+    EXPECT_LT(testsig::delayedError(x, out, a.getLatency()).largest, 1e-5);
 }

@@ -2,8 +2,7 @@
 // replaces the global allocation functions, so this is an executable of its own.
 #include "dsp/APTrisectAlgo.h"
 #include "tests/support/AllocationCounter.h"
-
-#include "TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

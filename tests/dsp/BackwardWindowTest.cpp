@@ -1,8 +1,8 @@
 #include "dsp/BackwardWindow.h"
 #include "dsp/IirDesign.h"
+#include "tests/support/TestSignals.h"
 
 #include "DesignResponse.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/SplittSpecLinearPhase.h"
+#include "tests/support/TestSignals.h"
 
-#include "TestSignals.h"
+#include "DelayedInput.h"
 #include "ToneAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@
 
 namespace {
 
-struct Stereo {
-    std::vector<float> l, r;
-    int size() const { return static_cast<int>(l.size()); }
-};
+using testsig::Stereo;
 
 Stereo sine(int n, double hz, int rate, double dbfs)
 {

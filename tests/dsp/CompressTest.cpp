@@ -1,13 +1,13 @@
 #include "dsp/Compress.h"
 #include "dsp/ParameterRamp.h"
-
-#include "TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,6 +23,27 @@ std::vector<float> constantThrough(Compress& c, float value, int n)
 
 Compress makeCompressor(float rate = 44100.0f) { return Compress(2, rate, 1.0f, 100.0f, 30, 0.8f); }
 
+// A stereo band of the given levels (none 0) through the compressor, in place;
+// the gain each output sample shows: the output over the input it delays.
+std::vector<double> gainsHeard(Compress& c, const std::vector<float>& level)
+{
+    std::vector<float> l = level, r = level;
+    float* io[2] = {l.data(), r.data()};
+    c.process(io, io, static_cast<int>(level.size()));
+    const int d = c.getDelay();
+    std::vector<double> g(level.size(), 1.0);
+    for (std::size_t i = static_cast<std::size_t>(d); i < level.size(); ++i)
+        g[i] = static_cast<double>(l[i]) / level[i - static_cast<std::size_t>(d)];
+    return g;
+}
+
+// The time constant, in ms, of gains moving exponentially towards `goal`
+// from sample a to sample b.
+double timeConstantMs(const std::vector<double>& g, double goal, int a, int b, float rate)
+{
+    return (b - a) * 1000.0 / rate / std::log((g[a] - goal) / (g[b] - goal));
+}
+
 } // namespace
 
 TEST(CompressTest, DelaysAndHoldsFollowTheSampleRate)
@@ -37,9 +58,54 @@ TEST(CompressTest, DelaysAndHoldsFollowTheSampleRate)
         EXPECT_EQ(k.getDelay(), c.delay) << c.rate;
         EXPECT_EQ(k.getHoldLength(), c.hold) << c.rate;
     }
-    Compress k = makeCompressor();
-    EXPECT_FLOAT_EQ(k.getAttackCoef(), static_cast<float>(std::exp(-1000.0 / 44100.0)));
-    EXPECT_FLOAT_EQ(k.getReleaseCoef(), static_cast<float>(std::exp(-1000.0 / (100.0f * 44100.0f))));
+}
+
+// After a step up the gain falls to its settled value, after a step down and
+// the hold it rises back to unity, each exponentially with the attack and
+// release time set (in the constructor or later), at any rate; a release
+// asked for beyond a minute takes a minute (to within the rounding of a
+// single-precision gain that moves so little per sample).
+TEST(CompressTest, GainFollowsItsAttackAndReleaseTimes)
+{
+    struct Case {
+        float rate;
+        float attackMs, releaseMs;
+        bool bySetters;
+        double releaseHeardMs;
+        double tolerance; // relative
+    };
+    for (Case c : {Case{44100, 10, 100, false, 100, 0.01}, Case{48000, 5, 300, true, 300, 0.01},
+                   Case{96000, 40, 50, true, 50, 0.01}, Case{22050, 100, 1000, false, 1000, 0.01},
+                   Case{44100, 20, 1e6f, true, 60000, 0.1}}) {
+        Compress k =
+            c.bySetters ? makeCompressor(c.rate) : Compress(2, c.rate, c.attackMs, c.releaseMs, 30, 0.8f);
+        if (c.bySetters) {
+            k.setAttack(c.attackMs);
+            k.setRelease(c.releaseMs);
+        }
+        k.setThreshold(-40.0f);
+        k.setRatio(4.0f);
+        k.snapParameters();
+        auto frames = [&](double ms) { return static_cast<int>(ms * c.rate / 1000.0); };
+        // Quiet (below the threshold), loud, quiet; each measure starts once
+        // the detector has followed the step and the hold is over.
+        const int up = frames(50);
+        const int attackFrom = up + frames(5), attackTo = attackFrom + frames(1.5 * c.attackMs);
+        const int down = attackTo + frames(12 * c.attackMs + 10);
+        const int releaseFrom = down + frames(10);
+        const int releaseTo = releaseFrom + frames(std::min(1.5 * c.releaseHeardMs, 1000.0));
+        std::vector<float> level(static_cast<std::size_t>(releaseTo + 1), 0.005f);
+        std::fill(level.begin() + up, level.begin() + down, 0.5f);
+        const std::vector<double> g = gainsHeard(k, level);
+        const double settled = g[down - 1];
+        ASSERT_LT(settled, 0.1) << "the loud part is hardly compressed";
+        EXPECT_NEAR(timeConstantMs(g, settled, attackFrom, attackTo, c.rate), c.attackMs,
+                    c.tolerance * c.attackMs)
+            << "attack at " << c.rate << " Hz";
+        EXPECT_NEAR(timeConstantMs(g, 1.0, releaseFrom, releaseTo, c.rate), c.releaseHeardMs,
+                    c.tolerance * c.releaseHeardMs)
+            << "release at " << c.rate << " Hz";
+    }
 }
 
 TEST(CompressTest, SettledGainFollowsTheStaticCurve)
@@ -97,13 +163,12 @@ TEST(CompressTest, HoldsThenReleasesAfterABurst)
         frame[0] = frame[1] = i < burst ? 1.0f : 0.0f;
         k.process(io, io, 1);
         const float g = k.getCurrentGain();
-        const float target = k.getTargetGain(); // the one this sample moved towards
         if (g < previous)
             lastDown = i;
         if (lastDown >= 0 && i > lastDown + k.getHoldLength() && gains.size() < 2 && g != previous) {
-            // First release step: one pole towards the target.
+            // The first step after the hold: up, the release.
             EXPECT_EQ(i, lastDown + k.getHoldLength() + 1) << "release starts after the hold";
-            EXPECT_FLOAT_EQ(g, k.getReleaseCoef() * previous + (1.0f - k.getReleaseCoef()) * target);
+            EXPECT_GT(g, previous) << "the first step after the hold";
             gains.push_back(g);
             break;
         }
@@ -162,14 +227,23 @@ TEST(CompressTest, ThreeBandsTogetherMatchOneByOne)
     }
 }
 
-TEST(CompressTest, MeterReadsTheCurrentGain)
+// The meter reads, in dB, the gain the last output sample shows, also while
+// the gain moves: blocks through the attack, at the settled gain, in the hold
+// and through the release.
+TEST(CompressTest, MeterReadsTheGainOfTheLastOutputSample)
 {
     Compress k = makeCompressor();
+    k.setAttack(20.0f);
     EXPECT_EQ(k.readGainReductionDb(), 0.0f);
-    constantThrough(k, 0.5f, 5000);
-    const float a = k.readGainReductionDb();
-    EXPECT_EQ(a, k.readGainReductionDb()) << "two reads without processing agree";
-    EXPECT_NEAR(a, 20.0f * std::log10(k.getCurrentGain()), 1e-5f);
+    ASSERT_LT(k.getDelay(), 150);
+    for (const auto& [level, blocks] : {std::pair{0.5f, 40}, std::pair{0.01f, 40}}) {
+        for (int b = 0; b < blocks; ++b) {
+            const std::vector<float> out = constantThrough(k, level, 150);
+            const float meter = k.readGainReductionDb();
+            EXPECT_NEAR(meter, testsig::db(out.back() / level), 1e-4) << "level " << level << ", block " << b;
+            EXPECT_EQ(meter, k.readGainReductionDb()) << "two reads without processing agree";
+        }
+    }
 }
 
 TEST(CompressTest, LowThresholdCompressesSilence)
@@ -229,36 +303,23 @@ TEST(CompressTest, SettingsGlideOverTheGlideTime)
 // Values far outside any parameter range keep the output finite.
 TEST(CompressTest, ExtremeParametersKeepTheOutputFinite)
 {
+    const std::pair<const char*, void (Compress::*)(float)> setters[] = {
+        {"threshold", &Compress::setThreshold}, {"ratio", &Compress::setRatio},
+        {"attack", &Compress::setAttack},       {"release", &Compress::setRelease},
+        {"make-up", &Compress::setMakeUp},
+    };
     const float values[] = {0.0f, -1.0f, -1e30f, 1e30f, 1e-30f, NAN, INFINITY};
-    for (int which = 0; which < 5; ++which) {
+    for (const auto& [name, set] : setters) {
         for (float v : values) {
             Compress k = makeCompressor();
-            switch (which) {
-            case 0:
-                k.setThreshold(v);
-                break;
-            case 1:
-                k.setRatio(v);
-                break;
-            case 2:
-                k.setAttack(v);
-                break;
-            case 3:
-                k.setRelease(v);
-                break;
-            case 4:
-                k.setMakeUp(v);
-                break;
-            }
-            k.setThreshold(which == 0 ? v : -100.0f);
-            if (which == 1)
-                k.setRatio(v);
+            (k.*set)(v);
+            if (set != &Compress::setThreshold)
+                k.setThreshold(-100.0f); // every sample over the threshold
             auto l = testsig::noise(4000, 1.0f, 3), r = testsig::noise(4000, 1.0f, 4);
             float* io[2] = {l.data(), r.data()};
             k.process(io, io, 4000);
             for (int i = 0; i < 4000; ++i)
-                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]))
-                    << "setter " << which << " value " << v;
+                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << name << " " << v;
         }
     }
 }

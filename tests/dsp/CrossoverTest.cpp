@@ -3,9 +3,10 @@
 #include "dsp/ParameterRamp.h"
 #include "dsp/SplittSpecLinearPhase.h"
 #include "dsp/VexEncoding.h"
+#include "tests/support/TestSignals.h"
 
+#include "DelayedInput.h"
 #include "DesignResponse.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,7 @@ protected:
     }
 };
 
-struct Stereo {
-    std::vector<float> l, r;
-};
+using testsig::Stereo;
 
 Stereo stereoNoise(int n, uint32_t seed)
 {
@@ -63,18 +62,6 @@ Stereo run(SplittSpecLinearPhase& s, const Stereo& in, std::vector<int> pattern,
 Stereo run(SplittSpecLinearPhase& s, const Stereo& in, std::vector<int> pattern)
 {
     return run(s, in, pattern, [](int) {});
-}
-
-double maxDelayedError(const Stereo& in, const Stereo& out, int delay)
-{
-    double e = 0;
-    for (size_t i = 0; i < in.l.size(); ++i) {
-        const float l = i < static_cast<size_t>(delay) ? 0.0f : in.l[i - delay];
-        const float r = i < static_cast<size_t>(delay) ? 0.0f : in.r[i - delay];
-        e = std::max(
-            {e, std::fabs(static_cast<double>(out.l[i]) - l), std::fabs(static_cast<double>(out.r[i]) - r)});
-    }
-    return e;
 }
 
 struct SplitCase {
@@ -132,8 +119,9 @@ TEST_P(CrossoverReconstruction, BandsSumToTheDelayedInput)
     EXPECT_EQ(s.getLatency(), 2 * w);
     const Stereo in = stereoNoise(c.rate / 2, 7);
     const Stereo out = run(s, in, {100});
-    const double err = maxDelayedError(in, out, 2 * w);
-    EXPECT_LT(err, 2e-6) << "crossovers " << c.low << " and " << c.high << " Hz, " << c.rate << " Hz";
+    const testsig::DelayedError e = testsig::delayedError(in, out, 2 * w);
+    EXPECT_LT(e.largest, 2e-6) << "crossovers " << c.low << " and " << c.high << " Hz, " << c.rate
+                               << " Hz, at " << e.at;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +143,8 @@ TEST(CrossoverTest, MovingCrossoversKeepTheSumExact)
             s.setCrossover(static_cast<float>(std::exp2(7.0 + 2.0 * t)), 1);  // 32 .. 512 Hz
             s.setCrossover(static_cast<float>(std::exp2(11.0 - 2.5 * t)), 2); // 360 .. 11600 Hz
         });
-        EXPECT_LT(maxDelayedError(in, out, s.getLatency()), 2e-6) << rate << " Hz";
+        const testsig::DelayedError e = testsig::delayedError(in, out, s.getLatency());
+        EXPECT_LT(e.largest, 2e-6) << rate << " Hz, at " << e.at;
     }
 }
 
@@ -224,9 +213,12 @@ TEST(CrossoverTest, GlobalGainScalesTheMix)
     Splitter s(44100, 2, 3, 4);
     EXPECT_NEAR(s.setGlobalGainDb(-6.0f), 0.501187f, 1e-6f);
     const Stereo out = run(s, in, {64});
-    const int latency = s.getLatency();
-    for (size_t i = latency; i < in.l.size(); ++i)
-        ASSERT_NEAR(out.l[i], in.l[i - latency] * 0.501187f, 2e-6f) << i;
+    Stereo scaled = in;
+    for (auto* channel : {&scaled.l, &scaled.r})
+        for (float& x : *channel)
+            x *= 0.501187f;
+    const testsig::DelayedError e = testsig::delayedError(scaled, out, s.getLatency());
+    EXPECT_LT(e.largest, 2e-6) << "at " << e.at;
 }
 
 // A new gain while sound plays glides there in ParameterRamp::kGlideSeconds.

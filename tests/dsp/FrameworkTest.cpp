@@ -7,8 +7,7 @@
 #include "dsp/Peakhold.h"
 #include "dsp/SmoothLog.h"
 #include "dsp/SmoothParameter.h"
-
-#include "TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,10 @@
 #include "dsp/IirDesign.h"
 #include "dsp/LinearPhaseIIR.h"
 #include "dsp/ParameterRamp.h"
+#include "tests/support/TestSignals.h"
 
+#include "DelayedInput.h"
 #include "DesignResponse.h"
-#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -180,16 +181,8 @@ std::vector<float> zeroPhase(const std::vector<float>& x, int rate, double hz, i
     return std::vector<float>(y.begin(), y.end());
 }
 
-std::vector<float> delayed(const std::vector<float>& x, int d)
-{
-    std::vector<float> out(x.size(), 0.0f);
-    std::copy(x.begin(), x.end() - d, out.begin() + d);
-    return out;
-}
-
-struct Stereo {
-    std::vector<float> l, r;
-};
+using testsig::delayed;
+using testsig::Stereo;
 
 // Bursts of noise, some above full scale, with quiet gaps, so that attack,
 // hold and release all run and the curve is read on both sides of 0 dB.

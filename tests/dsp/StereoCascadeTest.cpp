@@ -1,8 +1,7 @@
 #include "dsp/StereoCascade.h"
 #include "dsp/IirDesign.h"
 #include "dsp/IirFilter.h"
-
-#include "TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

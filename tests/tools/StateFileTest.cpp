@@ -168,14 +168,23 @@ TEST(StateFile, TruncatedAndScrambledFilesNeverCrash)
 {
     for (const auto& m : kModules) {
         SCOPED_TRACE(m.path);
-        host::Plugin p(m.path);
+        host::Plugin p(m.path), source(m.path);
         for (auto kind : {cli::StateKind::Program, cli::StateKind::Bank}) {
-            const Bytes good = cli::encodeState(p, kind);
+            const Bytes good = cli::encodeState(source, kind);
             std::mt19937 random(7);
+            // Taken, or refused with one line naming the file and nothing of
+            // it applied: the instance is set away from the file's state
+            // first, so that any part of the file applied would show.
             auto attempt = [&](const Bytes& b) {
+                cli::applySet(p, m.change1);
+                const std::vector<float> before = parameters(p);
                 try {
                     cli::applyState(p, b, "fuzz");
-                } catch (const cli::CliError&) {
+                } catch (const cli::CliError& e) {
+                    const std::string message = e.what();
+                    EXPECT_EQ(message.rfind("cannot load 'fuzz': ", 0), 0u) << message;
+                    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+                    EXPECT_EQ(parameters(p), before) << message;
                 }
             };
             // Every length short of the whole (the longer a prefix, the later the check).

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -109,10 +108,12 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
          {"instances"},
          "FAIL instances.parallel_processing",
          "differs from one processing alone at channel "},
+#ifndef _WIN32 // the probe's editor is an X11 one
         {"editor_window_left",
          {"editor"},
          "FAIL editor.open_close_cycles",
          "the editor's window stays in the host's parent 1 s after effEditClose (time 1)"},
+#endif
         {"automate_echo",
          {"automation"},
          "FAIL automation.host_sets_not_sent_back",
@@ -120,16 +121,11 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
          "first: audioMasterAutomate for parameter 0 after setting parameter 0 to 0.5 (hosts record these as "
          "the user's automation)"},
     };
+    std::string notRun;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-#ifdef _WIN32
-        if (std::string(c.fault) == "editor_window_left") {
-            std::printf("skipped %s: the probe's editor is an X11 one\n", c.fault);
-            continue;
-        }
-#endif
         if (c.families.count("editor") && !std::getenv("DISPLAY")) {
-            std::printf("skipped %s: no X display\n", c.fault);
+            notRun += std::string(notRun.empty() ? "" : ", ") + c.fault;
             continue;
         }
         const Outcome r = validate({probe(c.fault), "--strictness", "2", "--seconds", "5", "--seed", "3"});
@@ -144,6 +140,8 @@ TEST(TrisectValidate, EachFaultFailsExactlyTheFamiliesThatCatchIt)
         EXPECT_TRUE(std::regex_search(r.out, closing)) << r.out;
         EXPECT_NE(r.out.find("strictness 2, seed 3\n"), std::string::npos) << r.out;
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << notRun << " not run: no X display (DISPLAY is unset)";
 }
 
 // Automation playback, a generic control, a script: whatever the host sets,
@@ -229,11 +227,23 @@ TEST(TrisectValidate, ACrashFailsOnlyItsCheck)
 // every check whatever the module does (they may fail checks of their own).
 TEST(TrisectValidate, PeersGetAFullReport)
 {
-    for (const char* module : {ZAM_MODULE, LSP_LIMITER}) {
+    struct Peer {
+        const char* module;
+        const char* package; // Debian's
+        const char* setting; // the build's cache entry that names it
+    };
+    const Peer peers[] = {{ZAM_MODULE, "zam-plugins", "TRISECT_ZAM_MODULE"},
+                          {LSP_LIMITER, "lsp-plugins-vst", "TRISECT_LSP_LIMITER"}};
+    std::string missing;
+    for (const Peer& peer : peers) {
+        const char* module = peer.module;
         SCOPED_TRACE(module);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(module, ec)) {
-            std::printf("skipped: %s is not installed\n", module);
+            missing +=
+                std::string(missing.empty() ? "" : "; ") +
+                (*module ? std::string(module) + " is not installed (Debian package " + peer.package + ")"
+                         : std::string("this build names no module in ") + peer.setting);
             continue;
         }
         const Outcome r = validate({module, "--strictness", "1", "--seed", "1", "--seconds", "4"});
@@ -242,6 +252,8 @@ TEST(TrisectValidate, PeersGetAFullReport)
         const std::regex closing("\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$");
         EXPECT_TRUE(std::regex_search(r.out, closing)) << r.out;
     }
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
 }
 
 // A module without an editor, or no display to show one on: the editor's

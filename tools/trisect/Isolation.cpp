@@ -1,11 +1,9 @@
 #include "tools/trisect/Isolation.h"
 
 #include "platform/ChildProcess.h"
+#include "tools/trisect/ChildReport.h"
 #include "tools/trisect/Cli.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,8 +18,8 @@ namespace cli {
 
 namespace {
 
-// The child's end of the report pipe; -1 in the parent and without isolation.
-int gReportFd = -1;
+// The child's end of the report pipe; none in the parent and without isolation.
+ReportWriter gReport;
 double gLastAlive = 0.0;
 
 constexpr char kRole[] = "isolated";
@@ -31,62 +29,33 @@ double monotonicSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// One report: a kind letter, a text, a newline.
-void report(char kind, const std::string& text)
-{
-    if (gReportFd < 0)
-        return;
-    std::string line(1, kind);
-    line += text;
-    line += '\n';
-    const char* p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t n = ::write(gReportFd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
 // What the parent learnt from the child's reports.
 struct ChildState {
     std::string module;
     std::string stage = "starting";
     std::string partFile;
     bool done = false; // the command returned (its exit code is the child's)
-};
 
-void parseReports(std::string& pending, ChildState& state)
-{
-    std::size_t nl;
-    while ((nl = pending.find('\n')) != std::string::npos) {
-        const std::string line = pending.substr(0, nl);
-        pending.erase(0, nl + 1);
-        if (line.empty())
-            continue;
-        const std::string text = line.substr(1);
-        switch (line[0]) {
-        case 'M':
-            state.module = text;
+    void take(ReportKind kind, const std::string& text)
+    {
+        switch (kind) {
+        case ReportKind::Module:
+            module = text;
             break;
-        case 'S':
-            state.stage = text;
+        case ReportKind::Doing:
+            stage = text;
             break;
-        case 'P':
-            state.partFile = text;
+        case ReportKind::PartFile:
+            partFile = text;
             break;
-        case 'D':
-            state.done = true;
+        case ReportKind::Done:
+            done = true;
             break;
         default:
             break;
         }
     }
-}
+};
 
 // Arguments without --timeout, and the limit it gave.
 std::vector<char*> takeTimeout(int argc, char** argv, int first, double& timeout)
@@ -129,7 +98,7 @@ int runChild(Command command, std::vector<char*>& args, int first)
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    report('D', std::to_string(code));
+    gReport.send(ReportKind::Done, std::to_string(code));
     return code;
 }
 
@@ -144,7 +113,7 @@ struct ChildStart {
 int childBody(int reportFd, void* user)
 {
     const auto* start = static_cast<ChildStart*>(user);
-    gReportFd = reportFd;
+    gReport = ReportWriter(reportFd);
     return runChild(start->command, *start->args, start->first);
 }
 
@@ -155,7 +124,7 @@ int runIsolated(Command command, int argc, char** argv, int first)
 
     // The child, where it is this program started again: run the command here.
     if (const int fd = platform::childReportFd(kRole); fd >= 0) {
-        gReportFd = fd;
+        gReport = ReportWriter(fd);
         return runChild(command, args, first);
     }
 
@@ -169,7 +138,8 @@ int runIsolated(Command command, int argc, char** argv, int first)
     }
 
     ChildState state;
-    std::string pending;
+    ReportReader reports(*child,
+                         [&state](ReportKind kind, const std::string& text) { state.take(kind, text); });
     double lastReport = monotonicSeconds();
     double killAt = 0.0; // after a passed-on signal: when to stop waiting
     int passedOn = 0;
@@ -192,11 +162,8 @@ int runIsolated(Command command, int argc, char** argv, int first)
             break;
         }
         if (pipeOpen) {
-            char buf[4096];
-            const int got = child->read(buf, sizeof buf, 100);
+            const int got = reports.read(100);
             if (got > 0) {
-                pending.append(buf, static_cast<std::size_t>(got));
-                parseReports(pending, state);
                 lastReport = monotonicSeconds();
             } else if (got < 0) {
                 pipeOpen = false;
@@ -206,13 +173,9 @@ int runIsolated(Command command, int argc, char** argv, int first)
         }
     }
     // What the child wrote before it ended.
-    if (pipeOpen) {
-        char buf[4096];
-        int got;
-        while ((got = child->read(buf, sizeof buf, 0)) > 0)
-            pending.append(buf, static_cast<std::size_t>(got));
-        parseReports(pending, state);
-    }
+    if (pipeOpen)
+        while (reports.read(0) > 0) {
+        }
     if (const int sig = platform::InterruptWatch::caught(); sig && !passedOn)
         passedOn = sig; // the child had the terminal's signal first
     child.reset();
@@ -246,21 +209,21 @@ int runIsolated(Command command, int argc, char** argv, int first)
     return 1;
 }
 
-void noteModule(const std::string& path) { report('M', path); }
+void noteModule(const std::string& path) { gReport.send(ReportKind::Module, path); }
 
-void noteStage(const char* stage) { report('S', stage); }
+void noteStage(const char* stage) { gReport.send(ReportKind::Doing, stage); }
 
-void notePartFile(const std::string& path) { report('P', path); }
+void notePartFile(const std::string& path) { gReport.send(ReportKind::PartFile, path); }
 
 void noteAlive()
 {
-    if (gReportFd < 0)
+    if (!gReport.connected())
         return;
     const double now = monotonicSeconds();
     if (now - gLastAlive < 0.25)
         return;
     gLastAlive = now;
-    report('H', {});
+    gReport.send(ReportKind::Alive);
 }
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "tools/trisect/Cli.h"
 #include "tools/trisect/Commands.h"
 #include "tools/trisect/Isolation.h"
+#include "tools/trisect/validate/Validate.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // threads at once, each as if it were alone, and the memory they took given
 // back once they are closed.
 #include "host/Library.h"
-#include "tools/trisect/Validate.h"
+#include "tools/trisect/validate/Checks.h"
 
 #ifdef _WIN32
 #include <windows.h>

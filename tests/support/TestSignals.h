@@ -1,4 +1,6 @@
 #pragma once
+// Signals for the dsp tests and the benchmarks: repeatable noise, sines and
+// their levels.
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // texts read while another thread processes, and between blocks on the
 // processing thread itself, with the values hosts really send (the ends, a
 // denormal, out of range, not finite).
-#include "tools/trisect/Validate.h"
+#include "tools/trisect/validate/Checks.h"
 
 #include <atomic>
 #include <chrono>
