@@ -1,7 +1,7 @@
 // What the editor asks of the plug-in, and all it asks: the parameters'
 // definitions and values, the user's edits inside their gestures, the
 // editor's own entries (the meters), program names and the latency. The
-// instance in the same process answers through plugin/InstanceController.h;
+// instance in the same process answers through vst2/InstanceController.h;
 // a format whose editor talks to its processing through ports or messages
 // answers from those, with the instance elsewhere.
 //

@@ -84,7 +84,7 @@ public:
 private:
     // A user's change of a control of band 0, 1 or 2 selects that band, told
     // to the host inside a gesture of BandSelect; nothing when that band is
-    // selected already. Only on the thread of a setParameterAutomated.
+    // selected already. Only inside a user's change (enterUserChange).
     void followBand(int band);
 
     // Replaced only while nothing processes (ready cleared, inProcess seen false).
