@@ -56,7 +56,8 @@ void VstPlugIn::setParameterAutomated(vst::int32 index, float value)
     // taken: the changed mark is the processing's.
     COpcodesBasis* table = core->getOpcodes();
     if (table && index >= 0 && index < table->getCount() && table->getSteps(index) < 5.0f)
-        callHost(vst::audioMasterAutomate, index, 0, nullptr, std::clamp(table->getNormalized(index), 0.0f, 1.0f));
+        callHost(vst::audioMasterAutomate, index, 0, nullptr,
+                 std::clamp(table->getNormalized(index), 0.0f, 1.0f));
     const std::thread::id outer = core->enterUserChange();
     AudioEffectX::setParameterAutomated(index, value);
     core->leaveUserChange(outer);
@@ -117,13 +118,17 @@ void VstPlugIn::sampleRateChanged(float rate)
         editor->notifySampleRate(rate);
 }
 
-void VstPlugIn::createEditor(std::unique_ptr<DescriptionLoader> loader) { ::createEditor(this, std::move(loader)); }
+void VstPlugIn::createEditor(std::unique_ptr<DescriptionLoader> loader)
+{
+    ::createEditor(this, std::move(loader));
+}
 
 TrisectVstPlugIn::TrisectVstPlugIn(vst::audioMasterCallback audioMaster)
     : TrisectVstPlugIn(audioMaster, std::make_unique<APTrisectPlugIn>())
 {}
 
-TrisectVstPlugIn::TrisectVstPlugIn(vst::audioMasterCallback audioMaster, std::unique_ptr<APTrisectPlugIn> instance)
+TrisectVstPlugIn::TrisectVstPlugIn(vst::audioMasterCallback audioMaster,
+                                   std::unique_ptr<APTrisectPlugIn> instance)
     : VstPlugIn(audioMaster, std::move(instance), APTrisectPlugIn::kUniqueID)
 {}
 

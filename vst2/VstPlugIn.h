@@ -19,7 +19,8 @@ class DescriptionLoader;
 class VstPlugIn : public vst::AudioEffectX, public PluginHost {
 public:
     // Takes the instance (not null); tells it to answer to this layer.
-    VstPlugIn(vst::audioMasterCallback audioMaster, std::unique_ptr<CPluginBasis> instance, vst::int32 uniqueID);
+    VstPlugIn(vst::audioMasterCallback audioMaster, std::unique_ptr<CPluginBasis> instance,
+              vst::int32 uniqueID);
     // The editor goes first: it reads the instance's table.
     ~VstPlugIn() override;
 
@@ -48,11 +49,20 @@ public:
     void getProgramName(char* name) override { core->getProgramName(name); }
     bool getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text) override;
     void getParameterLabel(vst::int32 index, char* label) override { core->getParameterLabel(index, label); }
-    void getParameterDisplay(vst::int32 index, char* text) override { core->getParameterDisplay(index, text); }
+    void getParameterDisplay(vst::int32 index, char* text) override
+    {
+        core->getParameterDisplay(index, text);
+    }
     void getParameterName(vst::int32 index, char* text) override { core->getParameterName(index, text); }
-    vst::int32 getChunk(void** data, bool isPreset = false) override { return core->getChunk(data, isPreset); }
+    vst::int32 getChunk(void** data, bool isPreset = false) override
+    {
+        return core->getChunk(data, isPreset);
+    }
     vst::int32 setChunk(void* data, vst::int32 byteSize, bool isPreset = false) override;
-    bool string2parameter(vst::int32 index, char* text) override { return core->string2parameter(index, text); }
+    bool string2parameter(vst::int32 index, char* text) override
+    {
+        return core->string2parameter(index, text);
+    }
     // The arrangements' channel counts go to the instance (setChannels).
     bool setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput,
                                vst::VstSpeakerArrangement* pluginOutput) override;

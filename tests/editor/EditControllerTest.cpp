@@ -57,7 +57,10 @@ public:
     int getLatency() const override { return 0; }
     bool keyDown(vst::VstKeyCode&) override { return false; }
 
-    void note(const char* what, int index) { messages.push_back(std::string(what) + " " + std::to_string(index)); }
+    void note(const char* what, int index)
+    {
+        messages.push_back(std::string(what) + " " + std::to_string(index));
+    }
 
     APTrisectOpcodes& table;
     std::vector<std::string> messages;
@@ -108,7 +111,8 @@ TEST(EditController, TrisectsEditorRunsOnAControllerWithoutAnInstance)
     EXPECT_EQ(controller.messages.front(), begin) << listed(controller.messages);
     EXPECT_EQ(controller.messages.back(), finish) << listed(controller.messages);
     for (std::size_t i = 1; i + 1 < controller.messages.size(); ++i)
-        EXPECT_EQ(controller.messages[i], "change " + std::to_string(kLowThreshold)) << listed(controller.messages);
+        EXPECT_EQ(controller.messages[i], "change " + std::to_string(kLowThreshold))
+            << listed(controller.messages);
 
     // A meter reading that arrives shows at the next idle pass, which asks
     // for the next one.
