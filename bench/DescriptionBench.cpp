@@ -1,13 +1,14 @@
 // Start-up cost of the UI description: deciphering and reading it, one
 // editor load with everything, and a whole instance's creation (which reads
 // it twice and applies the factory bank).
+#include "description/XmlParser.h"
 #include "editor/BitmapTable.h"
 #include "editor/CEditorBasis.h"
-#include "editor/XmlParser.h"
 #include "gui/CBitmap.h"
 #include "platform/Resources.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "vst2/VstPlugIn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ BENCHMARK(BM_LoadAndDecodeBitmaps)->Unit(benchmark::kMillisecond);
 void BM_CreateInstance(benchmark::State& state)
 {
     for (auto _ : state) {
-        APTrisectPlugIn plugIn(quietHost);
+        TrisectVstPlugIn plugIn(quietHost);
         plugIn.initialize();
         benchmark::DoNotOptimize(plugIn.getParameter(0));
     }

@@ -9,6 +9,7 @@
 #include "editor/APTrisectEditor.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "vst2/VstPlugIn.h"
 #endif
 
 #include <benchmark/benchmark.h>
@@ -253,10 +254,10 @@ BENCHMARK(WholeWindowRedrawAtScale)->Arg(100)->Arg(200)->Unit(benchmark::kMicros
 #ifdef TRISECT_GUI_BENCH_EDITOR
 // Trisect's own editor on an offscreen frame at a scale (argument: percent):
 // one idle with the three gain-reduction meters moving, as while audio plays.
-class BenchInstance : public APTrisectPlugIn {
+class BenchInstance : public TrisectVstPlugIn {
 public:
-    BenchInstance() : APTrisectPlugIn(quietHost) { initialize(); }
-    COpcodesBasis& table() { return *opcodes; }
+    BenchInstance() : TrisectVstPlugIn(quietHost) { initialize(); }
+    COpcodesBasis& table() { return *getOpcodes(); }
     static vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr, void*,
                                     float)
     {

@@ -1,7 +1,6 @@
 #include "dsp/CAlgoBasis.h"
 
 #include "dsp/CBypass.h"
-#include "dsp/FloatEnvironment.h"
 #include "dsp/StereoVector.h"
 
 #include <algorithm>
@@ -86,7 +85,6 @@ void CAlgoBasis::process(float** in, float** out, int count, bool accumulate)
 {
     if (!valid || !in || !out || count <= 0)
         return;
-    FloatEnvironment floatEnvironment;
     if (count <= maxBlock) { // the usual case: the host keeps to the block size
         processChunk(in, out, count, accumulate);
         return;

@@ -10,7 +10,9 @@ class CBypass;
 
 // Framework shell of a processing object: silence detection, latency-
 // compensated bypass and replacing or accumulating output. Construction
-// allocates every buffer; process() allocates nothing.
+// allocates every buffer; process() allocates nothing. Both run in the
+// caller's floating-point mode: the plug-in sets the processing's own
+// (FloatEnvironment, flush-to-zero included) around each call.
 class CAlgoBasis {
 public:
     // numOutputs 0 means as many as numInputs. Arguments outside what

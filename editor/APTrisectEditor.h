@@ -21,9 +21,9 @@ public:
     // The kit's linear knob mode.
     static constexpr int kLinearKnobMode = 2;
 
-    APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info);
-    // With the plug-in's loader (CEditorBasis).
-    APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader);
+    // The plug-in's controller and loader (CEditorBasis).
+    APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<EditController> controller,
+                    std::unique_ptr<DescriptionLoader> loader);
     ~APTrisectEditor() override;
 
     float getSampleRate() const { return sampleRate; }
@@ -32,7 +32,7 @@ public:
     // index below kNumControlsVST: normalized host value; from there on: physical.
     void setParameter(vst::int32 index, float value) override;
     void sampleRateChanged(float rate) override;
-    // Per-tag formats of the numeric read-outs (value physical).
+    // The numeric read-outs' texts (value physical), by the parameter each shows.
     void getDisplayText(float value, char* text, long tag) override;
     // Places the crossover display, the meters and the curve display at their
     // records, then the factory's controls.
@@ -107,17 +107,9 @@ protected:
 
     // Tags of the named control records, refreshed at every build; -1 none.
     std::int32_t filterDisplayTag = -1;
-    std::int32_t thresholdEditTags[3] = {-1, -1, -1};
-    std::int32_t attackEditTags[3] = {-1, -1, -1};
-    std::int32_t releaseEditTags[3] = {-1, -1, -1};
-    std::int32_t gainEditTag = -1;
-    std::int32_t ratioEditTags[3] = {-1, -1, -1};
     std::int32_t resetButtonTag = -1;
     std::int32_t meterTags[3] = {-1, -1, -1};
     std::int32_t curveDisplayTag = -1;
-    // Read-outs beyond the named ones: band make-up edits and crossover displays.
-    std::int32_t makeUpEditTags[3] = {-1, -1, -1};
-    std::int32_t crossoverReadoutTags[2] = {-1, -1};
     float sampleRate = 44100.0f;       // Hz, survives closing
     float curvePair[2] = {0.0f, 0.0f}; // threshold and output level of the band drawn, dB
     // Made at each build, owned by the frame.

@@ -1,15 +1,11 @@
 // APTrisectEditor: construction (no window needed).
 #include "editor/APTrisectEditor.h"
 
-#include "plugin/APTrisectOpcodes.h"
+#include "description/TrisectParameters.h"
 
-APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes,
-                                 const UIDescriptionInfo* info)
-    : APTrisectEditor(effect, std::make_unique<DescriptionLoader>(opcodes, info))
-{}
-
-APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
-    : CEditorBasis(effect, std::move(loader))
+APTrisectEditor::APTrisectEditor(vst::AudioEffect* effect, std::unique_ptr<EditController> controller,
+                                 std::unique_ptr<DescriptionLoader> loader)
+    : CEditorBasis(effect, std::move(controller), std::move(loader))
 {
     setKnobMode(kLinearKnobMode);
     m_bKeepLoaded = false;

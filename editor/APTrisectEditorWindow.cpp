@@ -9,18 +9,17 @@
 // sampleRateChanged at the next idle call (the kit's editor base).
 #include "editor/APTrisectEditor.h"
 
-#include "dsp/CrossoverLimits.h"
+#include "description/CrossoverLimits.h"
+#include "description/TrisectParameters.h"
+#include "description/ValueText.h"
 #include "gui/CFont.h"
 #include "gui/CFrame.h"
 #include "gui/CParamDisplay.h"
 #include "platform/MessageBox.h"
-#include "plugin/APTrisectOpcodes.h"
-#include "plugin/COpcodesBasis.h"
 #include "views/CCompressPlot.h"
 #include "views/CFrequencyPlot.h"
 #include "views/CVuMeterAnalogComp.h"
 #include "views/GainReductionTable.h"
-#include "views/ReadoutText.h"
 #include "vst/AudioEffect.h"
 
 #include <cmath>
@@ -90,13 +89,13 @@ int APTrisectEditor::findRecord(const char* name) const
 
 void APTrisectEditor::drawBandCurve(int band)
 {
-    if (!curveDisplay || !m_pOpcodes)
+    if (!curveDisplay || !m_pController)
         return;
-    const float threshold = m_pOpcodes->getPhysical(thresholdEntry(band));
-    const float ratio = m_pOpcodes->getPhysical(ratioEntry(band));
+    const float threshold = m_pController->getPhysical(thresholdEntry(band));
+    const float ratio = m_pController->getPhysical(ratioEntry(band));
     curvePair[0] = threshold;
     curvePair[1] = ratio > 0.0f ? threshold * (1.0f - 1.0f / ratio) : 0.0f;
-    const float gain = m_pOpcodes->getPhysical(makeUpEntry(band)) + m_pOpcodes->getPhysical(kMakeUp);
+    const float gain = m_pController->getPhysical(makeUpEntry(band)) + m_pController->getPhysical(kMakeUp);
     curveDisplay->setBandCurve(curvePair, gain, band);
 }
 
@@ -140,8 +139,8 @@ bool APTrisectEditor::buildControls()
         frame->addView(display);
         crossoverDisplay = display;
         display->setBandCount(3, true);
-        if (m_pOpcodes)
-            display->setSelectedBand(static_cast<int>(m_pOpcodes->getPhysical(kBandSelect)));
+        if (m_pController)
+            display->setSelectedBand(static_cast<int>(m_pController->getPhysical(kBandSelect)));
         display->setGainRange(kGainMin, kGainMax);
         display->setHighlightSelected(true);
         display->setGridColours(kGridLine, kGridBorder);
@@ -156,15 +155,15 @@ bool APTrisectEditor::buildControls()
             if (parameter >= 0)
                 display->setEditTag(slot, kDisplayGestureBase + parameter);
         }
-        if (m_pOpcodes) {
+        if (m_pController) {
             // A crossover notch on the display is one on the crossover knobs.
-            if (const ParameterRecord* r = m_pOpcodes->getRecord(kCrossoverFreq1))
+            if (const ParameterRecord* r = m_pController->getRecord(kCrossoverFreq1))
                 display->setFrequencyStep((r->max - r->min) / 60.0f);
-            display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
-            display->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
-            display->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
+            display->setFrequency(2, m_pController->getPhysical(kCrossoverFreq2));
+            display->setFrequency(1, m_pController->getPhysical(kCrossoverFreq1));
+            display->setFrequency(2, m_pController->getPhysical(kCrossoverFreq2));
             for (int band = 0; band < 3; ++band)
-                display->setBaseGain(band, m_pOpcodes->getPhysical(makeUpEntry(band)));
+                display->setBaseGain(band, m_pController->getPhysical(makeUpEntry(band)));
         }
     }
 
@@ -199,31 +198,21 @@ bool APTrisectEditor::buildControls()
         curves->setRange(kCurveMin, kCurveMax, kCurveMin, kCurveMax, kWhite, kGrey);
         frame->addView(curves);
         curveDisplay = curves;
-        if (m_pOpcodes)
-            curves->setSelectedBand(static_cast<int>(m_pOpcodes->getPhysical(kBandSelect)));
+        if (m_pController)
+            curves->setSelectedBand(static_cast<int>(m_pController->getPhysical(kBandSelect)));
         for (int band = 0; band < 3; ++band)
             drawBandCurve(band);
     }
 
-    // 4. Tags of the numeric read-outs and of the reset button.
+    // 4. The fields the editor needs, and the reset button.
     char name[32];
-    for (int k = 0; k < 3; ++k) {
-        std::snprintf(name, sizeof name, "EditThresh%d", k + 1);
-        thresholdEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditAttack%d", k + 1);
-        attackEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditRelease%d", k + 1);
-        releaseEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditRatio%d", k + 1);
-        ratioEditTags[k] = namedTag(name, true);
-        std::snprintf(name, sizeof name, "EditMakeUp%d", k + 1);
-        makeUpEditTags[k] = namedTag(name, false);
-    }
-    for (int k = 0; k < 2; ++k) {
-        std::snprintf(name, sizeof name, "DisplayCrossover%d", k + 1);
-        crossoverReadoutTags[k] = namedTag(name, false);
-    }
-    gainEditTag = namedTag("EditGain", true);
+    static const char* const fieldKinds[] = {"EditThresh", "EditAttack", "EditRelease", "EditRatio"};
+    for (int k = 0; k < 3; ++k)
+        for (const char* kind : fieldKinds) {
+            std::snprintf(name, sizeof name, "%s%d", kind, k + 1);
+            namedTag(name, true);
+        }
+    namedTag("EditGain", true);
     resetButtonTag = namedTag("ButtonGlobalReset", true);
 
     // 5. The views at their records' positions.
@@ -252,9 +241,9 @@ bool APTrisectEditor::buildControls()
     addScaleButton();
 
     // 8. The gain-reduction entries start at 0 dB.
-    if (m_pOpcodes)
+    if (m_pController)
         for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
-            m_pOpcodes->setPhysical(i, 0.0f);
+            m_pController->setOutput(i, 0.0f);
     return built;
 }
 
@@ -270,14 +259,14 @@ void APTrisectEditor::close()
 
 void APTrisectEditor::setParameter(vst::int32 index, float value)
 {
-    if (!m_bBuilt || !m_pOpcodes)
+    if (!m_bBuilt || !m_pController)
         return;
     switch (index) {
     case kSolo:
         CEditorBasis::setParameter(index, value);
         // The display reads the entry as the algorithm does.
         if (crossoverDisplay)
-            crossoverDisplay->setSolo(soloIsOn(m_pOpcodes->denormalize(index, value)));
+            crossoverDisplay->setSolo(soloIsOn(m_pController->denormalize(index, value)));
         return;
     case kMakeUp:
         for (int band = 0; band < 3; ++band)
@@ -299,15 +288,15 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     case kCrossoverFreq1:
     case kCrossoverFreq2: {
         // A crossover parameter is at least 5 octaves: a value up to 1 is normalized.
-        const float f = value <= 1.0f ? m_pOpcodes->denormalize(index, value) : value;
+        const float f = value <= 1.0f ? m_pController->denormalize(index, value) : value;
         const int handle = index - kCrossoverFreq1 + 1;
         if (crossoverDisplay && crossoverDisplay->getFrequency(handle) != f) {
-            // The display keeps its crossovers half an octave apart: move the
-            // other one first where this one would push against it.
-            if (handle == 1 && f > crossoverDisplay->getFrequency(2) - CrossoverLimits::kSpacingOctaves)
-                crossoverDisplay->setFrequency(2, m_pOpcodes->getPhysical(kCrossoverFreq2));
-            else if (handle == 2 && f < crossoverDisplay->getFrequency(1) + CrossoverLimits::kSpacingOctaves)
-                crossoverDisplay->setFrequency(1, m_pOpcodes->getPhysical(kCrossoverFreq1));
+            // The display keeps its crossovers apart: where this one would
+            // crowd the other, the other one takes its own value first.
+            const int other = 3 - handle;
+            if (CrossoverLimits::crowds(handle, f, crossoverDisplay->getFrequency(other)))
+                crossoverDisplay->setFrequency(other,
+                                               m_pController->getPhysical(kCrossoverFreq1 + other - 1));
             crossoverDisplay->setFrequency(handle, f);
         }
         // The crossover knobs and read-outs follow too.
@@ -330,7 +319,7 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
     case kHighMakeUp: {
         const int band = bandOfEntry(index);
         if (crossoverDisplay)
-            crossoverDisplay->setBaseGain(band, m_pOpcodes->getPhysical(index));
+            crossoverDisplay->setBaseGain(band, m_pController->getPhysical(index));
         drawBandCurve(band);
         break;
     }
@@ -348,11 +337,11 @@ void APTrisectEditor::setParameter(vst::int32 index, float value)
 
 bool APTrisectEditor::automateIfChanged(int entry, float normalized)
 {
-    if (!m_pOpcodes || entry < 0 || entry >= m_nVstParameters)
+    if (!m_pController || entry < 0 || entry >= m_nVstParameters)
         return false;
     // Compared as the table stores it: a drag within one step sends nothing.
-    const float stored = m_pOpcodes->normalize(entry, m_pOpcodes->denormalize(entry, normalized));
-    if (std::fabs(stored - m_pOpcodes->getNormalized(entry)) < kSameNormalized)
+    const float stored = m_pController->normalize(entry, m_pController->denormalize(entry, normalized));
+    if (std::fabs(stored - m_pController->getNormalized(entry)) < kSameNormalized)
         return false;
     automateParameter(entry, normalized);
     return true;
@@ -369,17 +358,17 @@ void APTrisectEditor::automateSelectedBand()
 
 void APTrisectEditor::resetAllParameters()
 {
-    if (!effect || !m_pOpcodes)
+    if (!m_pController)
         return;
-    auto reset = [this](int i) { automateIfChanged(i, m_pOpcodes->getNormalizedDefault(i)); };
+    auto reset = [this](int i) { automateIfChanged(i, m_pController->getNormalizedDefault(i)); };
     for (int i = 0; i < m_nVstParameters; ++i) {
         if (i == kCrossoverFreq1) {
             // Each crossover is kept half an octave from the other as it is
             // set: move first the one that makes room for the other.
+            const ParameterRecord* lower = m_pController->getRecord(kCrossoverFreq1);
             const bool upperFirst =
-                m_pOpcodes->getRecord(kCrossoverFreq1) &&
-                m_pOpcodes->getRecord(kCrossoverFreq1)->defaultValue + CrossoverLimits::kSpacingOctaves >
-                    m_pOpcodes->getPhysical(kCrossoverFreq2);
+                lower &&
+                CrossoverLimits::crowds(2, m_pController->getPhysical(kCrossoverFreq2), lower->defaultValue);
             reset(upperFirst ? kCrossoverFreq2 : kCrossoverFreq1);
             reset(upperFirst ? kCrossoverFreq1 : kCrossoverFreq2);
         } else if (i != kBandSelect && i != kCrossoverFreq2) {
@@ -393,7 +382,7 @@ void APTrisectEditor::resetAllParameters()
 
 void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
 {
-    if (!pControl || !effect)
+    if (!pControl || !m_pController)
         return;
     const long tag = pControl->getTag();
 
@@ -406,7 +395,7 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
         return;
     }
 
-    if (crossoverDisplay && pControl == crossoverDisplay && tag == filterDisplayTag && m_pOpcodes) {
+    if (crossoverDisplay && pControl == crossoverDisplay && tag == filterDisplayTag && m_pController) {
         // Each change inside the gesture its handle began (the band's with a
         // gain handle); a band click has a gesture of its own.
         const int code = crossoverDisplay->takeChange();
@@ -416,12 +405,12 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
             automateSelectedBand();
             if (d <= 2) {
                 const int entry = makeUpEntry(d);
-                automateIfChanged(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getGain(d)));
+                automateIfChanged(entry, m_pController->normalize(entry, crossoverDisplay->getGain(d)));
             }
         } else if (code & CFrequencyPlot::kChangeFrequency) {
             if (d == 1 || d == 2) {
                 const int entry = kCrossoverFreq1 + d - 1;
-                automateIfChanged(entry, m_pOpcodes->normalize(entry, crossoverDisplay->getFrequency(d)));
+                automateIfChanged(entry, m_pController->normalize(entry, crossoverDisplay->getFrequency(d)));
             }
         } else if (code & CFrequencyPlot::kChangeSelected) {
             automateSelectedBand();
@@ -432,11 +421,11 @@ void APTrisectEditor::valueChanged(VSTGUI::CControl* pControl)
 
     // A group member shows the table's value again: clicking the member that
     // is already on changes no parameter, and so brings no update.
-    if (tag >= 0 && tag < m_nRecords && m_pOpcodes) {
+    if (tag >= 0 && tag < m_nRecords && m_pController) {
         const ControlRecord& record = m_pRecords[tag];
         if (record.groupValue >= 0 && record.parameter >= 0) {
             const int p = boundParameter(static_cast<int>(tag));
-            CEditorBasis::setParameter(p, m_pOpcodes->getNormalized(p));
+            CEditorBasis::setParameter(p, m_pController->getNormalized(p));
         }
     }
 }
@@ -445,33 +434,12 @@ void APTrisectEditor::getDisplayText(float value, char* text, long tag)
 {
     if (!text)
         return;
-    std::snprintf(text, kTextBytes, "%.1f", value);
-    if (tag < 0)
-        return;
-    auto among = [tag](const std::int32_t* tags, int n) {
-        for (int i = 0; i < n; ++i)
-            if (tags[i] == tag)
-                return true;
-        return false;
-    };
-    if (among(thresholdEditTags, 3) || tag == gainEditTag || among(makeUpEditTags, 3)) {
-        // As the crossover display's read-out shows a band's gain.
-        readouttext::gain(value, text, kTextBytes);
-    } else if (among(attackEditTags, 3)) {
-        std::snprintf(text, kTextBytes, "%.2f ms", value);
-    } else if (among(ratioEditTags, 3)) {
-        std::snprintf(text, kTextBytes, "%.2f", value);
-    } else if (among(releaseEditTags, 3)) {
-        if (value < 100.0f)
-            std::snprintf(text, kTextBytes, "%.2f ms", value);
-        else if (value < 1000.0f)
-            std::snprintf(text, kTextBytes, "%.1f ms", value);
-        else
-            std::snprintf(text, kTextBytes, "%d ms", static_cast<int>(value + 0.5f));
-    } else if (among(crossoverReadoutTags, 2)) {
-        // The crossovers are octaves (log2 Hz), shown as the display's read-out shows them.
-        readouttext::frequency(value, text, kTextBytes);
-    }
+    // A field shows its parameter as the table of value texts has it; other
+    // controls a plain number.
+    const bool field =
+        tag >= 0 && tag < m_nRecords &&
+        (strcasecmp(m_pRecords[tag].type, "edit") == 0 || strcasecmp(m_pRecords[tag].type, "display") == 0);
+    valuetext::fieldText(field ? m_pRecords[tag].parameter : -1, value, text, kTextBytes);
 }
 
 void APTrisectEditor::sampleRateChanged(float rate)

@@ -8,15 +8,13 @@
 // put plain views at its records' positions).
 #include "editor/CEditorBasis.h"
 
+#include "description/XmlParser.h"
 #include "editor/EditorText.h"
-#include "editor/XmlParser.h"
 #include "gui/CControl.h"
 #include "gui/CFrame.h"
 #include "gui/CTooltipSupport.h"
 #include "gui/CViewContainer.h"
 #include "platform/MessageBox.h"
-#include "plugin/COpcodesBasis.h"
-#include "plugin/CPluginBasis.h"
 #include "vst/AudioEffect.h"
 
 #include <algorithm>
@@ -149,8 +147,8 @@ bool CEditorBasis::buildControls()
             platform::messageBox(record.name, "iControlTag!=i");
         VSTGUI::CBitmap* background = m_bitmaps.get(record.backgroundId);
         VSTGUI::CBitmap* handle = m_bitmaps.get(record.handleId);
-        if (m_pOpcodes)
-            m_pOpcodes->setControlIndex(record.parameter, i);
+        if (m_pController)
+            m_pController->bindControl(record.parameter, i);
 
         const bool made = createControl(record.x, record.y, record.width, record.height, i, record.parameter,
                                         background, handle);
@@ -183,23 +181,23 @@ bool CEditorBasis::buildControls()
     if (frame->getMouseObserver() == nullptr)
         new VSTGUI::CTooltipSupport(frame, kTooltipDelayMs);
 
-    if (m_pOpcodes)
-        for (int j = 0; j < m_pOpcodes->getCount(); ++j)
-            setParameter(j, m_pOpcodes->getNormalized(j));
+    if (m_pController)
+        for (int j = 0; j < m_pController->getCount(); ++j)
+            setParameter(j, m_pController->getNormalized(j));
     return true;
 }
 
 int CEditorBasis::boundParameter(int recordIndex) const
 {
     int p = m_pRecords[recordIndex].parameter;
-    if (p >= 0 && m_pOpcodes && m_pOpcodes->getTracks(p) > 0)
+    if (p >= 0 && m_pController && m_pController->getTracks(p) > 0)
         p += m_nTrackOffset;
     return p;
 }
 
 void CEditorBasis::setParameter(vst::int32 index, float value)
 {
-    if (!m_bBuilt || !m_pOpcodes)
+    if (!m_bBuilt || !m_pController)
         return;
     for (int i = 0; i < m_nRecords; ++i) {
         CControl* control = asControl(m_ppControls[i]);
@@ -207,19 +205,19 @@ void CEditorBasis::setParameter(vst::int32 index, float value)
             continue;
         const ControlRecord& record = m_pRecords[i];
         if (record.groupValue >= 0)
-            control->setValue(m_pOpcodes->getPhysical(index) == static_cast<float>(record.groupValue) ? 1.0f
-                                                                                                      : 0.0f);
+            control->setValue(
+                m_pController->getPhysical(index) == static_cast<float>(record.groupValue) ? 1.0f : 0.0f);
         else if (record.bNormalized)
             control->setValue(value);
         else
-            control->setValue(m_pOpcodes->denormalize(index, value));
+            control->setValue(m_pController->denormalize(index, value));
         control->setDirty(true);
     }
 }
 
 void CEditorBasis::valueChanged(CControl* pControl)
 {
-    if (!pControl || !effect)
+    if (!pControl || !m_pController)
         return;
     const long tag = pControl->getTag();
     float v = pControl->getValue();
@@ -229,19 +227,17 @@ void CEditorBasis::valueChanged(CControl* pControl)
     if (record.parameter < 0)
         return;
     const int p = boundParameter(static_cast<int>(tag));
-    if (m_pOpcodes) {
-        // The member already on: nothing changes, so nothing is sent.
-        if (record.groupValue >= 0 && m_pOpcodes->getPhysical(p) == static_cast<float>(record.groupValue))
-            return;
-        if (record.groupValue >= 0)
-            v = m_pOpcodes->normalize(p, static_cast<float>(record.groupValue));
-        else if (!record.bNormalized)
-            v = m_pOpcodes->normalize(p, v);
-    }
+    // The member already on: nothing changes, so nothing is sent.
+    if (record.groupValue >= 0 && m_pController->getPhysical(p) == static_cast<float>(record.groupValue))
+        return;
+    if (record.groupValue >= 0)
+        v = m_pController->normalize(p, static_cast<float>(record.groupValue));
+    else if (!record.bNormalized)
+        v = m_pController->normalize(p, v);
     if (p < m_nVstParameters)
         automateParameter(p, v);
     else
-        effect->setParameter(p, v);
+        m_pController->setInternal(p, v);
     if (m_nVstParameters == 0)
         platform::messageBox("Warning!", kMissingParameterCount);
 }
@@ -249,13 +245,13 @@ void CEditorBasis::valueChanged(CControl* pControl)
 void CEditorBasis::setTrackOffset(int offset)
 {
     m_nTrackOffset = offset;
-    if (!m_pOpcodes)
+    if (!m_pController)
         return;
     for (int i = 0; i < m_nRecords; ++i) {
         const int p = m_pRecords[i].parameter;
-        if (p < 0 || m_pOpcodes->getTracks(p) <= 0 || !asControl(m_ppControls[i]))
+        if (p < 0 || m_pController->getTracks(p) <= 0 || !asControl(m_ppControls[i]))
             continue;
-        setParameter(p + offset, m_pOpcodes->getNormalized(p + offset));
+        setParameter(p + offset, m_pController->getNormalized(p + offset));
     }
 }
 
@@ -270,23 +266,23 @@ void CEditorBasis::idle()
             m_bBuilt = built;
         m_bReloadRequest = false;
     }
-    if (m_bBuilt && m_pOpcodes) {
-        m_pOpcodes->beginEditorRead();
+    if (m_bBuilt && m_pController) {
+        m_pController->beginMeterRead();
         for (int i = 0; i < m_nRecords; ++i) {
             const ControlRecord& record = m_pRecords[i];
             const int p = record.parameter;
             CControl* control = asControl(m_ppControls[i]);
-            if (!record.bIdleRefresh || p < 0 || !control || !m_pOpcodes->isChanged(p))
+            // Only the editor's own entries change here; a physical read-out
+            // shows entries that are not automatable.
+            if (!record.bIdleRefresh || p < 0 || !control ||
+                (!record.bNormalized && m_pController->getStyle(p) == 0))
                 continue;
-            if (record.bNormalized)
-                control->setValue(m_pOpcodes->takeNormalized(p));
-            else if (m_pOpcodes->getStyle(p) != 0)
-                control->setValue(m_pOpcodes->takePhysical(p));
+            float v = 0.0f;
+            if (m_pController->takeOutput(p, v))
+                control->setValue(record.bNormalized ? m_pController->normalize(p, v) : v);
         }
         AEffGUIEditor::idle();
-        if (m_pOpcodes->getEditorReadDepth() > 0)
-            m_pOpcodes->endEditorRead();
-        m_pOpcodes->setMeterRequest(true);
+        m_pController->endMeterRead();
     } else {
         AEffGUIEditor::idle();
     }
@@ -298,8 +294,7 @@ bool CEditorBasis::onKeyDown(vst::VstKeyCode& keyCode)
     // key the host forwards first; with none the host's keys stay the host's.
     if (frame && frame->getFocusView() && AEffGUIEditor::onKeyDown(keyCode))
         return true;
-    auto* plugin = dynamic_cast<CPluginBasis*>(effect);
-    return plugin && plugin->keyDown(keyCode) != 0;
+    return m_pController && m_pController->keyDown(keyCode);
 }
 
 CViewContainer* CEditorBasis::homeOf(int index) const
@@ -389,16 +384,16 @@ void CEditorBasis::beginParameterEdit(int parameter)
     const auto p = static_cast<std::size_t>(parameter);
     if (m_editDepth.size() <= p)
         m_editDepth.resize(p + 1, 0);
-    if (m_editDepth[p]++ == 0)
-        AEffGUIEditor::beginEdit(parameter);
+    if (m_editDepth[p]++ == 0 && m_pController)
+        m_pController->beginEdit(parameter);
 }
 
 void CEditorBasis::endParameterEdit(int parameter)
 {
     if (!isEditingParameter(parameter))
         return;
-    if (--m_editDepth[static_cast<std::size_t>(parameter)] == 0)
-        AEffGUIEditor::endEdit(parameter);
+    if (--m_editDepth[static_cast<std::size_t>(parameter)] == 0 && m_pController)
+        m_pController->endEdit(parameter);
 }
 
 void CEditorBasis::endAllParameterEdits()
@@ -406,18 +401,19 @@ void CEditorBasis::endAllParameterEdits()
     for (std::size_t p = 0; p < m_editDepth.size(); ++p)
         if (m_editDepth[p] > 0) {
             m_editDepth[p] = 0;
-            AEffGUIEditor::endEdit(static_cast<long>(p));
+            if (m_pController)
+                m_pController->endEdit(static_cast<int>(p));
         }
 }
 
 void CEditorBasis::automateParameter(int parameter, float normalized)
 {
-    if (!effect)
+    if (!m_pController)
         return;
     const bool own = !isEditingParameter(parameter);
     if (own)
         beginParameterEdit(parameter);
-    effect->setParameterAutomated(parameter, normalized);
+    m_pController->changeParameter(parameter, normalized);
     if (own)
         endParameterEdit(parameter);
 }

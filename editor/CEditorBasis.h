@@ -10,6 +10,11 @@
 // initFromDescription() is called once. The window half (open, close,
 // building the controls, idle) lives in CEditorBasis.cpp.
 //
+// The editor reaches the plug-in only through its controller
+// (description/EditController.h): values and definitions, gestures and
+// automation, the meters. Without one it shows the description and sends
+// nothing.
+//
 // Threads: the host's user-interface thread. setParameter and
 // sampleRateChanged run there too: the plug-in reports changes through
 // notifyParameter and notifySampleRate, which the kit's editor base passes on
@@ -17,20 +22,19 @@
 // come from another thread.
 #pragma once
 
+#include "description/ControlRecord.h"
+#include "description/DescriptionLoader.h"
+#include "description/EditController.h"
 #include "editor/BitmapTable.h"
-#include "editor/ControlRecord.h"
 #include "gui/AEffGUIEditor.h"
 #include "gui/CColor.h"
 #include "gui/CControlListener.h"
 #include "gui/CRect.h"
-#include "plugin/DescriptionLoader.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
-
-class COpcodesBasis;
 
 namespace VSTGUI {
 class CBitmap;
@@ -52,11 +56,15 @@ public:
     // Caption of the description's error messages.
     static constexpr const char* kMessageCaption = DescriptionLoader::kMessageCaption;
 
-    // Registers itself as the effect's editor (the effect owns it from then on).
-    // info may be null: then there is no description.
-    CEditorBasis(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info = nullptr);
-    // Likewise, loading through loader (not null; its table and its info),
-    // which may have read the descriptions already (the plug-in's).
+    // Registers itself as the effect's editor (the effect owns it from then
+    // on) and talks to the plug-in through controller (may be null); loads
+    // through loader (not null; its table and its info), which may have read
+    // the descriptions already (the plug-in's).
+    CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<EditController> controller,
+                 std::unique_ptr<DescriptionLoader> loader);
+    // Without a controller: the description's records define table; info may
+    // be null: then there is no description.
+    CEditorBasis(vst::AudioEffect* effect, ParameterTable* table, const UIDescriptionInfo* info = nullptr);
     CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader);
     ~CEditorBasis() override;
 
@@ -91,7 +99,7 @@ public:
     // Reload request, idle refresh of output parameters, meter request, redraw.
     void idle() override;
     // The frame's focus view, when there is one, then the plug-in's key hook
-    // (CPluginBasis::keyDown); true when either took the key.
+    // (through the controller); true when either took the key.
     bool onKeyDown(vst::VstKeyCode& keyCode) override;
     // A parameter changed (normalized): every control bound to it follows.
     // Editor's thread; a change reported from another thread waits for idle.
@@ -185,7 +193,9 @@ public:
     // frame's event handling (it makes a new frame): from idle.
     bool changeScale(double factor);
 
-    COpcodesBasis* getOpcodes() const { return m_pOpcodes; }
+    // The plug-in as the editor sees it; null without one.
+    EditController* getController() const { return m_pController.get(); }
+    const DescriptionLoader& getLoader() const { return *m_pLoader; }
     int getRecordCount() const { return m_nRecords; }
     const ControlRecord* getRecords() const { return m_pRecords.get(); }
     const BitmapTable& getBitmaps() const { return m_bitmaps; }
@@ -231,8 +241,8 @@ protected:
     // Fetches, deciphers and reads the description and defines the table;
     // owns the reader (XmlParser).
     std::unique_ptr<DescriptionLoader> m_pLoader;
+    std::unique_ptr<EditController> m_pController;
     BitmapTable m_bitmaps;
-    COpcodesBasis* m_pOpcodes = nullptr;
     VSTGUI::CView* m_pAboutBox = nullptr;
     std::int32_t m_nVstParameters = 0;
     std::int32_t m_nControls = 0;

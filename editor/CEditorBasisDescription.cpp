@@ -3,7 +3,7 @@
 // bitmaps, control records and its size from the reader.
 #include "editor/CEditorBasis.h"
 
-#include "editor/XmlParser.h"
+#include "description/XmlParser.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
 #include "vst/AudioEffect.h"
@@ -25,12 +25,17 @@ vst::int16 toRectCoordinate(double v)
 
 } // namespace
 
-CEditorBasis::CEditorBasis(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
-    : CEditorBasis(effect, std::make_unique<DescriptionLoader>(opcodes, info))
+CEditorBasis::CEditorBasis(vst::AudioEffect* effect, ParameterTable* table, const UIDescriptionInfo* info)
+    : CEditorBasis(effect, nullptr, std::make_unique<DescriptionLoader>(table, info))
 {}
 
 CEditorBasis::CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<DescriptionLoader> loader)
-    : VSTGUI::AEffGUIEditor(effect), m_pLoader(std::move(loader)), m_pOpcodes(m_pLoader->getOpcodes())
+    : CEditorBasis(effect, nullptr, std::move(loader))
+{}
+
+CEditorBasis::CEditorBasis(vst::AudioEffect* effect, std::unique_ptr<EditController> controller,
+                           std::unique_ptr<DescriptionLoader> loader)
+    : VSTGUI::AEffGUIEditor(effect), m_pLoader(std::move(loader)), m_pController(std::move(controller))
 {
     if (m_pLoader->hasDescription()) {
         m_description = m_pLoader->getInfo();

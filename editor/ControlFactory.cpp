@@ -19,7 +19,6 @@
 #include "gui/CVuMeter.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemColors.h"
-#include "plugin/COpcodesBasis.h"
 #include "views/CAboutBox.h"
 #include "views/CAnimLogKnob.h"
 #include "views/CLogKnob.h"
@@ -156,10 +155,10 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
     const CPoint& knobOffset = background ? zero : origin;
 
     const ParameterRecord* parameterRecord =
-        m_pOpcodes && parameter >= 0 ? m_pOpcodes->getRecord(parameter) : nullptr;
+        m_pController && parameter >= 0 ? m_pController->getRecord(parameter) : nullptr;
     auto setDefault = [&](CControl* control) {
         if (parameterRecord)
-            control->setDefaultValue(m_pOpcodes->getNormalizedDefault(parameter));
+            control->setDefaultValue(m_pController->getNormalizedDefault(parameter));
     };
     const CColor fontColor = readColor(record.fgColor, m_fontColor);
     const CColor backColor = readColor(record.bgColor, m_backColor);
@@ -213,8 +212,8 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int tag, i
         if (parameterRecord) {
             edit->setMin(parameterRecord->min);
             edit->setMax(parameterRecord->max);
-            edit->setDefaultValue(m_pOpcodes->getNormalizedDefault(parameter));
-            const float steps = m_pOpcodes->getSteps(parameter);
+            edit->setDefaultValue(m_pController->getNormalizedDefault(parameter));
+            const float steps = m_pController->getSteps(parameter);
             if (steps > 0.0f)
                 edit->setIncrements(1.0f / steps, 0.1f / steps);
         }

@@ -1,10 +1,10 @@
 #include "plugin/APTrisectPlugIn.h"
 
+#include "description/DescriptionLoader.h"
 #include "dsp/APTrisectAlgo.h"
 #include "dsp/FloatEnvironment.h"
 #include "platform/MessageBox.h"
-#include "plugin/DescriptionLoader.h"
-#include "plugin/GainReductionQuery.h"
+#include "vst/AudioEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +12,15 @@
 #include <new>
 #include <thread>
 
-APTrisectPlugIn::APTrisectPlugIn(vst::audioMasterCallback audioMaster)
-    : CPluginBasis(audioMaster, kNumInputs, kNumOutputs, kUniqueID, kNumParams, kNumParams, kNumPrograms)
+APTrisectPlugIn::APTrisectPlugIn()
+    : CPluginBasis(kNumInputs, kNumOutputs, kNumParams, kNumParams, kNumPrograms)
 {
     checkVersionEqual(kPluginLibBuiltWith, kPluginLibVersion, "PluginLib");
 }
 
 APTrisectPlugIn::~APTrisectPlugIn()
 {
-    // The editor holds pointers to the table: it goes first.
-    setEditor(nullptr);
+    // The format layer has let its editor go, which reads the table.
     opcodes.reset();
     ready.store(false);
     algo.reset();
@@ -44,14 +43,15 @@ void APTrisectPlugIn::createComponents()
 {
     if (!opcodes)
         opcodes = std::make_unique<APTrisectOpcodes>();
-    // Reading the UI description defines the table's entries; the editor, in
-    // a module that has one, registers itself and takes the loader over.
+    // Reading the UI description defines the table's entries; the format's
+    // editor, where there is one, takes the loader over.
     UIDescriptionInfo description;
     description.firstId = description.currentId = description.lastId = kDescriptionResourceId;
     vst::copyText(description.name, "ui.bin", sizeof description.name);
     auto loader = std::make_unique<DescriptionLoader>(opcodes.get(), &description);
     loader->initFromDescription();
-    createEditor(this, std::move(loader));
+    if (host)
+        host->createEditor(std::move(loader));
     initPrograms();
 }
 
@@ -67,26 +67,24 @@ bool APTrisectPlugIn::getVendorString(char* text)
     return true;
 }
 
-vst::VstIntPtr APTrisectPlugIn::vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt)
+bool APTrisectPlugIn::takeMeters(float* db, int count)
 {
-    if (index != kGainReductionQueryIndex || value != kGainReductionQueryValue || !ptr)
-        return CPluginBasis::vendorSpecific(index, value, ptr, opt);
-    static_assert(kGainReductionQueryBands == kNumBands);
-    auto* db = static_cast<float*>(ptr);
+    if (!db || count != kNumBands)
+        return false;
     // A request still pending means no block has been metered since the last one.
     const bool measured = opcodes && !opcodes->getMeterRequest();
     for (int band = 0; band < kNumBands; ++band)
         db[band] = measured ? std::min(0.0f, opcodes->getPhysical(kGainReductionLow + band)) : 0.0f;
     if (opcodes)
         opcodes->setMeterRequest(true);
-    return 1;
+    return true;
 }
 
 void APTrisectPlugIn::suspend()
 {
     if (algo)
         algo->suspend();
-    if (editor && editor->isOpen() && opcodes)
+    if (host && host->isEditorOpen() && opcodes)
         for (int i = kGainReductionLow; i <= kGainReductionHigh; ++i)
             opcodes->setPhysical(i, 0.0f);
 }
@@ -118,7 +116,7 @@ void APTrisectPlugIn::rebuildAlgorithm()
     const bool rateUsable = sampleRate >= 1.0f && sampleRate <= 1.0e7f;
     createAlgorithm(numIn, rateUsable ? static_cast<int>(sampleRate) : 0, numOut);
     // Without an object nothing is processed, so nothing is delayed either.
-    setInitialDelay(algo ? algo->getLatency() : 0);
+    setLatency(algo ? algo->getLatency() : 0);
     if (algo) {
         // A new object starts resumed: a build for an oversized block comes
         // mid-stream, with no resume from the host to follow (the silence
@@ -127,8 +125,8 @@ void APTrisectPlugIn::rebuildAlgorithm()
         applyParameters();
         ready.store(true, std::memory_order_seq_cst);
     }
-    if (editor)
-        editor->notifySampleRate(sampleRate);
+    if (host)
+        host->sampleRateChanged(sampleRate);
     if (opcodes)
         opcodes->markAllChanged();
 
@@ -202,17 +200,4 @@ void APTrisectPlugIn::readMeters()
     for (int band = 0; band < kNumBands; ++band)
         opcodes->setPhysical(kGainReductionLow + band, algo->getGainReductionDb(band));
     opcodes->setMeterRequest(false);
-}
-
-vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster)
-{
-    APTrisectPlugIn* effect = nullptr;
-    try {
-        effect = new APTrisectPlugIn(audioMaster);
-        effect->initialize();
-    } catch (const std::bad_alloc&) {
-        delete effect;
-        return nullptr;
-    }
-    return effect;
 }

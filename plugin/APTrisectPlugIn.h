@@ -1,6 +1,6 @@
-// Trisect's plug-in instance: identity, creation of table, editor and
-// processing object, the host parameters' texts and interlocks, and the
-// audio path.
+// Trisect's plug-in instance, whatever format wraps it: identity, creation of
+// table and processing object, the host parameters' texts and interlocks,
+// the meters and the audio path.
 #pragma once
 
 #include "plugin/APTrisectOpcodes.h"
@@ -9,7 +9,6 @@
 #include <memory>
 
 class APTrisectAlgo;
-class DescriptionLoader;
 
 class APTrisectPlugIn : public CPluginBasis {
 public:
@@ -31,33 +30,37 @@ public:
     static constexpr LibraryVersion kPluginLibBuiltWith{2003, 4, 30, 0};
     static constexpr LibraryVersion kPluginLibVersion{2003, 4, 30, 0};
 
-    explicit APTrisectPlugIn(vst::audioMasterCallback audioMaster);
+    APTrisectPlugIn();
     ~APTrisectPlugIn() override;
 
     // Control thread.
     void suspend() override;
     void resume() override;
 
-    // Any thread; normalized below kNumControlsVST, physical above.
-    void setParameter(vst::int32 index, float value) override;
-    void getParameterDisplay(vst::int32 index, char* text) override;
     void getParameterName(vst::int32 index, char* text) override;
-    // As the base, with the words of Solo and BandSelect and the crossover
-    // rules (Hz typed); text that names no value answers false. The value
-    // lands on the parameter's steps.
-    bool string2parameter(vst::int32 index, char* text) override;
+    // The interlocks of a host parameter's set, while no program is being
+    // applied: a band's parameter changed by the user selects that band, a
+    // crossover keeps to its rules; an unchanged BandSelect is dropped.
+    bool constrain(vst::int32 index, float& value) override;
+    // The words of Solo and BandSelect, and the crossover rules (Hz typed).
+    bool readTypedValue(vst::int32 index, const char* text, float& physical) override;
     // Applies a stored program with the interlocks off (kProgramLoading 1) and
     // nothing handed to the algorithm meanwhile. Control thread.
     void loadProgram(int program) override;
+    // The words of Solo and BandSelect, crossovers in Hz (description/ValueText.h).
+    void formatDisplay(int index, float physical, char* text) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
-    // The gain-reduction query (plugin/GainReductionQuery.h); anything else
-    // goes to the base. Control thread.
-    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
+    // The bands' gain reduction in dB (0 or below), low to high: the largest
+    // of the meter reading taken since the last call, 0 when no audio was
+    // processed in between; then asks for the next reading (the audio thread
+    // takes it after its next block). count must be kNumBands.
+    bool takeMeters(float* values, int count) override;
 
     // Control thread, or the audio thread when a block longer than the block
-    // size comes before any build. Allocates. Runs in the processing's own
-    // floating-point mode (dsp/FloatEnvironment.h).
+    // size comes before any build. Allocates. The designs are made in the
+    // processing's floating-point mode (dsp/FloatEnvironment.h), so the
+    // object is the same whatever mode the host calls in.
     void rebuildAlgorithm() override;
     void createComponents() override;
     // Audio thread, while ready.
@@ -81,10 +84,8 @@ public:
 private:
     // A user's change of a control of band 0, 1 or 2 selects that band, told
     // to the host inside a gesture of BandSelect; nothing when that band is
-    // selected already. Only on the thread of a setParameterAutomated.
+    // selected already. Only inside a user's change (enterUserChange).
     void followBand(int band);
-    // log2 of a third of the sample rate: the highest crossover, octaves.
-    float highestCrossoverLog2() const;
 
     // Replaced only while nothing processes (ready cleared, inProcess seen false).
     std::unique_ptr<APTrisectAlgo> algo;
@@ -92,12 +93,3 @@ private:
     // before any build, from the audio thread; they take turns.
     std::atomic_flag rebuilding = ATOMIC_FLAG_INIT;
 };
-
-// Allocates and initialises an instance; null when that fails.
-vst::AudioEffect* createEffectInstance(vst::audioMasterCallback audioMaster);
-
-// The instance's editor, defined by the module's entry files: Trisect's own
-// editor, which registers itself with plugIn and keeps the loader (it has
-// read the UI description and defined the table), or null in a module built
-// without editor. Called once, from createComponents.
-vst::AEffEditor* createEditor(APTrisectPlugIn* plugIn, std::unique_ptr<DescriptionLoader> loader);

@@ -196,28 +196,9 @@ void COpcodesBasis::define(const ParameterRecord& record)
     r.label[sizeof r.label - 1] = 0;
 }
 
-float COpcodesBasis::normalize(int i, float v) const
-{
-    if (!valid(i))
-        return 0.0f;
-    const ParameterRecord& r = records[i];
-    return (v - r.min) * r.invRange;
-}
+float COpcodesBasis::normalize(int i, float v) const { return valid(i) ? toNormalized(records[i], v) : 0.0f; }
 
-float COpcodesBasis::denormalize(int i, float x) const
-{
-    if (!valid(i))
-        return 0.0f;
-    const ParameterRecord& r = records[i];
-    if (r.steps > 0.0f) {
-        const double k = std::floor(static_cast<double>(r.steps) * x + 0.5);
-        float v = static_cast<float>(k * r.step + r.min);
-        if (r.min == 0.0f && std::fabs(v) - r.step < -1e-6f)
-            v = 0.0f;
-        return v;
-    }
-    return (r.max - r.min) * x + r.min;
-}
+float COpcodesBasis::denormalize(int i, float x) const { return valid(i) ? toPhysical(records[i], x) : 0.0f; }
 
 bool COpcodesBasis::isChanged(int i) const { return valid(i) && loadMark(records[i]) != 0; }
 

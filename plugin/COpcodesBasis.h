@@ -9,40 +9,18 @@
 // range. Data blocks (entries whose size is not 4) are not synchronised.
 #pragma once
 
+#include "description/ParameterRecord.h"
+#include "description/ParameterTable.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-// One entry of the table as the UI description defines it. A value-initialised
-// record is the template every entry starts from.
-struct ParameterRecord {
-    std::int32_t index = -1;                // table position the record defines
-    float value = 0.0f;                     // current physical value
-    float min = 0.0f;                       // physical value at normalized 0
-    float max = 1.0f;                       // physical value at normalized 1
-    float step = 0.1f;                      // quantization step; <= 0 continuous
-    char name[64] = {};                     // identifier in the UI description
-    char friendlyName[64] = {};             // name shown to the host
-    char label[64] = {};                    // unit text, UTF-8
-    std::int32_t style = -1;                // 0 automatable, 1 controlable, 2 external, 3 other
-    std::int32_t notify = 1;                // nonzero: changes are tracked with the changed mark
-    std::int32_t size = 4;                  // bytes of the value: 4 a float, else a data block
-    std::int32_t nTracks = 0;               // above 0: the editor adds its track offset
-    float defaultValue = 0.0f;              // default physical value
-    std::int32_t changed = 1;               // changed mark, 1 when set
-    float invRange = 1.0f;                  // 1 / (max - min)
-    float steps = 100.0f;                   // (max - min) / step when step > 0, else 0
-    std::int32_t controlIndex = -1;         // editor control bound to the entry, -1 none
-    char locale[32] = {'A', 'n', 's', 'i'}; // text encoding of the description; not used here
-    std::uint8_t utf8 = 0;                  // likewise
-    std::uint8_t reserved[3] = {};
-};
-
-class COpcodesBasis {
+class COpcodesBasis : public ParameterTable {
 public:
     explicit COpcodesBasis(int count);
-    virtual ~COpcodesBasis();
+    ~COpcodesBasis() override;
     COpcodesBasis(const COpcodesBasis&) = delete;
     COpcodesBasis& operator=(const COpcodesBasis&) = delete;
 
@@ -91,7 +69,7 @@ public:
     // Applies the first min(n, count) records at their own indices. keepValues:
     // a 4-byte entry keeps definition and value (its mark is cleared); a block
     // entry is redefined keeping (and re-marking) its data.
-    void defineAll(const ParameterRecord* records, int n, bool keepValues);
+    void defineAll(const ParameterRecord* records, int n, bool keepValues) override;
 
     // The entry's record (definition and texts); null outside the table. The
     // value and changed fields are read with getPhysical and isChanged.

@@ -7,50 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr int kMaxArrangementChannels = 8;
-
-std::unique_ptr<vst::VstSpeakerArrangement> newStereoArrangement()
+CPluginBasis::CPluginBasis(int numInputs, int numOutputs, int numParams, int valuesPerProgram_,
+                           int numPrograms)
+    : numMappedParams(numParams), valuesPerProgram(valuesPerProgram_), programCount(numPrograms),
+      nameSlot(valuesPerProgram_), maxInputs(numInputs), maxOutputs(numOutputs), numIn(numInputs),
+      numOut(numOutputs), prevSampleRate(sampleRate)
 {
-    auto a = std::make_unique<vst::VstSpeakerArrangement>();
-    a->type = vst::kSpeakerArrStereo;
-    a->numChannels = 2;
-    a->speakers[0].type = vst::kSpeakerL;
-    a->speakers[1].type = vst::kSpeakerR;
-    return a;
-}
-
-// Copies the header and the speakers the arrangement declares (at most the
-// eight of the fixed record; hosts may allocate the record shorter).
-void matchArrangement(vst::VstSpeakerArrangement* to, const vst::VstSpeakerArrangement* from)
-{
-    if (to == from)
-        return;
-    const int n = from->numChannels < kMaxArrangementChannels ? from->numChannels : kMaxArrangementChannels;
-    to->type = from->type;
-    to->numChannels = from->numChannels;
-    for (int i = 0; i < kMaxArrangementChannels; ++i)
-        to->speakers[i] = i < n ? from->speakers[i] : vst::VstSpeakerProperties{};
-}
-
-} // namespace
-
-CPluginBasis::CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, int numOutputs,
-                           vst::int32 uniqueID, int numParams, int valuesPerProgram_, int numPrograms)
-    : AudioEffectX(audioMaster, numPrograms, numParams), numMappedParams(numParams),
-      valuesPerProgram(valuesPerProgram_), programCount(numPrograms), nameSlot(valuesPerProgram_),
-      numIn(numInputs), numOut(numOutputs), prevSampleRate(sampleRate)
-{
-    setUniqueID(uniqueID);
-    setNumInputs(numInputs);
-    setNumOutputs(numOutputs);
-    canProcessReplacing(true);
-    programsAreChunks(true);
-    curProgram = 0;
     checkVersionRange(kStandardLibBuiltWith, kStandardLibOldest, kStandardLibNewest, "StandardLib");
-    inputArrangement = newStereoArrangement();
-    outputArrangement = newStereoArrangement();
 }
 
 CPluginBasis::~CPluginBasis() = default;
@@ -68,8 +31,15 @@ void CPluginBasis::setSampleRate(float rate)
         sampleRate = rate;
         rebuildAlgorithm();
     }
-    if (editor)
-        editor->notifySampleRate(sampleRate);
+    if (host)
+        host->sampleRateChanged(sampleRate);
+}
+
+void CPluginBasis::setLatency(int samples)
+{
+    latency = samples;
+    if (host)
+        host->latencyChanged(samples);
 }
 
 void CPluginBasis::processReplacing(float** inputs, float** outputs, vst::int32 frames)
@@ -79,7 +49,7 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, vst::int32 
     buildForLongBlock(frames);
     if (!runProcessing(inputs, outputs, frames, false)) {
         // Nothing to process with: silence, not whatever the host's buffers held.
-        for (int c = 0; c < cEffect.numOutputs; ++c)
+        for (int c = 0; c < maxOutputs; ++c)
             if (outputs[c])
                 std::fill_n(outputs[c], frames, 0.0f);
     }
@@ -93,11 +63,6 @@ void CPluginBasis::buildForLongBlock(vst::int32 frames)
         setBlockSize(frames);
         rebuildAlgorithm(); // the audio path's only allocation: processing before any build
     }
-}
-
-void CPluginBasis::process(float** inputs, float** outputs, vst::int32 frames)
-{
-    processAccumulating(inputs, outputs, frames);
 }
 
 void CPluginBasis::processAccumulating(float** inputs, float** outputs, vst::int32 frames)
@@ -117,7 +82,8 @@ bool CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 fra
     // it waits for inProcess, so one of the two sees the other (both seq_cst).
     inProcess.store(true, std::memory_order_seq_cst);
     if (ready.load(std::memory_order_seq_cst)) {
-        // The processing's own mode for this call; the host's comes back after.
+        // The processing's own mode for this call, the one place it is set:
+        // parameters, algorithm and meters alike. The host's comes back after.
         const FloatEnvironment floatEnvironment;
         processAudio(inputs, outputs, frames, accumulate);
         processed = true;
@@ -126,9 +92,9 @@ bool CPluginBasis::runProcessing(float** inputs, float** outputs, vst::int32 fra
     return processed;
 }
 
-int CPluginBasis::getInputChannels() { return inputArrangement ? inputArrangement->numChannels : 0; }
+int CPluginBasis::getInputChannels() { return channelsIn; }
 
-int CPluginBasis::getOutputChannels() { return outputArrangement ? outputArrangement->numChannels : 0; }
+int CPluginBasis::getOutputChannels() { return channelsOut; }
 
 bool CPluginBasis::configurationChanged()
 {
@@ -144,42 +110,25 @@ bool CPluginBasis::configurationChanged()
     return true;
 }
 
-bool CPluginBasis::setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput,
-                                         vst::VstSpeakerArrangement* pluginOutput)
+bool CPluginBasis::setChannels(int inputs, int outputs)
 {
-    if (!pluginInput || !pluginOutput)
-        return false;
     bool accepted = true;
     // A channel count below 1 can build no processing object: refused like too many.
-    if (pluginInput->numChannels >= 1 && pluginInput->numChannels <= cEffect.numInputs)
-        matchArrangement(inputArrangement.get(), pluginInput);
+    if (inputs >= 1 && inputs <= maxInputs)
+        channelsIn = inputs;
     else
         accepted = false;
-    if (pluginOutput->numChannels == inputArrangement->numChannels &&
-        pluginOutput->numChannels <= cEffect.numOutputs) {
-        matchArrangement(outputArrangement.get(), pluginOutput);
+    if (outputs == channelsIn && outputs <= maxOutputs) {
+        channelsOut = outputs;
     } else {
-        matchArrangement(outputArrangement.get(), inputArrangement.get());
+        channelsOut = channelsIn;
         accepted = false;
     }
-    numIn = inputArrangement->numChannels;
-    numOut = outputArrangement->numChannels;
+    numIn = channelsIn;
+    numOut = channelsOut;
     arrangementSet = true;
     return accepted;
 }
-
-bool CPluginBasis::getVendorString(char* text) { return false; }
-
-vst::VstIntPtr CPluginBasis::vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt)
-{
-    if (wheelEnabled && editor && index == kWheelIndex && value == kWheelValue)
-        return editor->onWheel(opt) ? 1 : 0;
-    if (editor && index == kContentScaleIndex && value == kContentScaleValue)
-        return editor->setContentScale(opt) ? 1 : 0;
-    return 0;
-}
-
-vst::VstPlugCategory CPluginBasis::getPlugCategory() { return vst::kPlugCategEffect; }
 
 void CPluginBasis::swapValue(void* p)
 {

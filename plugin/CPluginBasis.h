@@ -1,15 +1,20 @@
-// Framework base of a plug-in instance: parameter table plumbing, program
-// storage and chunks, speaker arrangements, the configuration check that
-// decides when the processing object is rebuilt, and the library version check.
+// Framework base of a plug-in instance, whatever format wraps it: parameter
+// table plumbing (normalized host values and physical ones), program storage
+// and the state bytes (chunks), the channel configuration and the check that
+// decides when the processing object is rebuilt, the processing calls in
+// their own floating-point mode, the latency, and the library version check.
+// A format layer (vst2/VstPlugIn for VST 2.4) wraps one instance and answers
+// its PluginHost calls.
 //
-// Threads: the dispatcher calls come from the host's control/user-interface
-// thread; processReplacing and process from its audio thread; setParameter
-// and getParameter from either. ready and inProcess keep a rebuild and a
-// processing call apart.
+// Threads: the control calls come from the host's control/user-interface
+// thread; processReplacing and processAccumulating from its audio thread;
+// setParameter and getParameter from either. ready and inProcess keep a
+// rebuild and a processing call apart.
 #pragma once
 
 #include "plugin/COpcodesBasis.h"
-#include "vst/AudioEffectX.h"
+#include "plugin/PluginHost.h"
+#include "vst/AEffect.h"
 
 #include <atomic>
 #include <memory>
@@ -24,59 +29,93 @@ struct LibraryVersion {
     int build;
 };
 
-class CPluginBasis : public vst::AudioEffectX {
+class CPluginBasis {
 public:
-    CPluginBasis(vst::audioMasterCallback audioMaster, int numInputs, int numOutputs, vst::int32 uniqueID,
-                 int numParams, int valuesPerProgram, int numPrograms);
-    ~CPluginBasis() override;
+    CPluginBasis(int numInputs, int numOutputs, int numParams, int valuesPerProgram, int numPrograms);
+    virtual ~CPluginBasis();
+    CPluginBasis(const CPluginBasis&) = delete;
+    CPluginBasis& operator=(const CPluginBasis&) = delete;
+
+    // The format layer that wraps the instance (not owned; null: none, and
+    // the calls to it are left out). Before initialize.
+    void setHost(PluginHost* pluginHost) { host = pluginHost; }
+    PluginHost* getHost() const { return host; }
 
     // Control thread. A changed rate rebuilds at once. The block size the
-    // host announces (the base's setBlockSize) rebuilds nothing: the
-    // processing object takes blocks of any length and sounds the same.
-    void setSampleRate(float rate) override;
+    // host announces rebuilds nothing: the processing object takes blocks of
+    // any length and sounds the same.
+    virtual void setSampleRate(float rate);
+    virtual void setBlockSize(int size) { blockSize = size; }
+    float getSampleRate() const { return sampleRate; }
+    int getBlockSize() const { return blockSize; }
+    // Control thread: the host switches processing off and on.
+    virtual void suspend() {}
+    virtual void resume() {}
     // Audio thread. Only a block longer than the block size, while there is
     // no processing object yet, builds one first. Without one, the outputs
     // get silence.
-    void processReplacing(float** inputs, float** outputs, vst::int32 frames) override;
+    virtual void processReplacing(float** inputs, float** outputs, vst::int32 frames);
     // Audio thread: the host's accumulating call.
-    void process(float** inputs, float** outputs, vst::int32 frames) override;
+    virtual void processAccumulating(float** inputs, float** outputs, vst::int32 frames);
 
     // Parameters: normalized below numMappedParams, physical above. Any thread.
-    void setParameter(vst::int32 index, float value) override;
-    float getParameter(vst::int32 index) override;
-    // Editor thread: a user change, told to the host (audioMasterAutomate).
-    void setParameterAutomated(vst::int32 index, float value) override;
+    virtual void setParameter(vst::int32 index, float value);
+    virtual float getParameter(vst::int32 index);
+    // The thread of a user's change (the format layer's automation of an
+    // edit) for as long as it lasts: a scope, nested as changes nest; answers
+    // the thread it replaces, which leaveUserChange takes back.
+    std::thread::id enterUserChange() { return userChangeThread.exchange(std::this_thread::get_id()); }
+    void leaveUserChange(std::thread::id outer) { userChangeThread.store(outer); }
 
     // Programs and texts (control thread).
-    void setProgram(vst::int32 program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    // The stored name of program index (category ignored) without switching
-    // programs; false outside the programs.
-    bool getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text) override;
-    void getParameterLabel(vst::int32 index, char* label) override;
-    void getParameterDisplay(vst::int32 index, char* text) override;
-    void getParameterName(vst::int32 index, char* text) override;
-    vst::int32 getChunk(void** data, bool isPreset = false) override;
-    vst::int32 setChunk(void* data, vst::int32 byteSize, bool isPreset = false) override;
+    virtual void setProgram(vst::int32 program);
+    vst::int32 getProgram() const { return curProgram; }
+    int getProgramCount() const { return programCount; }
+    virtual void setProgramName(const char* name);
+    virtual void getProgramName(char* name);
+    // The stored name of program index without switching programs; false
+    // outside the programs.
+    virtual bool getProgramNameIndexed(vst::int32 index, char* text);
+    virtual void getParameterLabel(vst::int32 index, char* label);
+    virtual void getParameterDisplay(vst::int32 index, char* text);
+    virtual void getParameterName(vst::int32 index, char* text);
+    // The state bytes: *data points at memory the instance keeps (one
+    // program's or the whole bank's); answers their count.
+    virtual vst::int32 getChunk(void** data, bool isPreset = false);
+    virtual vst::int32 setChunk(void* data, vst::int32 byteSize, bool isPreset = false);
     // A typed value (',' read as '.'), clamped to the range and, for a host
     // parameter, put on its steps: true when the text is a number, false and
-    // nothing changed otherwise.
-    bool string2parameter(vst::int32 index, char* text) override;
-
-    bool setSpeakerArrangement(vst::VstSpeakerArrangement* pluginInput,
-                               vst::VstSpeakerArrangement* pluginOutput) override;
-    bool getVendorString(char* text) override;
-    // The host's mouse-wheel message ('stCA', 'Whee', distance in opt) goes to
-    // the editor's onWheel.
-    vst::VstIntPtr vendorSpecific(vst::int32 index, vst::VstIntPtr value, void* ptr, float opt) override;
-    vst::VstPlugCategory getPlugCategory() override;
+    // nothing changed otherwise; a null text answers true (texts are read).
+    virtual bool string2parameter(vst::int32 index, char* text);
+    // The channels the host asks for (1 up to the instance's inputs, outputs
+    // as many as inputs): true when taken as asked; refused counts leave the
+    // inputs as they were and the outputs as many as the inputs. The
+    // processing follows at the next rebuild.
+    virtual bool setChannels(int inputs, int outputs);
+    int getMaxInputs() const { return maxInputs; }
+    int getMaxOutputs() const { return maxOutputs; }
+    // Identity texts (kTextBufferBytes); false: none.
+    virtual bool getEffectName(char* name) { return false; }
+    virtual bool getVendorString(char* text) { return false; }
+    // Samples the processing delays its output by (0 without processing).
+    int getLatency() const { return latency; }
+    // The meters a format shows its host: count values into values; false
+    // when there are none. Control thread.
+    virtual bool takeMeters(float* values, int count) { return false; }
 
     // Added operations, in this order.
-    virtual void processAccumulating(float** inputs, float** outputs, vst::int32 frames);
     // Audio thread, only while ready.
     virtual void processAudio(float** inputs, float** outputs, vst::int32 frames, bool accumulate) {}
     virtual void getProgramNameOf(char* text, int program);
+    // The host's display of a physical value (kHostParamDisplayBytes): "%.2f".
+    virtual void formatDisplay(int index, float physical, char* text);
+    // A host parameter's normalized value on its way into the table: the
+    // plug-in's interlocks may change it (or other parameters); false drops
+    // the set. Any thread.
+    virtual bool constrain(vst::int32 index, float& value) { return true; }
+    // A typed value in physical units: true when text names one (the base:
+    // a number, not NaN); false changes nothing.
+    virtual bool readTypedValue(vst::int32 index, const char* text, float& physical);
     // Key-down events the editor forwards; 0: not handled.
     virtual vst::int32 keyDown(vst::VstKeyCode& keyCode) { return 0; }
     // Right after construction: createComponents(); true.
@@ -91,8 +130,9 @@ public:
     virtual int getInputChannels();
     virtual int getOutputChannels();
     // True (and the new configuration remembered) when the processing object
-    // must be rebuilt: none is ready, or the sample rate, the channel counts
-    // or the speaker arrangements changed. The block size does not count.
+    // must be rebuilt: none is ready, or the sample rate or the channel
+    // counts changed, or the host set the channels. The block size does not
+    // count.
     virtual bool configurationChanged();
     // Reverses the four bytes at p.
     virtual void swapValue(void* p);
@@ -101,16 +141,11 @@ public:
     virtual void swapWords(void* p, int size);
 
     COpcodesBasis* getOpcodes() { return opcodes.get(); }
+    int getHostParameterCount() const { return numMappedParams; }
     bool isReady() const { return ready.load(std::memory_order_acquire); }
 
     // Bytes of a stored program name, terminator included (the chunk's layout).
     static constexpr int kProgramNameBytes = 64;
-
-    static constexpr vst::int32 kWheelIndex = vst::fourCC('s', 't', 'C', 'A');
-    static constexpr vst::int32 kWheelValue = vst::fourCC('W', 'h', 'e', 'e');
-    // The vendor call some hosts send with the editor's content scale in opt.
-    static constexpr vst::int32 kContentScaleIndex = vst::fourCC('P', 'r', 'e', 'S');
-    static constexpr vst::int32 kContentScaleValue = vst::fourCC('A', 'e', 'C', 's');
 
     // Built-with and accepted versions of the DSP library ("StandardLib").
     static constexpr LibraryVersion kStandardLibBuiltWith{2007, 10, 15, 0};
@@ -127,9 +162,11 @@ public:
                                   const LibraryVersion& newest, const char* library);
 
 protected:
-    // True on the thread of a setParameterAutomated under way: the change
-    // comes from the user, not from the host.
+    // True on the thread of a user's change under way (enterUserChange): the
+    // change comes from the user, not from the host.
     bool inUserChange() const { return userChangeThread.load() == std::this_thread::get_id(); }
+    // The processing's delay changed (samples): kept and told to the host.
+    void setLatency(int samples);
     // Stores a typed physical value, clamped to the entry's range; a host
     // parameter's on its steps, where a host's normalized value lands too, so
     // that a saved and loaded state holds exactly the value in force.
@@ -152,15 +189,21 @@ protected:
     std::vector<unsigned char> programStorage;            // the stored programs, one run: the bank chunk
     std::vector<std::vector<unsigned char*>> programRows; // per program, each value slot and the name
     std::unique_ptr<COpcodesBasis> opcodes;
-    int numIn;
+    PluginHost* host = nullptr;
+    float sampleRate = 44100.0f;
+    int blockSize = 1024;
+    int curProgram = 0;
+    int latency = 0;
+    int maxInputs;
+    int maxOutputs;
+    int channelsIn = 2; // asked for by the host
+    int channelsOut = 2;
+    int numIn; // the configuration last built for
     int numOut;
     float prevSampleRate;
     bool arrangementSet = false;
     std::atomic<bool> ready{false};
     std::atomic<bool> inProcess{false};
-    // The thread in setParameterAutomated (none: a default id).
+    // The thread of a user's change under way (none: a default id).
     std::atomic<std::thread::id> userChangeThread{};
-    bool wheelEnabled = true;
-    std::unique_ptr<vst::VstSpeakerArrangement> inputArrangement;
-    std::unique_ptr<vst::VstSpeakerArrangement> outputArrangement;
 };

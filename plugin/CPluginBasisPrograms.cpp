@@ -1,8 +1,9 @@
 // Parameter access, texts, stored programs and chunks of CPluginBasis.
 #include "plugin/CPluginBasis.h"
 
-#include "plugin/TypedNumber.h"
+#include "description/TypedNumber.h"
 #include "resources/FactoryBank.h"
+#include "vst/AudioEffect.h"
 #include "vst/CopyText.h"
 
 #include <algorithm>
@@ -78,11 +79,13 @@ void CPluginBasis::setParameter(vst::int32 index, float value)
     if (index >= numMappedParams) {
         opcodes->setPhysical(index, value);
     } else {
+        if (!constrain(index, value))
+            return;
         opcodes->setNormalized(index, value);
         value = opcodes->normalize(index, opcodes->denormalize(index, value));
     }
-    if (editor)
-        editor->notifyParameter(index, value);
+    if (host)
+        host->parameterChanged(index, value);
 }
 
 float CPluginBasis::getParameter(vst::int32 index)
@@ -92,18 +95,6 @@ float CPluginBasis::getParameter(vst::int32 index)
     // The step's round trip may land a hair outside 0..1; the host reads within.
     return index < numMappedParams ? std::clamp(opcodes->getNormalized(index), 0.0f, 1.0f)
                                    : opcodes->getPhysical(index);
-}
-
-void CPluginBasis::setParameterAutomated(vst::int32 index, float value)
-{
-    // Switches and selectors: the host first learns the value they leave
-    // (within 0..1 even when the host itself stored one outside).
-    if (opcodes && index >= 0 && index < opcodes->getCount() && opcodes->getSteps(index) < 5.0f)
-        callHost(vst::audioMasterAutomate, index, 0, nullptr,
-                 std::clamp(opcodes->takeNormalized(index), 0.0f, 1.0f));
-    const std::thread::id outer = userChangeThread.exchange(std::this_thread::get_id());
-    AudioEffectX::setParameterAutomated(index, value);
-    userChangeThread.store(outer);
 }
 
 void CPluginBasis::getParameterLabel(vst::int32 index, char* label)
@@ -119,7 +110,12 @@ void CPluginBasis::getParameterDisplay(vst::int32 index, char* text)
         *text = '\0';
         return;
     }
-    std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", opcodes->getPhysical(index));
+    formatDisplay(index, opcodes->getPhysical(index), text);
+}
+
+void CPluginBasis::formatDisplay(int, float physical, char* text)
+{
+    std::snprintf(text, vst::kHostParamDisplayBytes, "%.2f", physical);
 }
 
 void CPluginBasis::getParameterName(vst::int32 index, char* text)
@@ -138,10 +134,15 @@ bool CPluginBasis::string2parameter(vst::int32 index, char* text)
             *c = '.';
     const ParameterRecord* r = opcodes ? opcodes->getRecord(index) : nullptr;
     float v = 0.0f;
-    if (!r || !readTypedNumber(text, v) || std::isnan(v))
-        return false; // not a number: the value stays
+    if (!r || !readTypedValue(index, text, v))
+        return false; // names no value: the value stays
     setTypedValue(index, v);
     return true;
+}
+
+bool CPluginBasis::readTypedValue(vst::int32, const char* text, float& physical)
+{
+    return readTypedNumber(text, physical) && !std::isnan(physical);
 }
 
 void CPluginBasis::setTypedValue(int index, float physical)
@@ -183,7 +184,7 @@ void CPluginBasis::initPrograms()
                       static_cast<std::size_t>(nameLength));
     }
     loadFactoryBank();
-    if (editor)
+    if (host && host->hasEditor())
         setProgram(0);
 }
 
@@ -256,7 +257,7 @@ void CPluginBasis::setProgram(vst::int32 program)
     curProgram = program;
 }
 
-void CPluginBasis::setProgramName(char* name)
+void CPluginBasis::setProgramName(const char* name)
 {
     if (!programRows.empty() && name)
         vst::copyText(reinterpret_cast<char*>(programRows[curProgram][nameSlot]), name,
@@ -275,7 +276,7 @@ void CPluginBasis::getProgramNameOf(char* text, int program)
                   vst::kHostProgramNameBytes);
 }
 
-bool CPluginBasis::getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text)
+bool CPluginBasis::getProgramNameIndexed(vst::int32 index, char* text)
 {
     if (index < 0 || index >= programCount || programRows.empty())
         return false;

@@ -1,10 +1,10 @@
 #include "views/CFrequencyPlot.h"
 
+#include "description/TrisectParameters.h"
+#include "description/ValueText.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
 #include "gui/COffscreenContext.h"
-#include "plugin/APTrisectOpcodes.h"
-#include "views/ReadoutText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,7 +319,7 @@ void CFrequencyPlot::setFrequency(int i, float v)
     f[0] = L;
     f[n] = T;
     // The upper crossover stays at or below 16 kHz.
-    const float limit2 = std::log2(CrossoverLimits::kUpperMaxHz);
+    const float limit2 = CrossoverLimits::upperMaxOctaves();
     if (i == 2 && i < n && v > limit2) {
         v = limit2;
         f[2] = v;
@@ -413,10 +413,10 @@ void CFrequencyPlot::formatReadout(int i, const float* gainValues, const CPoint*
     const int n = bands;
     CPoint anchor;
     if (i >= 0 && i < n) {
-        readouttext::gain(gainValues[i], readoutText, sizeof readoutText);
+        valuetext::gain(gainValues[i], readoutText, sizeof readoutText);
         anchor = gainPointsShown[i];
     } else if (i >= n && i <= 2 * n) {
-        readouttext::frequency(frequencies[static_cast<std::size_t>(i - n)], readoutText, sizeof readoutText);
+        valuetext::frequency(frequencies[static_cast<std::size_t>(i - n)], readoutText, sizeof readoutText);
         anchor = frequencyPoints[static_cast<std::size_t>(i - n)];
     } else {
         return;

@@ -33,7 +33,7 @@
 // its own image. Editor thread only.
 #pragma once
 
-#include "dsp/CrossoverLimits.h"
+#include "description/CrossoverLimits.h"
 #include "dsp/Transform.h"
 #include "gui/CControl.h"
 #include "views/CFlyingDisplay.h"

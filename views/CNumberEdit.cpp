@@ -1,6 +1,6 @@
 #include "views/CNumberEdit.h"
 
-#include "plugin/TypedNumber.h"
+#include "description/TypedNumber.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,12 @@
 #include "EditorFixture.h"
 
-#include "editor/Cast256Cipher.h"
-#include "editor/DescriptionKey.h"
+#include "description/Cast256Cipher.h"
+#include "description/DescriptionKey.h"
 #include "gui/CFrame.h"
 #include "gui/PixelImage.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "vst2/InstanceController.h"
 
 #include <cairo.h>
 #include <unistd.h>
@@ -177,8 +178,10 @@ std::string MessageCapture::list() const
     return s.empty() ? "(none)" : s;
 }
 
+IdleInstance::IdleInstance() : CPluginBasis(2, 2, kHostParameters, kParameterCount, 1) {}
+
 RecordingPlugIn::RecordingPlugIn()
-    : CPluginBasis(nullptr, 2, 2, 0x54735465 /* TsTe */, kHostParameters, kParameterCount, 1)
+    : VstPlugIn(nullptr, std::make_unique<IdleInstance>(), 0x54735465 /* TsTe */)
 {}
 
 void RecordingPlugIn::setParameter(vst::int32 index, float value) { calls.push_back({"set", index, value}); }
@@ -207,7 +210,9 @@ vst::int32 RecordingPlugIn::keyDown(vst::VstKeyCode&)
 }
 
 TestEditor::TestEditor(vst::AudioEffect* effect, COpcodesBasis* opcodes, const UIDescriptionInfo* info)
-    : CEditorBasis(effect, opcodes, info)
+    : CEditorBasis(effect,
+                   std::make_unique<InstanceController>(dynamic_cast<vst::AudioEffectX*>(effect), opcodes),
+                   std::make_unique<DescriptionLoader>(opcodes, info))
 {
     m_nVstParameters = kHostParameters;
 }

@@ -7,6 +7,7 @@
 #include "editor/CEditorBasis.h"
 #include "plugin/COpcodesBasis.h"
 #include "plugin/CPluginBasis.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,16 @@ public:
     std::string list() const;
 };
 
+// An instance with the fixtures' counts and nothing to process.
+class IdleInstance : public CPluginBasis {
+public:
+    IdleInstance();
+    void rebuildAlgorithm() override {}
+    void createComponents() override {}
+};
+
 // Records what the editor sends to the plug-in object.
-class RecordingPlugIn : public CPluginBasis {
+class RecordingPlugIn : public VstPlugIn {
 public:
     RecordingPlugIn();
     struct Call {
@@ -76,8 +85,6 @@ public:
     bool beginEdit(vst::int32 index) override;
     bool endEdit(vst::int32 index) override;
     vst::int32 keyDown(vst::VstKeyCode& keyCode) override;
-    void rebuildAlgorithm() override {}
-    void createComponents() override {}
 };
 
 // The framework editor with its fields reachable.

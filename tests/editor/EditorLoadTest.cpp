@@ -1,12 +1,14 @@
 #include "editor/APTrisectEditor.h"
 #include "editor/CEditorBasis.h"
 
-#include "editor/Cast256Cipher.h"
-#include "editor/DescriptionKey.h"
+#include "description/Cast256Cipher.h"
+#include "description/DescriptionKey.h"
 #include "gui/CBitmap.h"
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "vst2/InstanceController.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +47,14 @@ private:
 // Reaches the editor's protected state.
 class TestEditor : public CEditorBasis {
 public:
-    TestEditor(COpcodesBasis* table, int id) : CEditorBasis(nullptr, table, &infoFor(id)) {}
-    TestEditor(COpcodesBasis* table, std::nullptr_t) : CEditorBasis(nullptr, table, nullptr) {}
+    TestEditor(COpcodesBasis* table, int id)
+        : CEditorBasis(nullptr, std::make_unique<InstanceController>(nullptr, table),
+                       std::make_unique<DescriptionLoader>(table, &infoFor(id)))
+    {}
+    TestEditor(COpcodesBasis* table, std::nullptr_t)
+        : CEditorBasis(nullptr, std::make_unique<InstanceController>(nullptr, table),
+                       std::make_unique<DescriptionLoader>(table, nullptr))
+    {}
 
     static const UIDescriptionInfo& infoFor(int id)
     {
@@ -128,7 +136,7 @@ TEST(EditorLoad, AnEditorGivenTheLoaderTakesItsReadingOver)
     CEditorBasis editor(nullptr, std::move(loader));
     editor.initFromDescription();
     EXPECT_FLOAT_EQ(table.getPhysical(kLowRatio), 4.0f) << "the editor defined the table again";
-    EXPECT_EQ(editor.getOpcodes(), &table);
+    EXPECT_EQ(editor.getLoader().getTable(), &table);
     EXPECT_EQ(editor.getDescriptionInfo().currentId, kModuleDescription);
     EXPECT_GT(editor.getRecordCount(), 0);
     EXPECT_EQ(editor.getBackgroundId(), 1001);
@@ -324,17 +332,19 @@ TEST(EditorLoad, DecipherWorksInWholeBlocks)
 
 TEST(APTrisectEditorConstruction, RegistersWithThePlugInAndSetsItsDefaults)
 {
-    APTrisectPlugIn plugIn(
+    TrisectVstPlugIn plugIn(
         [](vst::AEffect*, vst::int32 op, vst::int32, vst::VstIntPtr, void*, float) -> vst::VstIntPtr {
             return op == vst::audioMasterVersion ? vst::kVstVersion : 0;
         });
     APTrisectOpcodes table;
-    auto* editor = new APTrisectEditor(&plugIn, &table, &TestEditor::infoFor(kModuleDescription));
+    auto* editor = new APTrisectEditor(
+        &plugIn, std::make_unique<InstanceController>(&plugIn, &table),
+        std::make_unique<DescriptionLoader>(&table, &TestEditor::infoFor(kModuleDescription)));
     EXPECT_EQ(plugIn.getEditor(), editor);
     EXPECT_EQ(editor->getVstParameterCount(), 20);
     EXPECT_EQ(editor->getKnobMode(), APTrisectEditor::kLinearKnobMode);
     EXPECT_FLOAT_EQ(editor->getSampleRate(), 44100.0f);
-    EXPECT_EQ(editor->getOpcodes(), &table);
+    EXPECT_EQ(static_cast<InstanceController*>(editor->getController())->getTable(), &table);
     plugIn.setEditor(nullptr); // deletes it before the table goes
 }
 

@@ -10,16 +10,17 @@
 #include "gui/CFrame.h"
 #include "gui/CView.h"
 #include "plugin/APTrisectPlugIn.h"
+#include "vst2/VstPlugIn.h"
 
 #include <memory>
 #include <vector>
 
 namespace editorsession {
 
-class Instance : public APTrisectPlugIn {
+class Instance : public TrisectVstPlugIn {
 public:
-    Instance() : APTrisectPlugIn(hostcalls::HostCallRecorder::callback) { initialize(); }
-    COpcodesBasis& table() { return *opcodes; }
+    Instance() : TrisectVstPlugIn(hostcalls::HostCallRecorder::callback) { initialize(); }
+    COpcodesBasis& table() { return *getOpcodes(); }
 };
 
 class EditorSession {

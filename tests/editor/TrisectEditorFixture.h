@@ -9,6 +9,7 @@
 #include "editor/APTrisectEditor.h"
 #include "gui/CFrame.h"
 #include "plugin/APTrisectOpcodes.h"
+#include "vst2/InstanceController.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ protected:
     {
         info.firstId = info.currentId = info.lastId = kModuleDescription;
         std::snprintf(info.name, sizeof info.name, "ui.bin");
-        editor = new APTrisectEditor(&plugin, &table, &info);
+        editor = new APTrisectEditor(&plugin, std::make_unique<InstanceController>(&plugin, &table),
+                                     std::make_unique<DescriptionLoader>(&table, &info));
         editor->initFromDescription();
         ASSERT_TRUE(editor->open(nullptr));
         ASSERT_TRUE(editor->isBuilt());

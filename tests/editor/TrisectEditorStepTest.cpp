@@ -265,7 +265,7 @@ TEST_F(TrisectEditorSteps, TheHostsWheelAndKeysReachThePointedAndTheFocusedContr
     // The host's wheel message at the pointer's last place.
     CPoint knob = centreOf("KnobThreshold1");
     frame()->onMouseMoved(knob, 0);
-    EXPECT_EQ(plugin.vendorSpecific(CPluginBasis::kWheelIndex, CPluginBasis::kWheelValue, nullptr, 1.0f), 1);
+    EXPECT_EQ(plugin.vendorSpecific(VstPlugIn::kWheelIndex, VstPlugIn::kWheelValue, nullptr, 1.0f), 1);
     ASSERT_EQ(automated().size(), 1u) << callText(plugin.calls);
     EXPECT_NEAR(automated()[0], -19.0f, 1e-3f);
 

@@ -17,6 +17,8 @@
 #include "views/CFrequencyPlot.h"
 #include "views/CVstWButton.h"
 #include "views/CVuMeterAnalogComp.h"
+#include "vst2/InstanceController.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -411,7 +413,8 @@ protected:
     {
         const int id = editortest::registerDescription(editortest::descriptionXml(controls));
         info.firstId = info.currentId = info.lastId = id;
-        editor = new APTrisectEditor(&plugin, &table, &info);
+        editor = new APTrisectEditor(&plugin, std::make_unique<InstanceController>(&plugin, &table),
+                                     std::make_unique<DescriptionLoader>(&table, &info));
         editor->initFromDescription();
         ASSERT_TRUE(editor->open(nullptr));
     }
@@ -487,10 +490,10 @@ vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstI
     return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
 }
 
-class PlugInInstance : public APTrisectPlugIn {
+class PlugInInstance : public TrisectVstPlugIn {
 public:
-    PlugInInstance() : APTrisectPlugIn(quietHost) { initialize(); }
-    COpcodesBasis& table() { return *opcodes; }
+    PlugInInstance() : TrisectVstPlugIn(quietHost) { initialize(); }
+    COpcodesBasis& table() { return *getOpcodes(); }
 };
 
 TEST(TrisectEditorReset, LeavesEveryParameterAtItsDefaultInThePlugIn)

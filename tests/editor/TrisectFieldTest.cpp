@@ -10,6 +10,7 @@
 #include "views/CFrequencyPlot.h"
 #include "views/CNumberEdit.h"
 #include "views/CVstWButton.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,10 @@ vst::VstIntPtr recordingHost(vst::AEffect*, vst::int32 opcode, vst::int32 index,
     return 0;
 }
 
-class PlugInInstance : public APTrisectPlugIn {
+class PlugInInstance : public TrisectVstPlugIn {
 public:
-    PlugInInstance() : APTrisectPlugIn(recordingHost) { initialize(); }
-    COpcodesBasis& table() { return *opcodes; }
+    PlugInInstance() : TrisectVstPlugIn(recordingHost) { initialize(); }
+    COpcodesBasis& table() { return *getOpcodes(); }
 };
 
 // The instance's editor, opened on an offscreen frame.

@@ -1,7 +1,7 @@
 // libFuzzer target: the description reader on arbitrary text. Each input is
 // parsed twice by one reader (as the editor reads a description at creation
 // and again at every opening), then the tables are copied out.
-#include "editor/XmlParser.h"
+#include "description/XmlParser.h"
 
 #include <cstddef>
 #include <cstdint>

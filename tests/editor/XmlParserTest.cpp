@@ -1,4 +1,4 @@
-#include "editor/XmlParser.h"
+#include "description/XmlParser.h"
 
 #include <gtest/gtest.h>
 

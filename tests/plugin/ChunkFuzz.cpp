@@ -1,6 +1,7 @@
 // libFuzzer target: program and bank chunks and typed texts from an untrusted
 // host. The first byte chooses the call; the rest is its data.
 #include "plugin/APTrisectPlugIn.h"
+#include "vst2/VstPlugIn.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,9 @@ vst::VstIntPtr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstI
     return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
 }
 
-class Instance : public APTrisectPlugIn {
+class Instance : public TrisectVstPlugIn {
 public:
-    Instance() : APTrisectPlugIn(quietHost)
+    Instance() : TrisectVstPlugIn(quietHost)
     {
         initialize();
         setBlockSize(64);

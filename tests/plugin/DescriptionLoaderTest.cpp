@@ -1,7 +1,7 @@
 // The UI description's loader without editor or kit: the creation-time read
 // defines the table once, and failures are reported and define nothing.
-#include "plugin/DescriptionLoader.h"
-#include "editor/XmlParser.h"
+#include "description/DescriptionLoader.h"
+#include "description/XmlParser.h"
 #include "platform/MessageBox.h"
 #include "plugin/APTrisectOpcodes.h"
 

@@ -1,10 +1,11 @@
 // Trisect's interlocks seen from inside the instance: what setParameter tells
 // the host and the editor, what a program load leaves alone, and how stored
 // programs hold a data block.
-#include "dsp/CrossoverLimits.h"
+#include "description/CrossoverLimits.h"
 #include "plugin/APTrisectOpcodes.h"
 #include "plugin/APTrisectPlugIn.h"
 #include "vst/AEffEditor.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,10 @@ public:
     std::function<void(int, float)> onParameter;
 };
 
-class Instance : public APTrisectPlugIn {
+class Instance : public TrisectVstPlugIn {
 public:
-    Instance() : APTrisectPlugIn(recordingHost) { initialize(); }
-    COpcodesBasis& table() { return *opcodes; }
+    Instance() : TrisectVstPlugIn(recordingHost) { initialize(); }
+    COpcodesBasis& table() { return *getOpcodes(); }
 };
 
 class Interlock : public ::testing::Test {
@@ -283,12 +284,14 @@ TEST_F(Interlock, BaseTypedValueTakesOnlyNumbers)
         t.setPhysical(kMidRatio, 4.0f);
         char text[64];
         std::snprintf(text, sizeof text, "%s", c.text);
-        EXPECT_EQ(plugIn->CPluginBasis::string2parameter(kMidRatio, text), c.taken) << '"' << c.text << '"';
+        EXPECT_EQ(plugIn->getCore().CPluginBasis::string2parameter(kMidRatio, text), c.taken)
+            << '"' << c.text << '"';
         EXPECT_FLOAT_EQ(t.getPhysical(kMidRatio), c.taken ? c.physical : 4.0f) << '"' << c.text << '"';
     }
-    EXPECT_TRUE(plugIn->CPluginBasis::string2parameter(kMidRatio, nullptr)) << "the capability query";
+    EXPECT_TRUE(plugIn->getCore().CPluginBasis::string2parameter(kMidRatio, nullptr))
+        << "the capability query";
     char text[] = "2";
-    EXPECT_FALSE(plugIn->CPluginBasis::string2parameter(99, text)) << "no such entry";
+    EXPECT_FALSE(plugIn->getCore().CPluginBasis::string2parameter(99, text)) << "no such entry";
 }
 
 TEST_F(Interlock, LoadingAProgramMovesNoInterlockAndAppliesNothingMeanwhile)
@@ -371,7 +374,7 @@ TEST(ProgramStorage, BlockEntriesAreStoredWordByWordReversed)
         for (int b = 0; b < c.size; ++b)
             data[b] = static_cast<unsigned char>(b + 1);
         p.table().setData(kHighMakeUp, data.data(), 0, 0);
-        p.initPrograms(); // 19 floats, the block, the name
+        p.getCore().initPrograms(); // 19 floats, the block, the name
 
         void* stored = nullptr;
         const int bytes = p.getChunk(&stored, true);

@@ -5,6 +5,7 @@
 #include "dsp/APTrisectAlgo.h"
 #include "plugin/APTrisectPlugIn.h"
 #include "vst/AEffEditor.h"
+#include "vst2/VstPlugIn.h"
 
 #include <vector>
 
@@ -22,15 +23,30 @@ struct Build {
     int outputs;
 };
 
-class CountingPlugIn : public APTrisectPlugIn {
+// Trisect's instance, noting what its algorithm is built with.
+class CountingInstance : public APTrisectPlugIn {
 public:
-    CountingPlugIn() : APTrisectPlugIn(quietHost) { initialize(); }
-
     void createAlgorithm(int numInputs, int rate, int numOutputs) override
     {
         builds.push_back({numInputs, rate, numOutputs});
         APTrisectPlugIn::createAlgorithm(numInputs, rate, numOutputs);
     }
+    std::vector<Build> builds;
+};
+
+// The counting instance behind its VST 2.4 record, as a host holds it.
+class CountingPlugIn : public TrisectVstPlugIn {
+public:
+    CountingPlugIn()
+        : TrisectVstPlugIn(quietHost, std::make_unique<CountingInstance>()),
+          builds(static_cast<CountingInstance&>(getInstance()).builds)
+    {
+        initialize();
+    }
+    APTrisectAlgo* getAlgorithm() { return getInstance().getAlgorithm(); }
+    bool isReady() { return getInstance().isReady(); }
+    int getInputChannels() { return getInstance().getInputChannels(); }
+    int getOutputChannels() { return getInstance().getOutputChannels(); }
 
     vst::VstIntPtr dispatch(vst::int32 opcode, vst::int32 index = 0, vst::VstIntPtr value = 0,
                             void* ptr = nullptr, float opt = 0.0f)
@@ -38,7 +54,7 @@ public:
         return getAeffect()->dispatcher(getAeffect(), opcode, index, value, ptr, opt);
     }
 
-    std::vector<Build> builds;
+    std::vector<Build>& builds;
 };
 
 class FakeEditor : public vst::AEffEditor {

@@ -2,6 +2,7 @@
 // replaces the global allocation functions, so this is an executable of its own.
 #include "plugin/APTrisectPlugIn.h"
 #include "tests/support/AllocationCounter.h"
+#include "vst2/VstPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ vst::VstIntPtr host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::VstIntPtr
 
 TEST(ShellAllocation, ProcessingWithChangedBandParametersAllocatesNothing)
 {
-    APTrisectPlugIn p(host);
+    TrisectVstPlugIn p(host);
     p.initialize();
     vst::AEffect* e = p.getAeffect();
     e->dispatcher(e, vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
@@ -59,7 +60,7 @@ TEST(ShellAllocation, ProcessingWithChangedBandParametersAllocatesNothing)
 TEST(ShellAllocation, CrossoverSweepWhileProcessingAllocatesNothing)
 {
     for (float rate : {44100.0f, 32000.0f}) {
-        APTrisectPlugIn p(host);
+        TrisectVstPlugIn p(host);
         p.initialize();
         vst::AEffect* e = p.getAeffect();
         constexpr int kFrames = 256;

@@ -1,7 +1,7 @@
 // trisect_encipher KEY INPUT OUTPUT
 // Enciphers INPUT with CAST-256 under the 128-bit KEY (32 hex digits) in code
 // book mode, zero-padded to whole 16-byte blocks, and writes OUTPUT.
-#include "editor/Cast256Cipher.h"
+#include "description/Cast256Cipher.h"
 
 #include <cstdint>
 #include <cstdio>

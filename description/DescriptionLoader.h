@@ -1,7 +1,7 @@
 // Loading the UI description: the "BINARY" resource is fetched, deciphered
 // with the module's key and read; its parameter records define the parameter
-// table. Needs no window and no GUI kit: the plug-in defines its table through
-// it when an instance is created, and the editor base loads through it and
+// table. Needs no window, no GUI kit and no plug-in: the plug-in defines its
+// table through it when an instance is created, and the editor base loads through it and
 // takes bitmaps, control records and its size from the reader.
 //
 // Threads: the host's user-interface thread (instance creation, the editor).
@@ -11,7 +11,7 @@
 #include <iosfwd>
 #include <memory>
 
-class COpcodesBasis;
+class ParameterTable;
 class XmlParser;
 
 // Which description resources the plug-in has: ids first to last, the current
@@ -28,8 +28,9 @@ public:
     // Caption of the description's error messages.
     static constexpr const char* kMessageCaption = "Trisect";
 
-    // opcodes is not owned. info may be null: then there is no description.
-    DescriptionLoader(COpcodesBasis* opcodes, const UIDescriptionInfo* info);
+    // The records define table (not owned; null: they define nothing). info
+    // may be null: then there is no description.
+    DescriptionLoader(ParameterTable* table, const UIDescriptionInfo* info);
     ~DescriptionLoader();
     DescriptionLoader(const DescriptionLoader&) = delete;
     DescriptionLoader& operator=(const DescriptionLoader&) = delete;
@@ -61,13 +62,13 @@ public:
     // The reader: null before the first reading; kept until destruction, it
     // adds every reading to what earlier ones gave it.
     const XmlParser* getParser() const { return parser.get(); }
-    COpcodesBasis* getOpcodes() const { return opcodes; }
+    ParameterTable* getTable() const { return table; }
     // The info given at construction (ids -1 and no name without one).
     const UIDescriptionInfo& getInfo() const { return info; }
     bool hasDescription() const { return described; }
 
 private:
-    COpcodesBasis* opcodes = nullptr;
+    ParameterTable* table = nullptr;
     std::unique_ptr<XmlParser> parser;
     UIDescriptionInfo info;
     bool described = false;

@@ -1,4 +1,4 @@
-#include "editor/Cast256Cipher.h"
+#include "description/Cast256Cipher.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/ExpatParser.h"
+#include "description/ExpatParser.h"
 
 #include <expat.h>
 

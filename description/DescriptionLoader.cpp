@@ -1,11 +1,11 @@
-#include "plugin/DescriptionLoader.h"
+#include "description/DescriptionLoader.h"
 
-#include "editor/Cast256Cipher.h"
-#include "editor/DescriptionKey.h"
-#include "editor/XmlParser.h"
+#include "description/Cast256Cipher.h"
+#include "description/DescriptionKey.h"
+#include "description/ParameterTable.h"
+#include "description/XmlParser.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "plugin/COpcodesBasis.h"
 
 #include <exception>
 #include <istream>
@@ -23,8 +23,8 @@ constexpr const char* kWarningCaption = "Warning!";
 
 } // namespace
 
-DescriptionLoader::DescriptionLoader(COpcodesBasis* opcodes, const UIDescriptionInfo* description)
-    : opcodes(opcodes)
+DescriptionLoader::DescriptionLoader(ParameterTable* table, const UIDescriptionInfo* description)
+    : table(table)
 {
     if (description) {
         info = *description;
@@ -111,9 +111,9 @@ bool DescriptionLoader::parse(std::istream& text)
 
 void DescriptionLoader::defineParameters(bool keepValues)
 {
-    if (!opcodes || !parser)
+    if (!table || !parser)
         return;
     std::vector<ParameterRecord> records(static_cast<std::size_t>(parser->getParameterCount()));
     parser->copyParameters(records.data());
-    opcodes->defineAll(records.data(), static_cast<int>(records.size()), keepValues);
+    table->defineAll(records.data(), static_cast<int>(records.size()), keepValues);
 }

@@ -1,6 +1,6 @@
 // The module's exported entries; the only symbols the module exports.
 #include "platform/Module.h"
-#include "plugin/APTrisectPlugIn.h"
+#include "vst2/VstPlugIn.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // starts afresh.
 #pragma once
 
-#include "editor/ControlRecord.h"
-#include "editor/ExpatParser.h"
-#include "plugin/COpcodesBasis.h"
+#include "description/ControlRecord.h"
+#include "description/ExpatParser.h"
+#include "description/ParameterRecord.h"
 
 #include <cstdint>
 #include <istream>

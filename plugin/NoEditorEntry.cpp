@@ -1,6 +1,0 @@
-// A module without editor (TRISECT_EDITOR off): the instance has none, so the
-// host sees no editor flag, and the loader goes once it has defined the table.
-#include "plugin/APTrisectPlugIn.h"
-#include "plugin/DescriptionLoader.h"
-
-vst::AEffEditor* createEditor(APTrisectPlugIn*, std::unique_ptr<DescriptionLoader>) { return nullptr; }
